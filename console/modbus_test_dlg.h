@@ -1,0 +1,104 @@
+// The console: form state, port connection, the transaction cycle and the seven commands.
+#pragma once
+
+#include <QIcon>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "dialog/controls.h"
+#include "dialog/dialog.h"
+#include "protocol/modbus_rtu.h"
+#include "serial/ms_comm.h"
+
+class CModbusTestDlg : public dlg::Dialog {
+    Q_OBJECT
+public:
+    explicit CModbusTestDlg(QWidget* parent = nullptr);
+
+    // The fixed wait between a request and the read of its reply.
+    static constexpr std::chrono::milliseconds kReplyWait{2000};
+    // The store holds one whole read of Input (InBufferSize), so a 112-register reply fits.
+    static constexpr std::size_t kRecvStoreSize = 1024;
+    static constexpr int IDM_ABOUTBOX = 0x0010;
+
+    // Test seam: shortens the wait; the program never calls it.
+    void setReplyWaitForTesting(std::chrono::milliseconds wait) { m_replyWait = wait; }
+    CMSComm& comm() { return m_comm; }
+
+    // Handlers, bound in the constructor.
+    void OnOpenPort();
+    void OnClosePort();
+    void OnWriteRegister();
+    void OnWritePlcAddr();
+    void OnWriteBaud();
+    void OnReadRegister();
+    void OnReadCoil();
+    void OnReadPlcAddr();
+    void OnReadBaud();
+    void OnChangeWriteAddr();
+    void OnChangeReadAddr();
+    void ClearDisplays();
+    void OnCommEvent();
+
+protected:
+    void DoDataExchange(dlg::DataExchange& dx) override;
+    bool OnInitDialog() override;
+    void OnSysCommand(int commandId) override;
+
+private:
+    void bindHandlers();
+    void enableCommandSet(bool enable);
+    void clearPendingFlags();
+
+    void SendWrite();
+    void SendRegisterRead();
+    void SendCoilRead();
+    void TransmitFrame();
+    void ReceiveAndEvaluate();
+    void EvaluateResponse();
+    void ShowStatus();
+    void ShowReadResult();
+
+    // Members in the declaration order of the form.
+    dlg::ComboBox m_cbCoilType;
+    dlg::Button m_btnReadRegister;
+    dlg::Button m_btnWriteRegister;
+    dlg::Button m_btnOpenPort;
+    dlg::ComboBox m_cbDataBits;
+    dlg::ComboBox m_cbStopBits;
+    dlg::ComboBox m_cbPort;
+    dlg::ComboBox m_cbParity;
+    dlg::ComboBox m_cbBaud;
+    std::string m_strReadAddr = "0";
+    std::string m_strWriteAddr = "0";
+    std::string m_strWriteData = "1234,5678";
+    CMSComm m_comm;
+    std::string m_strResponse;
+    std::string m_strRequest;
+    std::string m_strReadData;
+    std::uint8_t m_nReadCount = 1;
+    bool m_bIsRead = false;
+    std::int8_t m_nOperation = 0;
+    std::string m_strInfo;
+    std::uint8_t m_nPlcAddr = 1;
+    std::string m_strCoilAddr = "0";
+    std::int32_t m_nRegCount = 1;
+    std::array<std::uint8_t, kMaxRequestLength> m_sendBuf{};
+    std::array<std::uint8_t, kRecvStoreSize> m_recvBuf{};
+    ExchangeInfo m_exchange{};
+    std::array<std::uint8_t, kDecodeResultSize> m_result{};
+    std::array<std::int32_t, kMaxWriteRegisters> m_values{};
+    std::uint8_t m_nStatus = 0;
+    bool m_bWritePlcAddr = false;
+    bool m_bWriteBaud = false;
+    bool m_bReadPlcAddr = false;
+    bool m_bReadBaud = false;
+    bool m_bReadCoil = false;
+    bool m_bReadRegister = false;
+    QIcon m_hIcon;
+
+    std::size_t m_nReceived = 0; // bytes the last transaction took from the line
+    std::chrono::milliseconds m_replyWait = kReplyWait;
+};

@@ -1,0 +1,43 @@
+// Control objects bound to a dialog's controls by DDX_Control.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class QAbstractButton;
+class QComboBox;
+
+namespace dlg {
+
+inline constexpr int CB_ERR = -1;
+
+class ComboBox {
+public:
+    void attach(QComboBox* widget) { widget_ = widget; }
+    QComboBox* widget() const { return widget_; }
+
+    int AddString(std::string_view text); // sorted lists insert in order; returns the index
+    int SetCurSel(int index);             // -1 clears the selection; CB_ERR for a bad index
+    int GetCurSel() const;                // CB_ERR (-1) when no item is selected
+    int GetCount() const;
+    std::string GetWindowText() const;    // the edit part's text
+    void SetItemToolTip(int index, std::string_view tip);
+    void EnableWindow(bool enable);
+
+private:
+    QComboBox* widget_ = nullptr;
+};
+
+class Button {
+public:
+    void attach(QAbstractButton* widget) { widget_ = widget; }
+    QAbstractButton* widget() const { return widget_; }
+
+    void EnableWindow(bool enable);
+    bool IsWindowEnabled() const;
+
+private:
+    QAbstractButton* widget_ = nullptr;
+};
+
+} // namespace dlg

@@ -1,0 +1,84 @@
+// A modal dialog built from a template, with access by control id, data exchange and
+// handler dispatch. Knows nothing of what the dialog is for.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dialog/dialog_template.h"
+#include "dialog/dialog_units.h"
+
+class QMenu;
+
+namespace dlg {
+
+class DataExchange;
+
+class Dialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit Dialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+    ~Dialog() override;
+
+    // Builds the controls (once), runs OnInitDialog and the modal loop.
+    int DoModal();
+    // true: controls to members, with validation; returns whether every field passed.
+    // false: members to controls.
+    bool UpdateData(bool saveAndValidate = true);
+
+    const DialogTemplate& dialogTemplate() const { return template_; }
+    BaseUnits baseUnits() const { return base_; }
+
+    // Access by control id. Texts hold line breaks as "\r\n"; widgets show "\n".
+    QWidget* item(int id) const; // nullptr for an unknown id
+    std::string itemText(int id) const;
+    void setItemText(int id, std::string_view text);
+    void enableItem(int id, bool enable);
+    bool isItemEnabled(int id) const;
+    void showItem(int id, bool show);
+    void setChecked(int id, bool checked);
+    bool isChecked(int id) const;
+    void focusItem(int id);
+    // Paints the dialog and its controls now, before the caller goes on.
+    void redrawNow();
+
+    // Handler binding: a button's click, an edit's text change. Every handler runs through
+    // dispatch(), which ends it on an error and shows the error's message.
+    void onClicked(int id, std::function<void()> handler);
+    void onTextChanged(int id, std::function<void()> handler);
+    void dispatch(const std::function<void()>& handler);
+
+    // System menu: an entry appended after a separator; chosen, it calls OnSysCommand.
+    void appendSystemMenuItem(int commandId, std::string_view text);
+    QMenu* systemMenu() const;
+    void showSystemMenu(const QPoint& globalPos);
+
+protected:
+    virtual void DoDataExchange(DataExchange& dx);
+    // Base: UpdateData(FALSE). Returning true puts the focus on the first tab stop.
+    virtual bool OnInitDialog();
+    // Enter with no push button focused: UpdateData(TRUE), end only if it passed.
+    virtual void OnOK();
+    // Esc and the close box: end at once.
+    virtual void OnCancel();
+    virtual void OnSysCommand(int commandId);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void buildControls();
+
+    const DialogTemplate& template_;
+    BaseUnits base_{};
+    bool built_ = false;
+    QMenu* systemMenu_ = nullptr;
+    struct Items;
+    Items* items_;
+};
+
+} // namespace dlg

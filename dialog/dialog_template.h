@@ -1,0 +1,69 @@
+// Dialog templates as data: one table of controls per dialog, in template (= tab) order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace dlg {
+
+inline constexpr int IDC_STATIC = -1;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+enum class Kind {
+    GroupBox,
+    Label,
+    Edit,       // single-line, or multi-line with Style::MultiLine
+    ComboBox,   // editable drop-down
+    PushButton,
+    CheckBox,
+    Icon,       // caption names the icon resource
+    Custom,     // placeholder for a non-visual component (holds its place, shows nothing)
+};
+
+// Control and window styles; only those the layer acts on.
+namespace Style {
+inline constexpr std::uint32_t None = 0;
+inline constexpr std::uint32_t TabStop = 1u << 0;
+inline constexpr std::uint32_t Group = 1u << 1;
+inline constexpr std::uint32_t Border = 1u << 2;
+inline constexpr std::uint32_t MultiLine = 1u << 3;
+inline constexpr std::uint32_t AutoHScroll = 1u << 4;
+inline constexpr std::uint32_t AutoVScroll = 1u << 5;
+inline constexpr std::uint32_t VScroll = 1u << 6;
+inline constexpr std::uint32_t ReadOnly = 1u << 7;
+inline constexpr std::uint32_t WantReturn = 1u << 8;
+inline constexpr std::uint32_t Sorted = 1u << 9;
+inline constexpr std::uint32_t DefPushButton = 1u << 10;
+inline constexpr std::uint32_t AutoCheckBox = 1u << 11;
+inline constexpr std::uint32_t NoPrefix = 1u << 12;
+// window styles
+inline constexpr std::uint32_t Caption = 1u << 16;
+inline constexpr std::uint32_t SysMenu = 1u << 17;
+inline constexpr std::uint32_t MinimizeBox = 1u << 18;
+inline constexpr std::uint32_t MaximizeBox = 1u << 19;
+inline constexpr std::uint32_t ModalFrame = 1u << 20;
+inline constexpr std::uint32_t AppWindow = 1u << 21; // shown in the task bar
+} // namespace Style
+
+struct ControlTemplate {
+    int id;                    // IDC_STATIC for labels and group boxes
+    Kind kind;
+    std::string_view caption;  // UTF-8
+    int x, y, cx, cy;          // dialog units; for a combo box cy is its opened list
+    std::uint32_t style;
+    int labelFor = 0;          // a label: id of the control it names (accessible name, buddy)
+};
+
+struct DialogTemplate {
+    int id;
+    std::string_view caption;
+    int cx, cy;                // dialog units
+    std::string_view fontFace; // asked for by name, with a fallback
+    int pointSize;
+    std::uint32_t style;
+    std::span<const ControlTemplate> controls;
+};
+
+} // namespace dlg

@@ -1,0 +1,66 @@
+// Modbus RTU protocol core: CRC, request builders, reply checks and the dispatcher.
+// Free functions over caller-owned buffers; nothing here allocates, blocks, throws or prints.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// What a request builder leaves behind for the reply check and the transmit step.
+struct ExchangeInfo {
+    std::uint8_t expectedLength = 0; // byte 0: normal reply length, address and CRC included
+    std::uint8_t exceptionCode = 0;  // byte 1: request function code + 0x80
+    std::uint8_t requestLength = 0;  // byte 2: bytes of the request buffer to transmit
+};
+
+// DecodeResult byte 0.
+inline constexpr std::uint8_t STATUS_CORRECT = 0xFF;
+inline constexpr std::uint8_t STATUS_EXCEPTION = 0x00;
+inline constexpr std::uint8_t STATUS_CRC_ERROR = 0x01;
+inline constexpr std::uint8_t STATUS_NO_RESPONSE = 0x02; // derived by the console, never by a check
+
+inline constexpr std::size_t kDecodeResultSize = 384;
+inline constexpr std::size_t kMaxRequestLength = 255;
+inline constexpr int kMaxWriteRegisters = 123;
+
+std::uint16_t ModbusCrc16(const std::uint8_t* bytes, std::uint8_t length);
+
+// Builders write the whole frame into `frame` and fill `info`. A frame that would not fit
+// `frame` (or an FC16 quantity outside 0..123) writes nothing at all.
+void BuildReadCoils(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
+                    std::span<std::uint8_t> frame, ExchangeInfo& info);
+void BuildReadInputs(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
+                     std::span<std::uint8_t> frame, ExchangeInfo& info);
+void BuildReadRegisters(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
+                        std::span<std::uint8_t> frame, ExchangeInfo& info);
+void BuildWriteCoil(std::uint8_t slave, std::int32_t coilAddress, bool on,
+                    std::span<std::uint8_t> frame, ExchangeInfo& info);
+void BuildWriteRegister(std::uint8_t slave, std::int32_t registerAddress, std::int32_t value,
+                        std::span<std::uint8_t> frame, ExchangeInfo& info);
+void BuildWriteRegisters(std::uint8_t slave, std::int32_t start, int quantity,
+                         std::span<const std::int32_t> values, std::span<std::uint8_t> frame,
+                         ExchangeInfo& info);
+
+// Checks read `reply` only inside its bounds; a position needed outside it gives
+// STATUS_CRC_ERROR. `result` is the DecodeResult (kDecodeResultSize bytes).
+void CheckBitResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
+                      const ExchangeInfo& info, std::uint8_t bitIndex);
+void CheckRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
+                           const ExchangeInfo& info);
+void CheckWriteResponse(std::span<const std::uint8_t> reply, const ExchangeInfo& info,
+                        std::span<std::uint8_t> result);
+
+// Routers of the dispatcher.
+void BuildReadRequest(std::uint8_t slave, std::uint8_t type, std::int32_t address,
+                      std::uint8_t count, std::span<std::uint8_t> request, ExchangeInfo& info);
+void CheckReadResponse(std::uint8_t type, std::uint8_t bitIndex,
+                       std::span<const std::uint8_t> reply, const ExchangeInfo& info,
+                       std::span<std::uint8_t> result);
+void BuildWriteRequest(std::uint8_t slave, std::uint8_t type, std::int32_t address,
+                       std::int32_t value, std::span<std::uint8_t> request, ExchangeInfo& info);
+
+// Modes: 1 build read, 2 check read, 3 build single write, 4 check write; others do nothing.
+void ModbusRtuProcess(std::uint8_t mode, std::uint8_t slave, std::uint8_t type,
+                      std::int32_t address, std::uint8_t count, std::int32_t value,
+                      std::span<std::uint8_t> request, std::span<const std::uint8_t> reply,
+                      ExchangeInfo& info, std::span<std::uint8_t> result);

@@ -1,0 +1,53 @@
+// The console's serial control: the properties and the receive event the console uses,
+// over Qt SerialPort. Every failing access throws SerialError.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr short comEvReceive = 2;
+inline constexpr long comInputModeText = 0;
+inline constexpr long comInputModeBinary = 1;
+
+class CMSComm : public QObject {
+    Q_OBJECT
+public:
+    explicit CMSComm(QObject* parent = nullptr);
+    ~CMSComm() override;
+
+    void SetCommPort(short port); // 1 for COM1 ...
+    short GetCommPort() const;
+    void SetPortOpen(bool open);
+    bool GetPortOpen() const;
+    void SetSettings(const std::string& settings); // "baud,parity,data,stop"
+    std::string GetSettings() const;
+    void SetInBufferSize(short size);
+    short GetInBufferSize() const;
+    void SetOutBufferSize(short size);
+    short GetOutBufferSize() const;
+    void SetInBufferCount(short count); // 0 discards every unread byte
+    short GetInBufferCount();
+    void SetInputLen(short length);
+    void SetRThreshold(short threshold);
+    void SetInputMode(long mode);
+    // On the line before it returns.
+    void SetOutput(const std::vector<std::uint8_t>& bytes);
+    // Everything received so far, up to InBufferSize; empty when nothing came.
+    std::vector<std::uint8_t> GetInput();
+    short GetCommEvent() const;
+
+    // Where CommPort leads, for messages and tooltips.
+    std::string comName() const;
+    std::string devicePath() const;
+
+signals:
+    // Receive event; never raised between SetOutput and the next GetInput.
+    void OnComm();
+
+private:
+    struct State;
+    std::unique_ptr<State> d_;
+};
