@@ -1,0 +1,3 @@
+#include "console/modbus_test_dlg.h"
+
+void CModbusTestDlg::ShowReadResult() {}
