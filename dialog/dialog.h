@@ -24,6 +24,9 @@ public:
 
     // Builds the controls (once), runs OnInitDialog and the modal loop.
     int DoModal();
+    // Builds the controls (once), runs OnInitDialog and shows the dialog without a modal loop:
+    // for tests and the screenshot tool, which drive it from their own event loop.
+    void Create();
     // true: controls to members, with validation; returns whether every field passed.
     // false: members to controls.
     bool UpdateData(bool saveAndValidate = true);
