@@ -1,8 +1,45 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the console.
+# Sets up, builds and opens the console. Without RAVELIN_COM1 set, COM1 is the simulated
+# device tools/plcsim on a fresh pseudo-terminal; closing the console stops it.
+# Usage: scripts/run.sh [--hardware] [plcsim options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 dir="$root/build/run"
-"$root/scripts/build.sh" "$dir"
-echo "Built in $dir"
+BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OFF -DRAVELIN_BUILD_BENCH=OFF >/dev/null
+bin="$dir/bin"
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found. Run this from a desktop session, or under a virtual one: xvfb-run $0" >&2
+  exit 1
+fi
+
+if [ "${1:-}" = "--hardware" ] || [ -n "${RAVELIN_COM1:-}" ]; then
+  [ "${1:-}" = "--hardware" ] && shift
+  exec "$bin/Ravelin"
+fi
+
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+  if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then
+    kill "$sim_pid"
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+"$bin/plcsim" "$@" >"$work/plcsim.out" 2>"$work/plcsim.log" &
+sim_pid=$!
+for _ in $(seq 1 50); do
+  line=$(head -n 1 "$work/plcsim.out" 2>/dev/null || true)
+  case "$line" in RAVELIN_COM1=*) break ;; esac
+  sleep 0.1
+done
+case "${line:-}" in
+  RAVELIN_COM1=*) export "${line?}" ;;
+  *) echo "plcsim did not start:" >&2; cat "$work/plcsim.log" >&2; exit 1 ;;
+esac
+echo "Simulated device on $RAVELIN_COM1 as COM1 (slave address 1, 9600,N,8,1)."
+"$bin/Ravelin"
