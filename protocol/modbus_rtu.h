@@ -26,7 +26,8 @@ inline constexpr int kMaxWriteRegisters = 123;
 std::uint16_t ModbusCrc16(const std::uint8_t* bytes, std::uint8_t length);
 
 // Builders write the whole frame into `frame` and fill `info`. A frame that would not fit
-// `frame` (or an FC16 quantity outside 0..123) writes nothing at all.
+// `frame` (or an FC16 quantity outside 0..123, or fewer values than the quantity) writes
+// nothing at all and leaves `info` as it was.
 void BuildReadCoils(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
                     std::span<std::uint8_t> frame, ExchangeInfo& info);
 void BuildReadInputs(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
@@ -42,7 +43,10 @@ void BuildWriteRegisters(std::uint8_t slave, std::int32_t start, int quantity,
                          ExchangeInfo& info);
 
 // Checks read `reply` only inside its bounds; a position needed outside it gives
-// STATUS_CRC_ERROR. `result` is the DecodeResult (kDecodeResultSize bytes).
+// STATUS_CRC_ERROR. A standard exception reply (slave, info.exceptionCode, code, CRC over those
+// three) is STATUS_EXCEPTION even where the normal reply's CRC would sit elsewhere.
+// `result` is the DecodeResult (kDecodeResultSize bytes); data that would not fit it is not
+// written and gives STATUS_CRC_ERROR; an empty `result` is left alone.
 void CheckBitResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
                       const ExchangeInfo& info, std::uint8_t bitIndex);
 void CheckRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,

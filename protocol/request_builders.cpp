@@ -1,0 +1,119 @@
+// Request frames of functions 0x01, 0x02, 0x03, 0x05, 0x06 and 0x10.
+#include "protocol/modbus_rtu.h"
+
+namespace {
+
+constexpr std::size_t kFixedFrameLength = 8;
+
+std::uint8_t HighByte(std::int32_t value)
+{
+    return static_cast<std::uint8_t>((static_cast<std::uint32_t>(value) >> 8) & 0xFFU);
+}
+
+std::uint8_t LowByte(std::int32_t value)
+{
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFU);
+}
+
+// The low order byte of the CRC goes out first.
+void AppendCrc(std::span<std::uint8_t> frame, std::size_t payloadLength)
+{
+    const std::uint16_t crc =
+        ModbusCrc16(frame.data(), static_cast<std::uint8_t>(payloadLength));
+    frame[payloadLength] = static_cast<std::uint8_t>(crc & 0xFFU);
+    frame[payloadLength + 1] = static_cast<std::uint8_t>(crc >> 8);
+}
+
+// Every fixed request is slave, function, two 16-bit words and the CRC.
+void BuildFixedFrame(std::uint8_t slave, std::uint8_t function, std::int32_t word1,
+                     std::uint8_t word2High, std::uint8_t word2Low, std::uint8_t expectedLength,
+                     std::span<std::uint8_t> frame, ExchangeInfo& info)
+{
+    if (frame.size() < kFixedFrameLength) {
+        return;
+    }
+    frame[0] = slave;
+    frame[1] = function;
+    frame[2] = HighByte(word1);
+    frame[3] = LowByte(word1);
+    frame[4] = word2High;
+    frame[5] = word2Low;
+    AppendCrc(frame, kFixedFrameLength - 2);
+    info.expectedLength = expectedLength;
+    info.exceptionCode = static_cast<std::uint8_t>(function + 0x80);
+    info.requestLength = static_cast<std::uint8_t>(kFixedFrameLength);
+}
+
+// Slave, function, byte count, ceil(quantity / 8) data bytes, CRC.
+std::uint8_t BitReplyLength(std::uint8_t quantity)
+{
+    const int bytes = (quantity >> 3) + ((quantity & 7) != 0 ? 1 : 0);
+    return static_cast<std::uint8_t>(bytes + 5);
+}
+
+} // namespace
+
+void BuildReadCoils(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
+                    std::span<std::uint8_t> frame, ExchangeInfo& info)
+{
+    BuildFixedFrame(slave, 0x01, start, 0x00, quantity, BitReplyLength(quantity), frame, info);
+}
+
+void BuildReadInputs(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
+                     std::span<std::uint8_t> frame, ExchangeInfo& info)
+{
+    BuildFixedFrame(slave, 0x02, start, 0x00, quantity, BitReplyLength(quantity), frame, info);
+}
+
+void BuildReadRegisters(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
+                        std::span<std::uint8_t> frame, ExchangeInfo& info)
+{
+    // 8-bit arithmetic on purpose: above 125 registers the expected length wraps.
+    const auto doubled = static_cast<std::uint8_t>(quantity * 2);
+    const auto expected = static_cast<std::uint8_t>(doubled + 5);
+    BuildFixedFrame(slave, 0x03, start, 0x00, quantity, expected, frame, info);
+}
+
+void BuildWriteCoil(std::uint8_t slave, std::int32_t coilAddress, bool on,
+                    std::span<std::uint8_t> frame, ExchangeInfo& info)
+{
+    const std::uint8_t state = on ? 0xFF : 0x00;
+    BuildFixedFrame(slave, 0x05, coilAddress, state, 0x00, 8, frame, info);
+}
+
+void BuildWriteRegister(std::uint8_t slave, std::int32_t registerAddress, std::int32_t value,
+                        std::span<std::uint8_t> frame, ExchangeInfo& info)
+{
+    BuildFixedFrame(slave, 0x06, registerAddress, HighByte(value), LowByte(value), 8, frame,
+                    info);
+}
+
+void BuildWriteRegisters(std::uint8_t slave, std::int32_t start, int quantity,
+                         std::span<const std::int32_t> values, std::span<std::uint8_t> frame,
+                         ExchangeInfo& info)
+{
+    // Above 123 registers the frame no longer fits the one-byte request length.
+    if (quantity < 0 || quantity > kMaxWriteRegisters) {
+        return;
+    }
+    const auto count = static_cast<std::size_t>(quantity);
+    const std::size_t length = 2 * count + 9;
+    if (frame.size() < length || values.size() < count) {
+        return;
+    }
+    frame[0] = slave;
+    frame[1] = 0x10;
+    frame[2] = HighByte(start);
+    frame[3] = LowByte(start);
+    frame[4] = 0x00;
+    frame[5] = static_cast<std::uint8_t>(count);
+    frame[6] = static_cast<std::uint8_t>(2 * count);
+    for (std::size_t k = 0; k < count; ++k) {
+        frame[7 + 2 * k] = HighByte(values[k]);
+        frame[8 + 2 * k] = LowByte(values[k]);
+    }
+    AppendCrc(frame, length - 2);
+    info.expectedLength = 8;
+    info.exceptionCode = 0x90;
+    info.requestLength = static_cast<std::uint8_t>(length);
+}
