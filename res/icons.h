@@ -1,0 +1,11 @@
+// Icon resources.
+#pragma once
+
+#include <QIcon>
+
+namespace res {
+
+// IDR_MAINFRAME: one icon with its 32 x 32 and 16 x 16 images; a null icon for other ids.
+QIcon LoadIcon(int id);
+
+} // namespace res
