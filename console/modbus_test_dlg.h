@@ -60,6 +60,10 @@ private:
     void EvaluateResponse();
     void ShowStatus();
     void ShowReadResult();
+    // Helpers of the engines and the result display.
+    void parseWriteValues();
+    void appendCoilLines(unsigned n);
+    void appendRegisterLines(unsigned n);
 
     // Members in the declaration order of the form.
     dlg::ComboBox m_cbCoilType;

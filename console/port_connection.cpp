@@ -1,4 +1,58 @@
-#include "console/modbus_test_dlg.h"
+// "Open the serial port" and "Close serial port". Errors of the serial control are not
+// caught here: they end the handler at the failing access and the dispatch shows them.
+#include <string>
 
-void CModbusTestDlg::OnOpenPort() {}
-void CModbusTestDlg::OnClosePort() {}
+#include "console/modbus_test_dlg.h"
+#include "dialog/message_box.h"
+#include "res/resource.h"
+
+namespace {
+
+// The parity list is read by index; no selection gives no letter at all.
+std::string ParityLetter(int index) {
+    switch (index) {
+    case 0:
+        return "N";
+    case 1:
+        return "O";
+    case 2:
+        return "E";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+void CModbusTestDlg::OnOpenPort() {
+    UpdateData(true);
+    // CommPort goes first, while a port that is already open still is.
+    m_comm.SetCommPort(static_cast<short>(m_cbPort.GetCurSel() + 1));
+    if (m_comm.GetPortOpen())
+        m_comm.SetPortOpen(false);
+    if (m_comm.GetPortOpen()) {
+        dlg::AfxMessageBox("cannot open serial port");
+    } else {
+        m_comm.SetPortOpen(true);
+        enableCommandSet(true);
+    }
+
+    // Texts as the combo boxes hold them now, typed values included.
+    const std::string settings = m_cbBaud.GetWindowText() + "," +
+                                 ParityLetter(m_cbParity.GetCurSel()) + "," +
+                                 m_cbDataBits.GetWindowText() + "," +
+                                 m_cbStopBits.GetWindowText();
+    m_comm.SetSettings(settings);
+    m_comm.SetInputMode(comInputModeBinary);
+    m_comm.SetRThreshold(1);
+    m_comm.SetInputLen(0);
+    (void)m_comm.GetInput(); // drops whatever arrived before the port was ours
+    UpdateData(false);
+}
+
+void CModbusTestDlg::OnClosePort() {
+    if (!m_comm.GetPortOpen())
+        return;
+    m_comm.SetPortOpen(false);
+    enableCommandSet(false);
+}

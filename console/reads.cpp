@@ -1,8 +1,97 @@
+// The four read commands and their two engines.
+#include "console/hex_text.h"
 #include "console/modbus_test_dlg.h"
 
-void CModbusTestDlg::OnReadRegister() {}
-void CModbusTestDlg::OnReadCoil() {}
-void CModbusTestDlg::OnReadPlcAddr() {}
-void CModbusTestDlg::OnReadBaud() {}
-void CModbusTestDlg::SendRegisterRead() {}
-void CModbusTestDlg::SendCoilRead() {}
+namespace {
+
+constexpr std::int32_t kPlcAddrRegister = 0x4D00;
+constexpr std::int32_t kBaudRegister = 0x4D01;
+// Register lines read m_result bytes 1 .. 2n, so n may not pass (384 - 1) / 2.
+constexpr unsigned kMaxShownRegisters = (kDecodeResultSize - 1) / 2;
+
+// Coil type selector: "01 Code" reads coils, anything else discrete inputs.
+std::uint8_t CoilTypeCode(int index) { return index == 0 ? 4 : 1; }
+
+} // namespace
+
+void CModbusTestDlg::OnReadRegister() {
+    clearPendingFlags();
+    ClearDisplays();
+    UpdateData(true);
+    m_bIsRead = true;
+    m_strRequest.clear();
+    m_strResponse.clear();
+    m_strReadData.clear();
+    m_strInfo.clear();
+    UpdateData(false);
+    m_nOperation = 3;
+    m_bReadRegister = true;
+    SendRegisterRead();
+    UpdateData(false);
+}
+
+void CModbusTestDlg::OnReadCoil() {
+    clearPendingFlags();
+    ClearDisplays();
+    UpdateData(true);
+    m_bIsRead = true;
+    m_strRequest.clear();
+    m_strResponse.clear();
+    m_strReadData.clear();
+    m_strInfo.clear();
+    UpdateData(false);
+    m_bReadCoil = true;
+    m_nOperation = 4;
+    SendCoilRead();
+}
+
+void CModbusTestDlg::OnReadPlcAddr() {
+    clearPendingFlags();
+    m_bIsRead = true;
+    m_bReadPlcAddr = true;
+    SendRegisterRead();
+}
+
+void CModbusTestDlg::OnReadBaud() {
+    clearPendingFlags();
+    m_bIsRead = true;
+    m_bReadBaud = true;
+    SendRegisterRead();
+}
+
+void CModbusTestDlg::SendRegisterRead() {
+    ClearDisplays();
+    UpdateData(true);
+    std::uint8_t slave = m_nPlcAddr;
+    std::int32_t start = ParseHex(m_strReadAddr);
+    std::uint8_t quantity = m_nReadCount;
+    if (m_bReadPlcAddr) {
+        m_nOperation = 3;
+        quantity = 1;
+        slave = 0;
+        start = kPlcAddrRegister;
+    } else if (m_bReadBaud) {
+        m_nOperation = 3;
+        quantity = 1;
+        start = kBaudRegister;
+    }
+    if (quantity > kMaxShownRegisters) {
+        // Nothing is sent and nothing is left pending for a later result display.
+        clearPendingFlags();
+        m_strInfo = "Read Number too large: at most 191 registers!\r\n";
+        UpdateData(false);
+        return;
+    }
+    ModbusRtuProcess(1, slave, 3, start, quantity, 1, m_sendBuf, m_recvBuf, m_exchange,
+                     m_result);
+    TransmitFrame();
+}
+
+void CModbusTestDlg::SendCoilRead() {
+    ClearDisplays();
+    UpdateData(true);
+    const std::uint8_t type = CoilTypeCode(m_cbCoilType.GetCurSel());
+    ModbusRtuProcess(1, m_nPlcAddr, type, ParseHex(m_strCoilAddr), m_nReadCount, 1, m_sendBuf,
+                     m_recvBuf, m_exchange, m_result);
+    TransmitFrame();
+}

@@ -1,7 +1,108 @@
-#include "console/modbus_test_dlg.h"
+// The cycle every command ends in: show and send the request, wait, take the reply,
+// check it by operation code and show the verdict.
+#include <algorithm>
+#include <span>
+#include <thread>
+#include <vector>
 
-void CModbusTestDlg::TransmitFrame() {}
-void CModbusTestDlg::ReceiveAndEvaluate() {}
-void CModbusTestDlg::EvaluateResponse() {}
-void CModbusTestDlg::ShowStatus() {}
-void CModbusTestDlg::OnCommEvent() {}
+#include "console/hex_text.h"
+#include "console/modbus_test_dlg.h"
+#include "res/resource.h"
+
+namespace {
+
+const char* StatusText(std::uint8_t status) {
+    switch (status) {
+    case STATUS_EXCEPTION:
+        return "Function returns an Error Code!\r\n";
+    case STATUS_CRC_ERROR:
+        return "CRC checksum error!\r\n";
+    case STATUS_CORRECT:
+        return "Correct!\r\n";
+    default:
+        return "Error! No Respond!\r\n";
+    }
+}
+
+} // namespace
+
+void CModbusTestDlg::TransmitFrame() {
+    m_strRequest.clear();
+    m_comm.SetInBufferCount(0);
+    std::string compact;
+    for (std::size_t i = 0; i < m_exchange.requestLength; ++i) {
+        compact += FormatHexByte(m_sendBuf[i]);
+        m_strRequest += FormatHexByteSpaced(m_sendBuf[i]);
+    }
+    std::vector<std::uint8_t> bytes;
+    HexTextToBytes(compact, bytes);
+    m_comm.SetOutput(bytes);
+    UpdateData(false);
+    // The sleep below blocks painting: put the Request text on screen first.
+    redrawNow();
+    std::this_thread::sleep_for(m_replyWait);
+    ReceiveAndEvaluate();
+}
+
+void CModbusTestDlg::ReceiveAndEvaluate() {
+    UpdateData(true);
+    const std::vector<std::uint8_t> input = m_comm.GetInput();
+    m_strResponse.clear();
+    m_recvBuf.fill(0xCC);
+    m_nReceived = std::min(input.size(), m_recvBuf.size());
+    for (std::size_t k = 0; k < input.size(); ++k) {
+        if (k < m_recvBuf.size())
+            m_recvBuf[k] = input[k];
+        m_strResponse += FormatHexByteSpaced(input[k]);
+    }
+    UpdateData(false);
+    EvaluateResponse();
+    if (m_bIsRead) {
+        ShowReadResult();
+        m_bIsRead = false;
+    }
+    ShowStatus();
+}
+
+void CModbusTestDlg::EvaluateResponse() {
+    UpdateData(true);
+    const std::span<const std::uint8_t> reply(m_recvBuf);
+    switch (m_nOperation) {
+    case 3:
+        ModbusRtuProcess(2, m_nPlcAddr, 3, 0, 1, 0, m_sendBuf, reply, m_exchange, m_result);
+        break;
+    case 4:
+        // Only the status counts here; the requested bits are decoded one by one later.
+        ModbusRtuProcess(2, m_nPlcAddr, 4, ParseHex(m_strCoilAddr), m_nReadCount, 0, m_sendBuf,
+                         reply, m_exchange, m_result);
+        break;
+    case 5:
+        ModbusRtuProcess(4, m_nPlcAddr, 0, 0, 1, 0, m_sendBuf, reply, m_exchange, m_result);
+        break;
+    default:
+        break;
+    }
+    UpdateData(false);
+}
+
+void CModbusTestDlg::ShowStatus() {
+    m_nStatus = m_result[0];
+    // Counting the bytes, not testing for CC CC: a reply may well begin with CC CC.
+    if (m_nReceived == 0)
+        m_nStatus = STATUS_NO_RESPONSE;
+    m_strInfo = StatusText(m_nStatus);
+    UpdateData(false);
+}
+
+void CModbusTestDlg::OnCommEvent() {
+    if (m_comm.GetCommEvent() != comEvReceive)
+        return;
+    const std::vector<std::uint8_t> input = m_comm.GetInput();
+    for (std::size_t k = 0; k < input.size(); ++k) {
+        if (k < m_recvBuf.size())
+            m_recvBuf[k] = input[k];
+        m_strResponse += FormatHexByteSpaced(input[k]);
+    }
+    // Only the Response field: a full write-back would wipe what the user typed since.
+    setItemText(IDC_RESPONSE, m_strResponse);
+}

@@ -1,7 +1,121 @@
-#include "console/modbus_test_dlg.h"
+// The three write commands and their engine.
+#include <algorithm>
+#include <string>
 
-void CModbusTestDlg::clearPendingFlags() {}
-void CModbusTestDlg::OnWriteRegister() {}
-void CModbusTestDlg::OnWritePlcAddr() {}
-void CModbusTestDlg::OnWriteBaud() {}
-void CModbusTestDlg::SendWrite() {}
+#include "console/hex_text.h"
+#include "console/modbus_test_dlg.h"
+#include "res/resource.h"
+
+namespace {
+
+constexpr std::int32_t kPlcAddrRegister = 0x4D00;
+constexpr std::int32_t kBaudRegister = 0x4D01;
+
+// Single-register write: line breaks and commas among the first four characters count.
+std::int32_t FirstFourValue(const std::string& text) {
+    return ParseHex(std::string_view(text).substr(0, 4));
+}
+
+} // namespace
+
+void CModbusTestDlg::clearPendingFlags() {
+    m_bIsRead = false;
+    m_bWritePlcAddr = false;
+    m_bWriteBaud = false;
+    m_bReadPlcAddr = false;
+    m_bReadBaud = false;
+    m_bReadCoil = false;
+    m_bReadRegister = false;
+}
+
+void CModbusTestDlg::OnWriteRegister() {
+    clearPendingFlags();
+    ClearDisplays();
+    UpdateData(true);
+    m_bIsRead = false;
+    m_strRequest.clear();
+    m_strResponse.clear();
+    m_strReadData.clear();
+    m_strInfo.clear();
+    UpdateData(false);
+    SendWrite();
+    UpdateData(false);
+}
+
+void CModbusTestDlg::OnWritePlcAddr() {
+    clearPendingFlags();
+    m_bIsRead = false;
+    m_bWritePlcAddr = true;
+    SendWrite();
+}
+
+void CModbusTestDlg::OnWriteBaud() {
+    clearPendingFlags();
+    m_bIsRead = false;
+    m_bWriteBaud = true;
+    SendWrite();
+}
+
+// Comma-separated values into m_values; line breaks dropped, the rest zero-filled.
+void CModbusTestDlg::parseWriteValues() {
+    std::size_t i = 0;
+    std::string token;
+    for (const char ch : m_strWriteData) {
+        if (ch == ',') {
+            if (i < m_values.size())
+                m_values[i] = ParseHex(token);
+            ++i;
+            token.clear();
+        } else if (ch != '\r' && ch != '\n') {
+            token += ch;
+        }
+    }
+    if (i < m_values.size())
+        m_values[i] = ParseHex(token);
+    const std::size_t count = static_cast<std::size_t>(m_nRegCount);
+    for (std::size_t k = i + 1; k < count; ++k)
+        m_values[k] = 0;
+}
+
+void CModbusTestDlg::SendWrite() {
+    ClearDisplays();
+    UpdateData(true);
+    std::uint8_t slave = m_nPlcAddr;
+    std::int32_t address = ParseHex(m_strWriteAddr);
+    std::uint8_t type = 0;
+    std::int32_t value = 1;
+    m_nOperation = 5;
+    const bool words = isChecked(IDC_WRITE_WORDS);
+    // A count the one-byte quantity and length fields cannot carry is never built.
+    const bool countFits = m_nRegCount >= 0 && m_nRegCount <= kMaxWriteRegisters;
+    if (words && countFits) {
+        parseWriteValues();
+        BuildWriteRegisters(slave, address, m_nRegCount, m_values, m_sendBuf, m_exchange);
+    } else if (!words) {
+        value = FirstFourValue(m_strWriteData);
+        type = 2;
+    }
+    if (m_bWritePlcAddr) {
+        m_nOperation = 5;
+        type = 2;
+        address = kPlcAddrRegister;
+        slave = 0;
+        value = m_nPlcAddr;
+        m_bWritePlcAddr = false;
+    }
+    if (m_bWriteBaud) {
+        m_nOperation = 5;
+        type = 2;
+        address = kBaudRegister;
+        value = ParseHex(m_strWriteData);
+        m_bWriteBaud = false;
+    }
+    if (type == 0 && !countFits) {
+        m_strInfo = "Register number out of range (0..123)!\r\n";
+        UpdateData(false);
+        return;
+    }
+    ModbusRtuProcess(3, slave, type, address, 1, value, m_sendBuf, m_recvBuf, m_exchange,
+                     m_result);
+    TransmitFrame();
+}
