@@ -12,8 +12,12 @@
 #include "protocol/modbus_rtu.h"
 #include "serial/ms_comm.h"
 
+struct CModbusTestDlgProbe; // tests read and set members through it
+
 class CModbusTestDlg : public dlg::Dialog {
     Q_OBJECT
+    friend struct CModbusTestDlgProbe;
+
 public:
     explicit CModbusTestDlg(QWidget* parent = nullptr);
 
@@ -49,6 +53,8 @@ protected:
 
 private:
     void bindHandlers();
+    void addInitialListItems();
+    void selectStartItems();
     void enableCommandSet(bool enable);
     void clearPendingFlags();
 
