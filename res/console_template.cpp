@@ -70,7 +70,7 @@ constexpr ControlTemplate kControls[] = {
     {IDC_STATIC, Kind::GroupBox, "PLC Parameter setting", 7, 118, 482, 43, S::None},
     {IDC_WRITE_WORDS, Kind::CheckBox, "Write words", 16, 98, 56, 10, S::TabStop | S::AutoCheckBox},
     {IDC_CLEAR_DISPLAY, Kind::PushButton, "Clear display", 116, 297, 63, 14, kButton},
-    {IDC_HELP_TEXT, Kind::Edit, "", 340, 65, 140, 48, kMultiEdit | S::ReadOnly},
+    {IDC_HELP_TEXT, Kind::Edit, "", 340, 65, 140, 48, kMultiEdit | S::ReadOnly, 0, "Help"},
 };
 
 constexpr dlg::DialogTemplate kTemplate{

@@ -1,0 +1,93 @@
+// The console's start-up state: list contents, selections, the disabled command set, the
+// serial control's buffers and the help text.
+#include <QComboBox>
+#include <array>
+#include <string_view>
+
+#include "console/modbus_test_dlg.h"
+#include "res/resource.h"
+#include "res/strings.h"
+#include "serial/port_names.h"
+
+namespace {
+
+struct ListItems {
+    int id;
+    std::initializer_list<std::string_view> items;
+};
+
+// Added in this order; the two sorted lists come out in the same order.
+const std::array<ListItems, 6> kInitialItems{{
+    {IDC_PORT, {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6"}},
+    {IDC_BAUD, {"1200", "2400", "9600", "19200", "38400", "56000", ""}},
+    {IDC_PARITY, {"NONE", "ODD", "EVENT"}},
+    {IDC_STOP_BITS, {"1", "2"}},
+    {IDC_DATA_BITS, {"8", "7", "6", ""}},
+    {IDC_COIL_TYPE, {"01 Code", "02 Code"}},
+}};
+
+constexpr std::string_view kHelpText =
+    "Write words value the start address from the beginning,separated by commas!For example: "
+    "the beginning of the three writes R2 register, R2 write 123, R3 write 12, R4 write "
+    "1214,that is: 123,12,1214 other values into the inferior race,and so on!";
+
+// Where a COM name ("COM3") leads on this machine.
+std::string PortToolTip(std::string_view comName)
+{
+    const PortTarget target = ResolveComPort(comName.back() - '0');
+    if (target.devicePath.empty())
+        return target.comName + ": no serial port behind this name";
+    std::string tip = target.comName + " \xE2\x86\x92 " + target.devicePath;
+    if (!target.origin.empty())
+        tip += " (" + target.origin + ")";
+    return tip;
+}
+
+} // namespace
+
+// Stands in for the list data a dialog template carries: the lists are filled before the
+// first transfer, which is what binds the combo box objects.
+void CModbusTestDlg::addInitialListItems()
+{
+    for (const auto& list : kInitialItems) {
+        dlg::ComboBox combo;
+        combo.attach(qobject_cast<QComboBox*>(item(list.id)));
+        for (std::string_view text : list.items) {
+            const int index = combo.AddString(text);
+            if (list.id == IDC_PORT)
+                combo.SetItemToolTip(index, PortToolTip(text));
+        }
+    }
+}
+
+void CModbusTestDlg::selectStartItems()
+{
+    m_cbPort.SetCurSel(0);     // COM1
+    m_cbBaud.SetCurSel(2);     // 9600
+    m_cbParity.SetCurSel(0);   // NONE
+    m_cbDataBits.SetCurSel(0); // 8
+    m_cbStopBits.SetCurSel(0); // 1
+    m_cbCoilType.SetCurSel(0); // 01 Code
+}
+
+bool CModbusTestDlg::OnInitDialog()
+{
+    addInitialListItems();
+    dlg::Dialog::OnInitDialog(); // members to controls
+
+    if (dialogTemplate().style & dlg::Style::SysMenu) {
+        const std::string_view aboutText = res::LoadString(IDS_ABOUTBOX);
+        if (!aboutText.empty())
+            appendSystemMenuItem(IDM_ABOUTBOX, aboutText);
+    }
+    // One icon with both images: the window system picks the big or the small one.
+    setWindowIcon(m_hIcon);
+
+    selectStartItems();
+    setChecked(IDC_WRITE_WORDS, false);
+    enableCommandSet(false);
+    m_comm.SetInBufferSize(1024);
+    m_comm.SetOutBufferSize(1024);
+    setItemText(IDC_HELP_TEXT, kHelpText);
+    return true; // focus to the first tab stop, the port selector
+}

@@ -1,0 +1,127 @@
+// The console's form state: construction, handler binding, data exchange, the address-length
+// checks, "Clear display", the command set and the system menu.
+#include "console/modbus_test_dlg.h"
+
+#include "app/about_dlg.h"
+#include "dialog/data_exchange.h"
+#include "dialog/message_box.h"
+#include "res/icons.h"
+#include "res/resource.h"
+#include "res/templates.h"
+
+namespace {
+
+// Length as the address fields counted it, in the narrow code page: one byte per ASCII
+// character, two for any other.
+std::size_t NarrowLength(const std::string& utf8)
+{
+    std::size_t length = 0;
+    for (unsigned char c : utf8) {
+        if (c < 0x80)
+            length += 1;
+        else if ((c & 0xC0) != 0x80) // lead byte of a multi-byte character
+            length += 2;
+    }
+    return length;
+}
+
+constexpr std::size_t kMaxAddressLength = 4;
+
+} // namespace
+
+CModbusTestDlg::CModbusTestDlg(QWidget* parent)
+    : dlg::Dialog(res::ModbusTestDialogTemplate(), parent), m_hIcon(res::LoadIcon(IDR_MAINFRAME))
+{
+    bindHandlers();
+}
+
+void CModbusTestDlg::bindHandlers()
+{
+    onClicked(IDC_WRITE_REGISTER, [this] { OnWriteRegister(); });
+    onClicked(IDC_READ_REGISTER, [this] { OnReadRegister(); });
+    onClicked(IDC_OPEN_PORT, [this] { OnOpenPort(); });
+    onClicked(IDC_CLOSE_PORT, [this] { OnClosePort(); });
+    onClicked(IDC_WRITE_PLC_ADDR, [this] { OnWritePlcAddr(); });
+    onClicked(IDC_READ_PLC_ADDR, [this] { OnReadPlcAddr(); });
+    onClicked(IDC_READ_BAUD, [this] { OnReadBaud(); });
+    onClicked(IDC_WRITE_BAUD, [this] { OnWriteBaud(); });
+    onClicked(IDC_READ_COIL, [this] { OnReadCoil(); });
+    onClicked(IDC_CLEAR_DISPLAY, [this] { ClearDisplays(); });
+    onTextChanged(IDC_WRITE_ADDR, [this] { OnChangeWriteAddr(); });
+    onTextChanged(IDC_READ_ADDR, [this] { OnChangeReadAddr(); });
+    // Queued events of the serial control reach the console on this thread, through the
+    // same dispatch as every control notification.
+    QObject::connect(&m_comm, &CMSComm::OnComm, this, [this] { dispatch([this] { OnCommEvent(); }); });
+}
+
+void CModbusTestDlg::DoDataExchange(dlg::DataExchange& dx)
+{
+    dlg::Dialog::DoDataExchange(dx);
+    dlg::DDX_Control(dx, IDC_COIL_TYPE, m_cbCoilType);
+    dlg::DDX_Control(dx, IDC_READ_REGISTER, m_btnReadRegister);
+    dlg::DDX_Control(dx, IDC_WRITE_REGISTER, m_btnWriteRegister);
+    dlg::DDX_Control(dx, IDC_OPEN_PORT, m_btnOpenPort);
+    dlg::DDX_Control(dx, IDC_DATA_BITS, m_cbDataBits);
+    dlg::DDX_Control(dx, IDC_STOP_BITS, m_cbStopBits);
+    dlg::DDX_Control(dx, IDC_PORT, m_cbPort);
+    dlg::DDX_Control(dx, IDC_PARITY, m_cbParity);
+    dlg::DDX_Control(dx, IDC_BAUD, m_cbBaud);
+    dlg::DDX_Text(dx, IDC_READ_ADDR, m_strReadAddr);
+    dlg::DDX_Text(dx, IDC_WRITE_ADDR, m_strWriteAddr);
+    dlg::DDX_Text(dx, IDC_WRITE_DATA, m_strWriteData);
+    dlg::DDX_Control(dx, IDC_MSCOMM, m_comm);
+    dlg::DDX_Text(dx, IDC_RESPONSE, m_strResponse);
+    dlg::DDX_Text(dx, IDC_REQUEST, m_strRequest);
+    dlg::DDX_Text(dx, IDC_READ_DATA, m_strReadData);
+    dlg::DDX_Text(dx, IDC_READ_COUNT, m_nReadCount);
+    dlg::DDV_MinMaxByte(dx, m_nReadCount, 1, 112);
+    dlg::DDX_Text(dx, IDC_INFO, m_strInfo);
+    dlg::DDX_Text(dx, IDC_PLC_ADDR, m_nPlcAddr);
+    dlg::DDX_Text(dx, IDC_COIL_ADDR, m_strCoilAddr);
+    dlg::DDX_Text(dx, IDC_REG_COUNT, m_nRegCount);
+    dlg::DDV_MinMaxInt(dx, m_nRegCount, 1, 123);
+}
+
+void CModbusTestDlg::OnChangeWriteAddr()
+{
+    UpdateData(true);
+    if (NarrowLength(m_strWriteAddr) > kMaxAddressLength)
+        dlg::AfxMessageBox("address error!");
+    // Puts every member back: a number field not in plain decimal form is rewritten.
+    UpdateData(false);
+}
+
+void CModbusTestDlg::OnChangeReadAddr()
+{
+    UpdateData(true);
+    if (NarrowLength(m_strReadAddr) > kMaxAddressLength)
+        dlg::AfxMessageBox("Please enter a legitimate address!");
+}
+
+void CModbusTestDlg::ClearDisplays()
+{
+    setItemText(IDC_REQUEST, "");
+    setItemText(IDC_RESPONSE, "");
+    setItemText(IDC_INFO, "");
+    setItemText(IDC_READ_DATA, "");
+    // The transaction that follows blocks this thread: show the empty fields first.
+    redrawNow();
+}
+
+void CModbusTestDlg::enableCommandSet(bool enable)
+{
+    m_btnWriteRegister.EnableWindow(enable);
+    m_btnReadRegister.EnableWindow(enable);
+    for (int id : {IDC_WRITE_PLC_ADDR, IDC_READ_PLC_ADDR, IDC_READ_BAUD, IDC_WRITE_BAUD, IDC_READ_COIL})
+        enableItem(id, enable);
+}
+
+void CModbusTestDlg::OnSysCommand(int commandId)
+{
+    if ((commandId & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
+        about.DoModal();
+    } else {
+        dlg::Dialog::OnSysCommand(commandId);
+    }
+}
