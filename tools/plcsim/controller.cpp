@@ -1,0 +1,170 @@
+#include "controller.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "frame.h"
+
+namespace plcsim {
+
+namespace {
+
+constexpr int kTableSize = 0x10000; // every address a request can name
+
+constexpr std::uint8_t kIllegalDataValue = 3;
+
+std::uint32_t Word(std::span<const std::uint8_t> r, std::size_t at)
+{
+    return (std::uint32_t{r[at]} << 8) | r[at + 1];
+}
+
+} // namespace
+
+Controller::Controller(const Options& options)
+    : options_(options), address_(options.address), baudCode_(options.baudCode)
+{
+    // The device string is never opened: the line is handed over with modbus_set_socket.
+    ctx_ = modbus_new_rtu("plcsim", 9600, 'N', 8, 1);
+    map_ = modbus_mapping_new(kTableSize, kTableSize, kTableSize, kTableSize);
+    if (pipe2(pipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
+        pipe_[0] = pipe_[1] = -1;
+    }
+    if (ctx_ != nullptr) {
+        modbus_set_socket(ctx_, pipe_[1]);
+    }
+    if (map_ != nullptr) {
+        FillPattern();
+    }
+}
+
+Controller::~Controller()
+{
+    if (map_ != nullptr) {
+        modbus_mapping_free(map_);
+    }
+    if (ctx_ != nullptr) {
+        modbus_free(ctx_); // no modbus_close: the socket is our pipe, closed below
+    }
+    for (int fd : pipe_) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+void Controller::FillPattern()
+{
+    for (int a = 0; a < kTableSize; ++a) {
+        map_->tab_registers[a] = static_cast<std::uint16_t>(0x1000 + a);
+        map_->tab_input_registers[a] = static_cast<std::uint16_t>(0x2000 + a);
+        map_->tab_bits[a] = (a % 2 == 0) ? 1 : 0;
+        map_->tab_input_bits[a] = (a % 3 == 0) ? 1 : 0;
+    }
+}
+
+bool Controller::TouchesParameters(std::span<const std::uint8_t> request) const
+{
+    const auto range = TouchedRange(request);
+    const std::uint8_t fc = request[1];
+    const bool registers = fc == 0x03 || WritesRegisters(fc);
+    return registers && range && range->Overlaps(kAddressRegister, kBaudRegister);
+}
+
+int Controller::ExceptionFor(std::span<const std::uint8_t> request) const
+{
+    const auto range = TouchedRange(request);
+    if (!range) {
+        return 0;
+    }
+    for (const ExceptionRule& rule : options_.exceptions) {
+        if (range->Contains(rule.address)) {
+            return rule.code;
+        }
+    }
+    return 0;
+}
+
+// A station address outside 1..247 would make the device unreachable: refuse it.
+bool Controller::ParameterWriteValid(std::span<const std::uint8_t> request) const
+{
+    const std::uint8_t fc = request[1];
+    const auto range = TouchedRange(request);
+    if (!WritesRegisters(fc) || !range || !range->Contains(kAddressRegister)) {
+        return true;
+    }
+    std::uint32_t value = 0;
+    if (fc == 0x06) {
+        value = Word(request, 4);
+    } else {
+        const std::size_t at = 7 + 2 * (kAddressRegister - range->first);
+        if (at + 1 >= request.size()) {
+            return true; // malformed: libmodbus answers it
+        }
+        value = Word(request, at);
+    }
+    return value >= 1 && value <= 247;
+}
+
+std::vector<std::uint8_t> Controller::Captured()
+{
+    std::vector<std::uint8_t> out;
+    std::uint8_t chunk[kMaxFrame];
+    ssize_t n = 0;
+    while ((n = read(pipe_[0], chunk, sizeof chunk)) > 0) {
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> Controller::ReplyThroughLibmodbus(std::span<const std::uint8_t> request,
+                                                            int exceptionCode)
+{
+    std::uint8_t req[kMaxFrame];
+    std::copy(request.begin(), request.end(), req);
+    // libmodbus stays silent for slave 0; ask it as our own address and restore 0 below.
+    req[0] = static_cast<std::uint8_t>(address_);
+    map_->tab_registers[kAddressRegister] = static_cast<std::uint16_t>(address_);
+    map_->tab_registers[kBaudRegister] = static_cast<std::uint16_t>(baudCode_);
+    if (exceptionCode != 0) {
+        modbus_reply_exception(ctx_, req, static_cast<unsigned>(exceptionCode));
+    } else {
+        modbus_reply(ctx_, req, static_cast<int>(request.size()), map_);
+    }
+    std::vector<std::uint8_t> reply = Captured();
+    if (reply.size() >= 4 && request[0] != req[0]) {
+        reply[0] = request[0];
+        std::size_t length = reply.size() - 2;
+        AppendCrc(reply.data(), length);
+    }
+    return reply;
+}
+
+void Controller::TakeParameters()
+{
+    address_ = map_->tab_registers[kAddressRegister] & 0xFF;
+    baudCode_ = map_->tab_registers[kBaudRegister];
+}
+
+std::vector<std::uint8_t> Controller::Answer(std::span<const std::uint8_t> request)
+{
+    const int slave = request[0];
+    const bool parameters = TouchesParameters(request);
+    if (slave != address_ && !(slave == 0 && parameters)) {
+        if (slave == 0) {
+            ReplyThroughLibmodbus(request, 0); // broadcast: apply, answer nothing
+            TakeParameters();
+        }
+        return {};
+    }
+    int code = ExceptionFor(request);
+    if (code == 0 && parameters && !ParameterWriteValid(request)) {
+        code = kIllegalDataValue;
+    }
+    std::vector<std::uint8_t> reply = ReplyThroughLibmodbus(request, code);
+    TakeParameters();
+    return reply;
+}
+
+} // namespace plcsim

@@ -1,0 +1,51 @@
+// The simulated controller: its data tables, its two parameter registers and the decision
+// which request gets which reply. Normal requests are answered by libmodbus's modbus_reply.
+#pragma once
+
+#include <modbus.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "options.h"
+
+namespace plcsim {
+
+inline constexpr std::uint16_t kAddressRegister = 0x4D00;
+inline constexpr std::uint16_t kBaudRegister = 0x4D01;
+
+class Controller {
+public:
+    explicit Controller(const Options& options);
+    ~Controller();
+    Controller(const Controller&) = delete;
+    Controller& operator=(const Controller&) = delete;
+
+    bool Ready() const { return ctx_ != nullptr && map_ != nullptr && pipe_[0] >= 0; }
+
+    // The reply to one request with a good CRC; empty when a real device stays silent.
+    std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> request);
+
+    int Address() const { return address_; }
+    int BaudCode() const { return baudCode_; }
+
+private:
+    void FillPattern();
+    bool TouchesParameters(std::span<const std::uint8_t> request) const;
+    int ExceptionFor(std::span<const std::uint8_t> request) const;
+    bool ParameterWriteValid(std::span<const std::uint8_t> request) const;
+    std::vector<std::uint8_t> Captured();
+    std::vector<std::uint8_t> ReplyThroughLibmodbus(std::span<const std::uint8_t> request,
+                                                    int exceptionCode);
+    void TakeParameters();
+
+    const Options& options_;
+    int address_;
+    int baudCode_;
+    modbus_t* ctx_ = nullptr;
+    modbus_mapping_t* map_ = nullptr;
+    int pipe_[2] = {-1, -1}; // libmodbus writes its reply here, so it can be shaped before sending
+};
+
+} // namespace plcsim
