@@ -1,0 +1,186 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "tests/protocol/frame_text.h"
+
+namespace {
+
+using Builder = std::function<void(std::span<std::uint8_t>, ExchangeInfo&)>;
+
+struct FrameCase {
+    const char* name;
+    Builder build;
+    const char* frame;
+    ExchangeInfo info;
+};
+
+const FrameCase kFrameCases[] = {
+    {"ten holding registers",
+     [](auto f, auto& i) { BuildReadRegisters(1, 0, 10, f, i); },
+     "01 03 00 00 00 0A C5 CD", {25, 0x83, 8}},
+    {"station address register",
+     [](auto f, auto& i) { BuildReadRegisters(0, 0x4D00, 1, f, i); },
+     "00 03 4D 00 00 01 92 B7", {7, 0x83, 8}},
+    {"baud code register",
+     [](auto f, auto& i) { BuildReadRegisters(1, 0x4D01, 1, f, i); },
+     "01 03 4D 01 00 01 C2 A6", {7, 0x83, 8}},
+    {"ten discrete inputs",
+     [](auto f, auto& i) { BuildReadInputs(1, 0, 10, f, i); },
+     "01 02 00 00 00 0A F8 0D", {7, 0x82, 8}},
+    {"coil ON",
+     [](auto f, auto& i) { BuildWriteCoil(1, 0, true, f, i); },
+     "01 05 00 00 FF 00 8C 3A", {8, 0x85, 8}},
+    {"single register",
+     [](auto f, auto& i) { BuildWriteRegister(1, 0, 0x1234, f, i); },
+     "01 06 00 00 12 34 84 BD", {8, 0x86, 8}},
+    {"station address write",
+     [](auto f, auto& i) { BuildWriteRegister(0, 0x4D00, 2, f, i); },
+     "00 06 4D 00 00 02 1E B6", {8, 0x86, 8}},
+    {"read start address keeps its low 16 bits",
+     [](auto f, auto& i) { BuildReadRegisters(1, 0x7FFF0000, 10, f, i); },
+     "01 03 00 00 00 0A C5 CD", {25, 0x83, 8}},
+    {"register address and value keep their low 16 bits",
+     [](auto f, auto& i) { BuildWriteRegister(1, 0x10000, 0x51234, f, i); },
+     "01 06 00 00 12 34 84 BD", {8, 0x86, 8}},
+    {"coil address keeps its low 16 bits",
+     [](auto f, auto& i) { BuildWriteCoil(1, -65536, true, f, i); },
+     "01 05 00 00 FF 00 8C 3A", {8, 0x85, 8}},
+    {"three registers",
+     [](auto f, auto& i) {
+         const std::int32_t values[] = {0x123, 0x12, 0x1214};
+         BuildWriteRegisters(1, 0, 3, values, f, i);
+     },
+     "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", {8, 0x90, 15}},
+    {"values keep their low 16 bits",
+     [](auto f, auto& i) {
+         const std::int32_t values[] = {0x70123, -0x10000 + 0x12, 0x11214};
+         BuildWriteRegisters(1, 0x30000, 3, values, f, i);
+     },
+     "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", {8, 0x90, 15}},
+    {"no registers",
+     [](auto f, auto& i) { BuildWriteRegisters(1, 0, 0, {}, f, i); },
+     "01 10 00 00 00 00 00 09 50", {8, 0x90, 9}},
+};
+
+TEST(RequestBuilders, WritePrintedFramesByteForByte)
+{
+    for (const FrameCase& c : kFrameCases) {
+        SCOPED_TRACE(c.name);
+        const Bytes expected = Frame(c.frame);
+        Bytes buffer(kMaxRequestLength, kUntouched);
+        ExchangeInfo info;
+        c.build(buffer, info);
+        EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + expected.size()), expected);
+        EXPECT_EQ(buffer[expected.size()], kUntouched) << "wrote past the frame";
+        EXPECT_EQ(info, c.info);
+    }
+}
+
+struct LengthCase {
+    const char* name;
+    std::function<void(std::uint8_t, std::span<std::uint8_t>, ExchangeInfo&)> build;
+    std::uint8_t quantity;
+    std::uint8_t expectedLength;
+};
+
+const auto kCoils = [](std::uint8_t q, auto f, auto& i) { BuildReadCoils(1, 0, q, f, i); };
+const auto kInputs = [](std::uint8_t q, auto f, auto& i) { BuildReadInputs(1, 0, q, f, i); };
+const auto kRegisters = [](std::uint8_t q, auto f, auto& i) { BuildReadRegisters(1, 0, q, f, i); };
+
+const LengthCase kLengthCases[] = {
+    {"coils 0 expect bare header", kCoils, 0, 5},
+    {"coils 8 fill one byte", kCoils, 8, 6},
+    {"coils 9 spill into a second byte", kCoils, 9, 7},
+    {"coils 255 at most 37", kCoils, 255, 37},
+    {"inputs 9 like coils", kInputs, 9, 7},
+    {"registers 0", kRegisters, 0, 5},
+    {"registers 2", kRegisters, 2, 9},
+    {"registers 125 is the longest reply", kRegisters, 125, 255},
+    {"registers 126 wraps to 1", kRegisters, 126, 1},
+    {"registers 127 wraps to 3", kRegisters, 127, 3},
+    {"registers 128 wraps to 5", kRegisters, 128, 5},
+    {"registers 254 wraps to 1", kRegisters, 254, 1},
+};
+
+TEST(RequestBuilders, ExpectedLengthIsEightBit)
+{
+    for (const LengthCase& c : kLengthCases) {
+        SCOPED_TRACE(c.name);
+        Bytes buffer(8);
+        ExchangeInfo info;
+        c.build(c.quantity, buffer, info);
+        EXPECT_EQ(info.expectedLength, c.expectedLength);
+        EXPECT_EQ(info.requestLength, 8);
+        EXPECT_EQ(buffer[4], 0x00) << "quantity high byte";
+        EXPECT_EQ(buffer[5], c.quantity);
+        EXPECT_EQ(ModbusCrc16(buffer.data(), 8), 0x0000) << "frame ends in its CRC";
+    }
+}
+
+TEST(RequestBuilders, CoilOffAndFullWidthRegisterValue)
+{
+    Bytes buffer(8);
+    ExchangeInfo info;
+    BuildWriteCoil(1, 0, false, buffer, info);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 6), Frame("01 05 00 00 00 00"));
+    EXPECT_EQ(ModbusCrc16(buffer.data(), 8), 0x0000);
+
+    BuildWriteRegister(1, 0, -1, buffer, info);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 6), Frame("01 06 00 00 FF FF"));
+    EXPECT_EQ(ModbusCrc16(buffer.data(), 8), 0x0000);
+}
+
+TEST(RequestBuilders, LargestWriteFillsTheOneByteRequestLength)
+{
+    std::vector<std::int32_t> values(kMaxWriteRegisters);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        values[k] = static_cast<std::int32_t>(0x100 * k + k);
+    }
+    Bytes buffer(kMaxRequestLength);
+    ExchangeInfo info;
+    BuildWriteRegisters(7, 0x4D00, kMaxWriteRegisters, values, buffer, info);
+    EXPECT_EQ(info, (ExchangeInfo{8, 0x90, 255}));
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 7), Frame("07 10 4D 00 00 7B F6"));
+    EXPECT_EQ(buffer[7 + 2 * 122], 122);
+    EXPECT_EQ(buffer[8 + 2 * 122], 122);
+    EXPECT_EQ(ModbusCrc16(buffer.data(), 255), 0x0000);
+}
+
+struct RefusedCase {
+    const char* name;
+    Builder build;
+};
+
+const std::int32_t kValues[kMaxWriteRegisters + 1] = {};
+
+const RefusedCase kRefusedCases[] = {
+    {"read frame into 7 bytes", [](auto f, auto& i) { BuildReadRegisters(1, 0, 1, f.first(7), i); }},
+    {"coil read into 7 bytes", [](auto f, auto& i) { BuildReadCoils(1, 0, 1, f.first(7), i); }},
+    {"input read into 7 bytes", [](auto f, auto& i) { BuildReadInputs(1, 0, 1, f.first(7), i); }},
+    {"coil write into 7 bytes", [](auto f, auto& i) { BuildWriteCoil(1, 0, true, f.first(7), i); }},
+    {"register write into 7 bytes",
+     [](auto f, auto& i) { BuildWriteRegister(1, 0, 1, f.first(7), i); }},
+    {"FC16 quantity 124", [](auto f, auto& i) { BuildWriteRegisters(1, 0, 124, kValues, f, i); }},
+    {"FC16 quantity -1", [](auto f, auto& i) { BuildWriteRegisters(1, 0, -1, kValues, f, i); }},
+    {"FC16 of 123 into 254 bytes",
+     [](auto f, auto& i) { BuildWriteRegisters(1, 0, 123, kValues, f.first(254), i); }},
+    {"FC16 with fewer values than the quantity",
+     [](auto f, auto& i) {
+         BuildWriteRegisters(1, 0, 3, std::span<const std::int32_t>(kValues, 2), f, i);
+     }},
+};
+
+TEST(RequestBuilders, FrameThatDoesNotFitWritesNothing)
+{
+    for (const RefusedCase& c : kRefusedCases) {
+        SCOPED_TRACE(c.name);
+        Bytes buffer(kMaxRequestLength, kUntouched);
+        ExchangeInfo info{0x11, 0x22, 0x33};
+        c.build(buffer, info);
+        EXPECT_EQ(buffer, Bytes(kMaxRequestLength, kUntouched));
+        EXPECT_EQ(info, (ExchangeInfo{0x11, 0x22, 0x33}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// Reply checks over the console's 128-byte receive store pre-filled with 0xCC.
+#include <gtest/gtest.h>
+
+#include "tests/protocol/frame_text.h"
+
+namespace {
+
+constexpr ExchangeInfo kTwoRegisters{9, 0x83, 8};
+constexpr ExchangeInfo kNoRegisters{5, 0x83, 8};
+constexpr ExchangeInfo kThreeCoils{6, 0x81, 8};
+constexpr ExchangeInfo kTenInputs{7, 0x82, 8};
+constexpr ExchangeInfo kRegisterWrite{8, 0x86, 8};
+constexpr ExchangeInfo kCoilWrite{8, 0x85, 8};
+constexpr ExchangeInfo kMultipleWrite{8, 0x90, 15};
+
+Bytes FreshResult()
+{
+    return Bytes(kDecodeResultSize, kUntouched);
+}
+
+// Every byte from `from` on still holds its previous contents.
+void ExpectUntouchedFrom(const Bytes& result, std::size_t from)
+{
+    for (std::size_t i = from; i < result.size(); ++i) {
+        ASSERT_EQ(result[i], kUntouched) << "result byte " << i << " was written";
+    }
+}
+
+struct RegisterCase {
+    const char* name;
+    const char* reply;
+    ExchangeInfo info;
+    std::uint8_t status;
+    const char* data; // result[1..]; the rest must stay untouched
+};
+
+const RegisterCase kRegisterCases[] = {
+    {"two registers come back in reverse pairs", "01 03 04 12 34 56 78 81 07", kTwoRegisters,
+     STATUS_CORRECT, "56 78 12 34"},
+    {"byte count 0 writes no data", "01 03 00 20 F0", kNoRegisters, STATUS_CORRECT, ""},
+    {"odd byte count ends with the count byte", "01 03 03 A1 A2 A3 B4 B5 6A", kTwoRegisters,
+     STATUS_CORRECT, "A2 A3 03 A1"},
+    {"bad CRC low byte", "01 03 04 12 34 56 78 80 07", kTwoRegisters, STATUS_CRC_ERROR, ""},
+    {"bad CRC high byte", "01 03 04 12 34 56 78 81 06", kTwoRegisters, STATUS_CRC_ERROR, ""},
+    {"short reply meets the 0xCC fill", "01 03 04 12 34", kTwoRegisters, STATUS_CRC_ERROR, ""},
+    {"exception where the normal CRC sits", "01 83 02 C0 F1", kNoRegisters, STATUS_EXCEPTION,
+     ""},
+    {"exception reply shorter than the normal reply", "01 83 02 C0 F1", kTwoRegisters,
+     STATUS_EXCEPTION, ""},
+    {"exception shape with a bad CRC", "01 83 02 C0 F0", kTwoRegisters, STATUS_CRC_ERROR, ""},
+    {"exception of another function", "01 81 02 C1 91", kTwoRegisters, STATUS_CRC_ERROR, ""},
+};
+
+TEST(CheckRegisterResponse, ClassifiesAndDecodes)
+{
+    for (const RegisterCase& c : kRegisterCases) {
+        SCOPED_TRACE(c.name);
+        const Bytes store = ReceiveStore(Frame(c.reply));
+        Bytes result = FreshResult();
+        CheckRegisterResponse(store, result, c.info);
+        EXPECT_EQ(result[0], c.status);
+        const Bytes data = Frame(c.data);
+        EXPECT_EQ(Bytes(result.begin() + 1, result.begin() + 1 + data.size()), data);
+        ExpectUntouchedFrom(result, 1 + data.size());
+    }
+}
+
+TEST(CheckRegisterResponse, ByteCountIsNotComparedWithTheRequest)
+{
+    // A four-register payload against a two-register request: the copy follows byte 2.
+    const Bytes reply = ReceiveStore(WithCrc(Frame("01 03 08 00 01 00 02 00 03 00 04")));
+    const ExchangeInfo info{13, 0x83, 8};
+    Bytes result = FreshResult();
+    CheckRegisterResponse(reply, result, info);
+    EXPECT_EQ(result[0], STATUS_CORRECT);
+    EXPECT_EQ(Bytes(result.begin() + 1, result.begin() + 9), Frame("00 04 00 03 00 02 00 01"));
+    ExpectUntouchedFrom(result, 9);
+}
+
+struct BitCase {
+    const char* name;
+    const char* reply;
+    ExchangeInfo info;
+    std::uint8_t bitIndex;
+    std::uint8_t status;
+    int bit; // -1: result[1] untouched
+};
+
+const BitCase kBitCases[] = {
+    {"coil 0 set", "01 01 01 05 91 8B", kThreeCoils, 0, STATUS_CORRECT, 1},
+    {"coil 1 clear", "01 01 01 05 91 8B", kThreeCoils, 1, STATUS_CORRECT, 0},
+    {"coil 2 set", "01 01 01 05 91 8B", kThreeCoils, 2, STATUS_CORRECT, 1},
+    {"bit index 8 reads the next byte", "01 01 01 05 91 8B", kThreeCoils, 8, STATUS_CORRECT, 1},
+    {"bit index 15 is the top of byte 4", "01 01 01 05 91 8B", kThreeCoils, 15, STATUS_CORRECT,
+     1},
+    {"bad CRC", "01 01 01 05 91 8C", kThreeCoils, 0, STATUS_CRC_ERROR, -1},
+    {"coil exception shorter than the normal reply", "01 81 02 C1 91", kThreeCoils, 0,
+     STATUS_EXCEPTION, -1},
+    {"input exception shorter than the normal reply", "01 82 02 C1 61", kTenInputs, 0,
+     STATUS_EXCEPTION, -1},
+    {"register exception is not a coil exception", "01 83 02 C0 F1", kThreeCoils, 0,
+     STATUS_CRC_ERROR, -1},
+};
+
+TEST(CheckBitResponse, ClassifiesAndDecodesOneBit)
+{
+    for (const BitCase& c : kBitCases) {
+        SCOPED_TRACE(c.name);
+        const Bytes store = ReceiveStore(Frame(c.reply));
+        Bytes result = FreshResult();
+        CheckBitResponse(store, result, c.info, c.bitIndex);
+        EXPECT_EQ(result[0], c.status);
+        EXPECT_EQ(result[1], c.bit < 0 ? kUntouched : c.bit);
+        ExpectUntouchedFrom(result, 2);
+    }
+}
+
+struct WriteCase {
+    const char* name;
+    const char* reply;
+    ExchangeInfo info;
+    std::uint8_t status;
+};
+
+const WriteCase kWriteCases[] = {
+    {"register echo", "01 06 00 00 12 34 84 BD", kRegisterWrite, STATUS_CORRECT},
+    {"register echo with last byte changed", "01 06 00 00 12 34 84 BE", kRegisterWrite,
+     STATUS_CRC_ERROR},
+    {"coil echo", "01 05 00 00 FF 00 8C 3A", kCoilWrite, STATUS_CORRECT},
+    {"echo length is fixed at 8", "01 06 00 00 12 34 84 BD", ExchangeInfo{25, 0x86, 8},
+     STATUS_CORRECT},
+    {"echo is not compared with the request", "00 06 4D 00 00 02 1E B6", kRegisterWrite,
+     STATUS_CORRECT},
+    {"register write exception", "01 86 02 C3 A1", kRegisterWrite, STATUS_EXCEPTION},
+    {"coil write exception", "01 85 01 83 50", kCoilWrite, STATUS_EXCEPTION},
+    {"multiple write exception", "01 90 04 4D C3", kMultipleWrite, STATUS_EXCEPTION},
+    {"exception code of another request", "01 86 02 C3 A1", kCoilWrite, STATUS_CRC_ERROR},
+    {"short echo meets the 0xCC fill", "01 06 00 00 12", kRegisterWrite, STATUS_CRC_ERROR},
+};
+
+TEST(CheckWriteResponse, ClassifiesTheEcho)
+{
+    for (const WriteCase& c : kWriteCases) {
+        SCOPED_TRACE(c.name);
+        const Bytes store = ReceiveStore(Frame(c.reply));
+        Bytes result = FreshResult();
+        CheckWriteResponse(store, c.info, result);
+        EXPECT_EQ(result[0], c.status);
+        ExpectUntouchedFrom(result, 1);
+    }
+}
+
+TEST(CheckWriteResponse, EchoCarryingTheExceptionCodeIsAnException)
+{
+    // CRC right at the echo positions, function byte equal to the exception code.
+    const Bytes store = ReceiveStore(WithCrc(Frame("01 86 00 00 12 34")));
+    Bytes result = FreshResult();
+    CheckWriteResponse(store, kRegisterWrite, result);
+    EXPECT_EQ(result[0], STATUS_EXCEPTION);
+}
+
+} // namespace
