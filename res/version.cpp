@@ -44,7 +44,7 @@ std::string VersionText()
     return text;
 }
 
-std::string_view VersionString(std::string_view key)
+std::string_view VersionValue(std::string_view key)
 {
     for (const auto& entry : kStrings)
         if (entry.key == key)

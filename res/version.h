@@ -31,6 +31,6 @@ const VersionInfo& Version();
 // "1.0.0.1": the product version with dots.
 std::string VersionText();
 // The value of one string of the table; empty when it is not there.
-std::string_view VersionString(std::string_view key);
+std::string_view VersionValue(std::string_view key);
 
 } // namespace res
