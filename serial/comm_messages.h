@@ -1,0 +1,24 @@
+// User-readable texts of the serial component's errors: COM name, device path,
+// the system's reason and, where it helps, what the user can do about it.
+#pragma once
+
+#include <QSerialPort>
+#include <QString>
+#include <string>
+
+namespace serial_text {
+
+// "COM1 (/dev/ttyUSB0)", or just "COM1" when no device is known.
+std::string Where(const std::string& comName, const std::string& devicePath);
+
+// Why opening failed, from Qt's error and a look at the device and its holders.
+std::string OpenFailure(const std::string& comName, const std::string& devicePath,
+                        QSerialPort::SerialPortError error, const QString& reason);
+
+// The device went away while the port was open (adapter pulled, pty master closed).
+std::string Vanished(const std::string& comName, const std::string& devicePath, const std::string& reason);
+
+// Another process (or another open in this one) holding the device: " (held by pid 123)" or "".
+std::string HolderHint(const std::string& devicePath);
+
+} // namespace serial_text

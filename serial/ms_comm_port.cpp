@@ -1,0 +1,129 @@
+// Opening, closing, line settings and losing the device.
+#include "serial/comm_messages.h"
+#include "serial/ms_comm_state.h"
+#include "serial/port_names.h"
+#include "serial/serial_error.h"
+
+#include <QMetaObject>
+#include <cstring>
+#include <poll.h>
+
+namespace {
+
+QSerialPort::Parity QtParity(char letter)
+{
+    switch (letter) {
+    case 'O': return QSerialPort::OddParity;
+    case 'E': return QSerialPort::EvenParity;
+    case 'M': return QSerialPort::MarkParity;
+    case 'S': return QSerialPort::SpaceParity;
+    default: return QSerialPort::NoParity;
+    }
+}
+
+} // namespace
+
+CMSComm::State::State(CMSComm* owner) : q(owner)
+{
+    QObject::connect(&port, &QSerialPort::readyRead, q, [this] { onReadyRead(); });
+    QObject::connect(&port, &QSerialPort::errorOccurred, q,
+                     [this](QSerialPort::SerialPortError error) { onError(error); });
+}
+
+void CMSComm::State::open()
+{
+    const PortTarget target = ResolveComPort(commPort);
+    if (target.devicePath.empty())
+        throw SerialError(target.comName + ": no device (no serial port found for " + target.comName + "; set RAVELIN_"
+                          + target.comName + " to a device path such as /dev/ttyUSB0)");
+    close();
+    port.setPortName(QString::fromStdString(target.devicePath));
+    // Safe values for the open itself; the chosen ones follow, each checked on its own.
+    port.setBaudRate(9600);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port.open(QIODevice::ReadWrite))
+        throw SerialError(serial_text::OpenFailure(target.comName, target.devicePath, port.error(), port.errorString()));
+    openName = target.comName;
+    openPath = target.devicePath;
+    try {
+        applySettings(settings);
+    } catch (const SerialError&) {
+        close();
+        settings = LineSettings{}; // a refused setting must not block every later open
+        throw;
+    }
+}
+
+void CMSComm::State::close()
+{
+    if (port.isOpen())
+        port.close();
+    received.clear();
+    awaitingInput = false;
+    lostReason.clear();
+}
+
+void CMSComm::State::applySettings(const LineSettings& wanted)
+{
+    const auto refuse = [this](const std::string& field, const std::string& value) {
+        throw SerialError(serial_text::Where(openName, openPath) + ": the port refuses " + field + " \"" + value
+                          + "\" (" + port.errorString().toStdString() + ")");
+    };
+    if (!port.setBaudRate(wanted.baud))
+        refuse("baud rate", std::to_string(wanted.baud));
+    if (!port.setParity(QtParity(wanted.parity)))
+        refuse("parity", std::string(1, wanted.parity));
+    if (!port.setDataBits(static_cast<QSerialPort::DataBits>(wanted.dataBits)))
+        refuse("data bits", std::to_string(wanted.dataBits));
+    if (!port.setStopBits(wanted.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
+        refuse("stop bits", std::to_string(wanted.stopBits));
+}
+
+void CMSComm::State::requireOpen()
+{
+    if (!lostReason.empty()) {
+        const std::string reason = lostReason;
+        close();
+        throw SerialError(reason);
+    }
+    if (!port.isOpen())
+        throw SerialError(serial_text::Where("COM" + std::to_string(commPort), ResolveComPort(commPort).devicePath)
+                          + ": port is not open");
+}
+
+void CMSComm::State::lose(const std::string& reason)
+{
+    const std::string message = serial_text::Vanished(openName, openPath, reason);
+    close();
+    throw SerialError(message);
+}
+
+void CMSComm::State::onError(QSerialPort::SerialPortError error)
+{
+    // A read of 0 bytes on a hung-up line comes as ReadError and the notifier would
+    // fire forever: whatever the code, a hang-up closes the port.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return;
+    if (!port.isOpen() || !lostReason.empty())
+        return;
+    pollfd pfd{static_cast<int>(port.handle()), POLLIN, 0};
+    const bool hungUp = ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL));
+    if (error != QSerialPort::ResourceError && !hungUp)
+        return;
+    const std::string reason =
+        error == QSerialPort::ResourceError ? port.errorString().toStdString() : "the line hung up";
+    lostReason = serial_text::Vanished(openName, openPath, reason);
+    if (inSyncCall)
+        return; // the blocking call in progress notices and throws
+    // Close outside Qt's notifier callback.
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            if (!lostReason.empty() && port.isOpen())
+                port.close();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,49 @@
+// The inner working of CMSComm: the Qt port, the receive buffer and the
+// event guard. Private to the serial component.
+#pragma once
+
+#include "serial/line_settings.h"
+#include "serial/ms_comm.h"
+
+#include <QByteArray>
+#include <QSerialPort>
+#include <string>
+
+struct CMSComm::State {
+    explicit State(CMSComm* owner);
+
+    CMSComm* q;
+    QSerialPort port;
+    short commPort = 1;
+    LineSettings settings;     // applied at every open
+    short inBufferSize = 1024; // no read of Input yields more
+    short outBufferSize = 512;
+    short inputLen = 0;   // 0: Input takes everything (up to inBufferSize)
+    short rThreshold = 0; // 0: no receive events
+    long inputMode = comInputModeText;
+    short commEvent = 0;
+
+    QByteArray received;        // taken from the port, not yet handed out by Input
+    bool awaitingInput = false; // between Output and the next Input: no receive event
+    bool deliveryQueued = false;
+    bool inSyncCall = false;   // inside one of our own blocking Qt calls
+    std::string openName;      // what is open, for messages
+    std::string openPath;
+    std::string lostReason;    // set when the device vanished; thrown once at the next access
+
+    bool isOpen() const { return port.isOpen() && lostReason.empty(); }
+    void open();
+    void close();
+    void applySettings(const LineSettings& wanted); // throws; port must be open
+    void requireOpen();                             // throws "port is not open" or the loss
+    void pullFromSystem();                          // everything the OS holds into `received`
+    void write(const QByteArray& bytes);
+    QByteArray take(qsizetype max);
+    void discardInput();
+    [[noreturn]] void lose(const std::string& reason);
+
+    void onReadyRead();
+    void onError(QSerialPort::SerialPortError error);
+    void scheduleEvent();
+    void deliverEvent();
+};

@@ -1,0 +1,105 @@
+#include "tests/support/pty_pair.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace ravelin_test {
+
+namespace {
+[[noreturn]] void Fail(const char* what)
+{
+    throw std::runtime_error(std::string("PtyPair: ") + what + ": " + std::strerror(errno));
+}
+
+void MakeRaw(int fd)
+{
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0)
+        Fail("tcgetattr");
+    ::cfmakeraw(&tio);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0)
+        Fail("tcsetattr");
+}
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+} // namespace
+
+PtyPair::PtyPair()
+{
+    char name[256] = {};
+    if (::openpty(&masterFd_, &slaveFd_, name, nullptr, nullptr) != 0)
+        Fail("openpty");
+    slavePath_ = name;
+    // No descriptor may leak into processes the tests start.
+    ::fcntl(masterFd_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slaveFd_, F_SETFD, FD_CLOEXEC);
+    MakeRaw(masterFd_);
+    MakeRaw(slaveFd_);
+}
+
+PtyPair::~PtyPair()
+{
+    closeMaster();
+    if (slaveFd_ >= 0)
+        ::close(slaveFd_);
+}
+
+void PtyPair::writeMaster(const std::vector<std::uint8_t>& bytes)
+{
+    if (masterFd_ < 0)
+        throw std::runtime_error("PtyPair: master is closed");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(masterFd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail("write to master");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::vector<std::uint8_t> PtyPair::readMaster(std::size_t max, int timeoutMs)
+{
+    std::vector<std::uint8_t> got;
+    if (masterFd_ < 0)
+        return got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (got.size() < max) {
+        pollfd pfd{masterFd_, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, MillisecondsLeft(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(pfd.revents & POLLIN))
+            break;
+        std::uint8_t chunk[4096];
+        const std::size_t want = std::min(sizeof chunk, max - got.size());
+        const ssize_t n = ::read(masterFd_, chunk, want);
+        if (n <= 0)
+            break;
+        got.insert(got.end(), chunk, chunk + n);
+    }
+    return got;
+}
+
+void PtyPair::closeMaster()
+{
+    if (masterFd_ >= 0)
+        ::close(masterFd_);
+    masterFd_ = -1;
+}
+
+} // namespace ravelin_test
