@@ -1,0 +1,88 @@
+// Renders the console and the About box to PNG files on the offscreen platform.
+// Usage: ravelin-screenshot [--read-register] OUTDIR  ->  OUTDIR/console.png, OUTDIR/about.png
+//   --read-register  opens COM1 (point RAVELIN_COM1 at a device or at plcsim) and presses
+//                    "Read register" before the console is grabbed.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/about_dlg.h"
+#include "console/modbus_test_dlg.h"
+#include "dialog/message_box.h"
+#include "res/icons.h"
+#include "res/resource.h"
+
+namespace {
+
+struct Options {
+    bool readRegister = false;
+    QString outDir;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--read-register") == 0)
+            options.readRegister = true;
+        else if (options.outDir.isEmpty() && argv[i][0] != '-')
+            options.outDir = QString::fromLocal8Bit(argv[i]);
+        else
+            return false;
+    }
+    return !options.outDir.isEmpty();
+}
+
+// A button's handler runs inside click(); it has returned when click() does.
+void Press(CModbusTestDlg& console, int id)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(console.item(id)))
+        button->click();
+    QApplication::processEvents();
+}
+
+bool Save(QWidget& widget, const QDir& dir, const char* name)
+{
+    QApplication::processEvents();
+    const QString file = dir.filePath(QString::fromLatin1(name));
+    if (widget.grab().save(file))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: ravelin-screenshot [--read-register] OUTDIR\n");
+        return 2;
+    }
+    const QDir dir(options.outDir);
+    QApplication::setWindowIcon(res::LoadIcon(IDR_MAINFRAME));
+    // Nobody is there to press OK: messages go to stderr.
+    dlg::SetMessageBoxHook([](const dlg::MessageBoxRequest& request) {
+        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+        return dlg::IDOK;
+    });
+
+    CModbusTestDlg console;
+    console.Create();
+    if (options.readRegister) {
+        Press(console, IDC_OPEN_PORT);
+        Press(console, IDC_READ_REGISTER);
+    }
+    bool ok = Save(console, dir, "console.png");
+
+    CAboutDlg about(&console);
+    about.Create();
+    ok = Save(about, dir, "about.png") && ok;
+    return ok ? 0 : 1;
+}
