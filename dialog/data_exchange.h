@@ -8,6 +8,11 @@ class QObject;
 
 namespace dlg {
 
+// The messages of a failed transfer.
+inline constexpr const char* kMessageNotInteger = "Please enter an integer.";
+// "Please enter an integer between <min> and <max>."
+std::string RangeMessage(long long min, long long max);
+
 class ComboBox;
 class Button;
 class Dialog;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@ namespace dlg {
 
 class DataExchange;
 
+// Commands of the standard system-menu entries, as the platform numbers them.
+inline constexpr int SC_MINIMIZE = 0xF020;
+inline constexpr int SC_MAXIMIZE = 0xF030;
+inline constexpr int SC_CLOSE = 0xF060;
+inline constexpr int SC_RESTORE = 0xF120;
+
 class Dialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +31,16 @@ public:
 
     // Builds the controls (once), runs OnInitDialog and the modal loop.
     int DoModal();
+    // The same start without a modal loop: OnInitDialog (once), then shown. For tests
+    // and tools that drive the dialog from outside.
+    void CreateModeless();
+
+    // The dialog on top: the last shown of this layer that is still visible, else the
+    // application's active modal widget. Owner of message boxes.
+    static QWidget* activeDialog();
+    // Icon controls show the icon registered under their caption.
+    static void setIconResource(std::string_view name, const QIcon& icon);
+    static QIcon iconResource(std::string_view name);
     // Builds the controls (once), runs OnInitDialog and shows the dialog without a modal loop:
     // for tests and the screenshot tool, which drive it from their own event loop.
     void Create();
@@ -44,6 +61,9 @@ public:
     void setChecked(int id, bool checked);
     bool isChecked(int id) const;
     void focusItem(int id);
+    // A non-visual component in place of control `id` (a child of the form from now on).
+    void hostComponent(int id, QObject& component);
+    QObject* component(int id) const;
     // Paints the dialog and its controls now, before the caller goes on.
     void redrawNow();
 
@@ -69,16 +89,26 @@ protected:
     virtual void OnSysCommand(int commandId);
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildControls();
+    void connectControl(QWidget* widget, const ControlTemplate& tmpl);
+    void buildSystemMenu();
+    void runInitDialog();
+    void runClicked(int id);
+    void runTextChanged(int id);
+    void pressEnter();
 
     const DialogTemplate& template_;
     BaseUnits base_{};
     bool built_ = false;
+    bool initialized_ = false;
+    int exchangeDepth_ = 0; // control notifications are held back during a transfer
     QMenu* systemMenu_ = nullptr;
     struct Items;
     Items* items_;

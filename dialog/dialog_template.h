@@ -54,6 +54,7 @@ struct ControlTemplate {
     int x, y, cx, cy;          // dialog units; for a combo box cy is its opened list
     std::uint32_t style;
     int labelFor = 0;          // a label: id of the control it names (accessible name, buddy)
+    std::string_view accessibleName = {}; // a control no label names (e.g. a help text)
 };
 
 struct DialogTemplate {

@@ -1,0 +1,101 @@
+#include "dialog/controls.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "dialog/dialog_template.h"
+
+namespace dlg {
+namespace {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool IsSorted(const QComboBox* widget)
+{
+    return widget->property("dlgSorted").toBool();
+}
+
+// Sorted lists compare without regard to case; a new item goes after its equals.
+int SortedPosition(const QComboBox* widget, const QString& text)
+{
+    int index = 0;
+    while (index < widget->count() &&
+           QString::compare(widget->itemText(index), text, Qt::CaseInsensitive) <= 0)
+        ++index;
+    return index;
+}
+
+} // namespace
+
+int ComboBox::AddString(std::string_view text)
+{
+    if (widget_ == nullptr)
+        return CB_ERR;
+    const QString item = ToQString(text);
+    const int index = IsSorted(widget_) ? SortedPosition(widget_, item) : widget_->count();
+    // Adding an item leaves the selection and the edit text as they are.
+    const QString editText = widget_->currentText();
+    const int current = widget_->currentIndex();
+    widget_->insertItem(index, item);
+    if (current < 0) {
+        widget_->setCurrentIndex(-1);
+        widget_->setEditText(editText);
+    }
+    return index;
+}
+
+int ComboBox::SetCurSel(int index)
+{
+    if (widget_ == nullptr || index < -1 || index >= widget_->count())
+        return CB_ERR;
+    widget_->setCurrentIndex(index);
+    if (index == -1) {
+        widget_->setEditText(QString());
+        return CB_ERR; // the platform's answer for a cleared selection
+    }
+    return index;
+}
+
+int ComboBox::GetCurSel() const
+{
+    return widget_ == nullptr ? CB_ERR : widget_->currentIndex();
+}
+
+int ComboBox::GetCount() const
+{
+    return widget_ == nullptr ? CB_ERR : widget_->count();
+}
+
+std::string ComboBox::GetWindowText() const
+{
+    return widget_ == nullptr ? std::string() : widget_->currentText().toStdString();
+}
+
+void ComboBox::SetItemToolTip(int index, std::string_view tip)
+{
+    if (widget_ != nullptr && index >= 0 && index < widget_->count())
+        widget_->setItemData(index, ToQString(tip), Qt::ToolTipRole);
+}
+
+void ComboBox::EnableWindow(bool enable)
+{
+    if (widget_ != nullptr)
+        widget_->setEnabled(enable);
+}
+
+void Button::EnableWindow(bool enable)
+{
+    if (widget_ != nullptr)
+        widget_->setEnabled(enable);
+}
+
+bool Button::IsWindowEnabled() const
+{
+    return widget_ != nullptr && widget_->isEnabled();
+}
+
+} // namespace dlg

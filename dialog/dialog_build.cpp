@@ -1,0 +1,256 @@
+// Builds a dialog's widgets from its template, the way a dialog manager does: every
+// control a child of the dialog at its place in pixels, in template (= tab) order.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+
+
+#include "dialog/dialog.h"
+#include "dialog/dialog_items.h"
+
+namespace dlg {
+namespace {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool Has(const ControlTemplate& tmpl, std::uint32_t style)
+{
+    return (tmpl.style & style) != 0;
+}
+
+// Asked for by name; the CJK fallbacks keep Chinese captions readable where the
+// template's face is not installed.
+QFont DialogFont(const DialogTemplate& tmpl)
+{
+    QFont font;
+    QStringList families;
+    if (!tmpl.fontFace.empty())
+        families << ToQString(tmpl.fontFace);
+    families << QStringLiteral("WenQuanYi Zen Hei") << QStringLiteral("Noto Sans CJK SC");
+    families << font.family();
+    font.setFamilies(families);
+    if (tmpl.pointSize > 0)
+        font.setPointSize(tmpl.pointSize);
+    return font;
+}
+
+BaseUnits MeasureBase(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int alphabet =
+        metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    return BaseUnitsFromFont(alphabet, metrics.height());
+}
+
+QWidget* MakeLabel(const ControlTemplate& tmpl, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    // With a buddy Qt draws the mnemonic itself; without one, hide the markers as the
+    // platform would. NoPrefix shows every '&'.
+    const QString caption = ToQString(tmpl.caption);
+    label->setText(Has(tmpl, Style::NoPrefix) || tmpl.labelFor != 0 ? caption : StripMnemonic(caption));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QWidget* MakeGroupBox(const ControlTemplate& tmpl, QWidget* parent)
+{
+    auto* box = new QGroupBox(StripMnemonic(ToQString(tmpl.caption)), parent);
+    // The frame neither takes clicks nor hides the controls drawn inside it.
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+QWidget* MakeEdit(const ControlTemplate& tmpl, QWidget* parent)
+{
+    if (!Has(tmpl, Style::MultiLine)) {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(Has(tmpl, Style::Border));
+        edit->setReadOnly(Has(tmpl, Style::ReadOnly));
+        return edit;
+    }
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Has(tmpl, Style::VScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit->setTabChangesFocus(true);
+    if (!Has(tmpl, Style::Border))
+        edit->setFrameShape(QFrame::NoFrame);
+    if (Has(tmpl, Style::ReadOnly)) {
+        edit->setReadOnly(true);
+        edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    return edit;
+}
+
+QWidget* MakeComboBox(const ControlTemplate& tmpl, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    // Typed text stays typed text; the list changes only through AddString.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    combo->setProperty("dlgSorted", Has(tmpl, Style::Sorted));
+    combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return combo;
+}
+
+QWidget* MakeButton(const ControlTemplate& tmpl, QWidget* parent)
+{
+    if (tmpl.kind == Kind::CheckBox)
+        return new QCheckBox(ToQString(tmpl.caption), parent);
+    auto* button = new QPushButton(ToQString(tmpl.caption), parent);
+    button->setAutoDefault(false);
+    button->setDefault(Has(tmpl, Style::DefPushButton));
+    return button;
+}
+
+QWidget* MakeIcon(const ControlTemplate& tmpl, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    const QIcon icon = Dialog::iconResource(tmpl.caption);
+    if (!icon.isNull())
+        label->setPixmap(icon.pixmap(32, 32));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QWidget* MakeWidget(const ControlTemplate& tmpl, QWidget* parent)
+{
+    switch (tmpl.kind) {
+    case Kind::GroupBox: return MakeGroupBox(tmpl, parent);
+    case Kind::Label: return MakeLabel(tmpl, parent);
+    case Kind::Edit: return MakeEdit(tmpl, parent);
+    case Kind::ComboBox: return MakeComboBox(tmpl, parent);
+    case Kind::PushButton:
+    case Kind::CheckBox: return MakeButton(tmpl, parent);
+    case Kind::Icon: return MakeIcon(tmpl, parent);
+    case Kind::Custom: break;
+    }
+    // A placeholder: keeps the control's place, shows nothing, takes no focus.
+    auto* placeholder = new QWidget(parent);
+    placeholder->setFocusPolicy(Qt::NoFocus);
+    placeholder->hide();
+    return placeholder;
+}
+
+} // namespace
+
+namespace {
+
+// A label's caption as the name of the control it names: no mnemonic, no trailing colon.
+QString NameFromLabel(std::string_view caption)
+{
+    QString name = StripMnemonic(ToQString(caption)).trimmed();
+    while (name.endsWith(u':') || name.endsWith(QChar(0xFF1A)))
+        name.chop(1);
+    return name.trimmed();
+}
+
+void Place(QWidget* widget, const ControlTemplate& tmpl, BaseUnits base, const QFont& font)
+{
+    const PixelRect rect = DialogRectToPixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy, base);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // cy is the opened list; closed, the box is one line high.
+        const int closed = combo->sizeHint().height();
+        const int itemHeight = std::max(1, QFontMetrics(font).height());
+        combo->setMaxVisibleItems(std::max(1, (rect.height - closed) / itemHeight));
+        combo->setGeometry(rect.x, rect.y, rect.width, closed);
+        return;
+    }
+    if (tmpl.kind == Kind::Icon) {
+        widget->setGeometry(rect.x, rect.y, 32, 32); // an icon control takes the icon's size
+        return;
+    }
+    widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
+}
+
+void NameControls(const DialogTemplate& dialogTemplate, const std::map<int, BuiltControl>& byId,
+                  const std::vector<QWidget*>& all)
+{
+    for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+        const ControlTemplate& tmpl = dialogTemplate.controls[i];
+        if (tmpl.kind == Kind::PushButton || tmpl.kind == Kind::CheckBox)
+            all[i]->setAccessibleName(StripMnemonic(ToQString(tmpl.caption)));
+        if (tmpl.kind != Kind::Label || tmpl.labelFor == 0)
+            continue;
+        const auto target = byId.find(tmpl.labelFor);
+        if (target == byId.end())
+            continue;
+        target->second.widget->setAccessibleName(NameFromLabel(tmpl.caption));
+        if (!(tmpl.style & Style::NoPrefix))
+            static_cast<QLabel*>(all[i])->setBuddy(target->second.widget);
+    }
+    for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+        const ControlTemplate& tmpl = dialogTemplate.controls[i];
+        if (!tmpl.accessibleName.empty())
+            all[i]->setAccessibleName(ToQString(tmpl.accessibleName));
+    }
+}
+
+} // namespace
+
+void Dialog::buildControls()
+{
+    if (built_)
+        return;
+    built_ = true;
+    const QFont font = DialogFont(template_);
+    setFont(font);
+    base_ = MeasureBase(font);
+    std::vector<QWidget*> all;
+    for (const ControlTemplate& tmpl : template_.controls) {
+        QWidget* widget = MakeWidget(tmpl, this);
+        Place(widget, tmpl, base_, font);
+        all.push_back(widget);
+        if (tmpl.kind == Kind::GroupBox)
+            widget->lower(); // frames lie under the controls they group
+        if (tmpl.id == IDC_STATIC)
+            continue;
+        widget->setObjectName(QStringLiteral("ctl%1").arg(tmpl.id));
+        items_->byId[tmpl.id] = {widget, &tmpl};
+        items_->tabStops.push_back(widget);
+        connectControl(widget, tmpl);
+    }
+    NameControls(template_, items_->byId, all);
+    for (std::size_t i = 1; i < items_->tabStops.size(); ++i)
+        QWidget::setTabOrder(items_->tabStops[i - 1], items_->tabStops[i]);
+}
+
+void Dialog::connectControl(QWidget* widget, const ControlTemplate& tmpl)
+{
+    const int id = tmpl.id;
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        const bool automatic = (tmpl.style & Style::AutoCheckBox) != 0;
+        connect(box, &QCheckBox::clicked, this, [this, box, id, automatic] {
+            if (!automatic)
+                box->setChecked(!box->isChecked()); // a plain check box waits for its handler
+            runClicked(id);
+        });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        connect(button, &QAbstractButton::clicked, this, [this, id] { runClicked(id); });
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        connect(line, &QLineEdit::textChanged, this, [this, id] { runTextChanged(id); });
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+        connect(text, &QPlainTextEdit::textChanged, this, [this, id] { runTextChanged(id); });
+        if (!(tmpl.style & Style::WantReturn))
+            text->installEventFilter(this);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        connect(combo, &QComboBox::editTextChanged, this, [this, id] { runTextChanged(id); });
+    }
+}
+
+} // namespace dlg
