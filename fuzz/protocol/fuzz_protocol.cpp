@@ -1,0 +1,135 @@
+// Arbitrary replies, ExchangeInfo, bit index, type and store size through the check modes of
+// ModbusRtuProcess, plus the build modes into requests of arbitrary size. The reply store and
+// the buffers are heap blocks of exactly their size, so any access past them is reported.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "protocol/modbus_rtu.h"
+
+namespace {
+
+constexpr std::size_t kMaxStore = 1024;
+constexpr std::uint8_t kFill = 0xA5;
+
+// Reads fuzz input front to back; zero once it runs out.
+struct Input {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::uint8_t Byte()
+    {
+        if (size == 0) {
+            return 0;
+        }
+        --size;
+        return *data++;
+    }
+    // Big-endian, bytes taken in order.
+    std::uint32_t Word(int bytes)
+    {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            value = value << 8 | Byte();
+        }
+        return value;
+    }
+};
+
+void Require(bool condition)
+{
+    if (!condition) {
+        std::abort();
+    }
+}
+
+void FuzzCheck(Input& in)
+{
+    const std::uint8_t mode = (in.Byte() & 1) != 0 ? 2 : 4;
+    const std::uint8_t type = in.Byte();
+    const std::uint8_t bitIndex = in.Byte();
+    ExchangeInfo info{in.Byte(), in.Byte(), in.Byte()};
+    const std::uint8_t resultPick = in.Byte();
+    const std::size_t resultSize = resultPick == 0 ? kDecodeResultSize : resultPick - 1U;
+    const std::size_t storeSize = in.Word(2) % (kMaxStore + 1);
+
+    const auto store = std::make_unique<std::uint8_t[]>(storeSize);
+    std::memset(store.get(), 0xCC, storeSize);
+    std::memcpy(store.get(), in.data, in.size < storeSize ? in.size : storeSize);
+    const auto result = std::make_unique<std::uint8_t[]>(resultSize);
+    std::memset(result.get(), kFill, resultSize);
+    std::uint8_t request[8];
+    std::memset(request, kFill, sizeof request);
+    const ExchangeInfo before = info;
+
+    ModbusRtuProcess(mode, 1, type, 0, bitIndex, 0, request, std::span(store.get(), storeSize),
+                     info, std::span(result.get(), resultSize));
+
+    Require(info.expectedLength == before.expectedLength &&
+            info.exceptionCode == before.exceptionCode &&
+            info.requestLength == before.requestLength);
+    for (const std::uint8_t b : request) {
+        Require(b == kFill);
+    }
+    if (resultSize > 0 && result[0] != kFill) {
+        const std::uint8_t s = result[0];
+        Require(s == STATUS_CORRECT || s == STATUS_EXCEPTION || s == STATUS_CRC_ERROR);
+    }
+}
+
+void FuzzBuild(Input& in)
+{
+    const std::uint8_t mode = (in.Byte() & 1) != 0 ? 1 : 3;
+    const std::uint8_t type = in.Byte();
+    const std::uint8_t slave = in.Byte();
+    const std::uint8_t count = in.Byte();
+    const auto address = static_cast<std::int32_t>(in.Word(4));
+    const std::size_t requestSize = in.Byte() % 12;
+    const auto request = std::make_unique<std::uint8_t[]>(requestSize);
+    ExchangeInfo info;
+    ModbusRtuProcess(mode, slave, type, address, count, address,
+                     std::span(request.get(), requestSize), {}, info, {});
+    if (info.requestLength != 0) {
+        Require(info.requestLength == 8 && requestSize >= 8);
+        Require(ModbusCrc16(request.get(), 8) == 0);
+    }
+}
+
+void FuzzMultipleWrite(Input& in)
+{
+    const int quantity = static_cast<std::int8_t>(in.Byte());
+    const std::size_t valueCount = in.Byte() % 130;
+    const std::size_t frameSize = in.Word(2) % 300;
+    const auto values = std::make_unique<std::int32_t[]>(valueCount);
+    for (std::size_t k = 0; k < valueCount; ++k) {
+        values[k] = static_cast<std::int32_t>(in.Word(4));
+    }
+    const auto frame = std::make_unique<std::uint8_t[]>(frameSize);
+    ExchangeInfo info;
+    BuildWriteRegisters(1, 0, quantity, std::span(values.get(), valueCount),
+                        std::span(frame.get(), frameSize), info);
+    if (info.requestLength != 0) {
+        Require(info.requestLength == 2 * quantity + 9 && info.requestLength <= frameSize);
+        Require(ModbusCrc16(frame.get(), info.requestLength) == 0);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Input in{data, size};
+    switch (in.Byte() & 0x0F) {
+    case 0:
+        FuzzBuild(in);
+        break;
+    case 1:
+        FuzzMultipleWrite(in);
+        break;
+    default:
+        FuzzCheck(in);
+        break;
+    }
+    return 0;
+}
