@@ -1,0 +1,173 @@
+#include "plcsim_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+extern char** environ;
+
+namespace plcsim_test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Appends what one read gives after waiting at most `ms`; false on timeout or end of file.
+bool ReadOnce(int fd, int ms, std::string& into)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) {
+        return false;
+    }
+    char chunk[512];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) {
+        return false;
+    }
+    into.append(chunk, static_cast<std::size_t>(n));
+    return true;
+}
+
+} // namespace
+
+PlcsimProcess::PlcsimProcess(const std::vector<std::string>& args, bool captureStderr)
+{
+    if (Spawn(args, captureStderr) && ReadFirstLine()) {
+        OpenPort();
+    }
+}
+
+PlcsimProcess::~PlcsimProcess()
+{
+    Stop();
+    for (int fd : {stdout_, stderr_, port_}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+bool PlcsimProcess::Spawn(const std::vector<std::string>& args, bool captureStderr)
+{
+    int out[2];
+    int err[2] = {-1, -1};
+    if (pipe2(out, O_CLOEXEC) != 0 || (captureStderr && pipe2(err, O_CLOEXEC) != 0)) {
+        error_ = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (captureStderr) {
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    }
+    std::vector<char*> argv{const_cast<char*>(PLCSIM_PATH)};
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, PLCSIM_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    stdout_ = out[0];
+    if (captureStderr) {
+        close(err[1]);
+        stderr_ = err[0];
+    }
+    if (rc != 0) {
+        pid_ = -1;
+        error_ = std::string("posix_spawn " PLCSIM_PATH ": ") + std::strerror(rc);
+        return false;
+    }
+    return true;
+}
+
+bool PlcsimProcess::ReadFirstLine()
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::string text;
+    while (text.find('\n') == std::string::npos && ReadOnce(stdout_, MsLeft(deadline), text)) {
+    }
+    const auto end = text.find('\n');
+    if (end == std::string::npos) {
+        error_ = "no first line from plcsim, got '" + text + "'";
+        return false;
+    }
+    firstLine_ = text.substr(0, end);
+    return true;
+}
+
+bool PlcsimProcess::OpenPort()
+{
+    const std::string prefix = "RAVELIN_COM1=";
+    if (firstLine_.rfind(prefix, 0) != 0) {
+        error_ = "unexpected first line '" + firstLine_ + "'";
+        return false;
+    }
+    const std::string path = firstLine_.substr(prefix.size());
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    if (fd < 0 || tcgetattr(fd, &tio) != 0) {
+        error_ = path + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            close(fd);
+        }
+        return false;
+    }
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    port_ = fd;
+    return true;
+}
+
+Bytes PlcsimProcess::Exchange(const Bytes& request, std::size_t expected, int extraWaitMs)
+{
+    Bytes reply;
+    if (write(port_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+        return reply;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kReplyWaitMs + extraWaitMs);
+    std::string text;
+    while ((expected == 0 || text.size() < expected) &&
+           ReadOnce(port_, MsLeft(deadline), text)) {
+    }
+    return Bytes(text.begin(), text.end());
+}
+
+std::string PlcsimProcess::StderrUntil(const std::string& needle, int waitMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    while (stderrText_.find(needle) == std::string::npos && stderr_ >= 0 &&
+           ReadOnce(stderr_, MsLeft(deadline), stderrText_)) {
+    }
+    return stderrText_;
+}
+
+int PlcsimProcess::Stop()
+{
+    if (pid_ < 0) {
+        return -1;
+    }
+    kill(pid_, SIGTERM);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+}
+
+} // namespace plcsim_test

@@ -1,0 +1,54 @@
+// Runs plcsim as a child process for a test and talks to it through its pseudo-terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plcsim_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A bounded wait for one reply: ample for a pty, never a measure of speed.
+inline constexpr int kReplyWaitMs = 500;
+
+class PlcsimProcess {
+public:
+    // Starts plcsim with `args`, reads its first stdout line and opens the pty it names
+    // (raw). With `captureStderr` its stderr is kept for StderrUntil; otherwise inherited.
+    // Failures are reported through Started() and Error() so the fixture can assert.
+    explicit PlcsimProcess(const std::vector<std::string>& args, bool captureStderr = false);
+    ~PlcsimProcess(); // SIGTERM to its pid, waitpid, closes every descriptor
+    PlcsimProcess(const PlcsimProcess&) = delete;
+    PlcsimProcess& operator=(const PlcsimProcess&) = delete;
+
+    bool Started() const { return port_ >= 0; }
+    const std::string& Error() const { return error_; }
+    const std::string& FirstLine() const { return firstLine_; }
+
+    // Sends `request` and collects bytes until `expected` have come or kReplyWaitMs (plus
+    // `extraWaitMs`) pass; returns what came. `expected` 0 waits the whole time.
+    Bytes Exchange(const Bytes& request, std::size_t expected, int extraWaitMs = 0);
+
+    // Reads stderr until it holds `needle` or `waitMs` pass; returns all of it so far.
+    std::string StderrUntil(const std::string& needle, int waitMs);
+
+    // Stops the process with SIGTERM; returns its wait status (-1 if already stopped).
+    int Stop();
+
+private:
+    bool Spawn(const std::vector<std::string>& args, bool captureStderr);
+    bool ReadFirstLine();
+    bool OpenPort();
+
+    int pid_ = -1;
+    int stdout_ = -1;
+    int stderr_ = -1;
+    int port_ = -1;
+    std::string firstLine_;
+    std::string stderrText_;
+    std::string error_;
+};
+
+} // namespace plcsim_test
