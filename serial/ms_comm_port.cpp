@@ -7,6 +7,10 @@
 #include <QMetaObject>
 #include <cstring>
 #include <poll.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 
 namespace {
 
@@ -19,6 +23,21 @@ QSerialPort::Parity QtParity(char letter)
     case 'S': return QSerialPort::SpaceParity;
     default: return QSerialPort::NoParity;
     }
+}
+
+// UNIX98 pseudo-terminal slaves (/dev/pts/N) have majors 136 to 143.
+bool IsPseudoTerminal(int fd)
+{
+#ifdef _WIN32
+    (void)fd;
+    return false;
+#else
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned int major = ::major(st.st_rdev);
+    return major >= 136 && major <= 143;
+#endif
 }
 
 } // namespace
@@ -74,9 +93,13 @@ void CMSComm::State::applySettings(const LineSettings& wanted)
     };
     if (!port.setBaudRate(wanted.baud))
         refuse("baud rate", std::to_string(wanted.baud));
-    if (!port.setParity(QtParity(wanted.parity)))
+    // A pseudo-terminal has no line to frame: its driver always keeps 8 data bits
+    // without parity and glibc reports that as EINVAL. Take the choice there, so a
+    // pty can stand in for a port; a real port that refuses is an error.
+    const bool pty = IsPseudoTerminal(static_cast<int>(port.handle()));
+    if (!port.setParity(QtParity(wanted.parity)) && !pty)
         refuse("parity", std::string(1, wanted.parity));
-    if (!port.setDataBits(static_cast<QSerialPort::DataBits>(wanted.dataBits)))
+    if (!port.setDataBits(static_cast<QSerialPort::DataBits>(wanted.dataBits)) && !pty)
         refuse("data bits", std::to_string(wanted.dataBits));
     if (!port.setStopBits(wanted.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
         refuse("stop bits", std::to_string(wanted.stopBits));

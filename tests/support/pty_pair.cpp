@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
+#include <thread>
 #include <termios.h>
 #include <unistd.h>
 
@@ -93,6 +95,27 @@ std::vector<std::uint8_t> PtyPair::readMaster(std::size_t max, int timeoutMs)
         got.insert(got.end(), chunk, chunk + n);
     }
     return got;
+}
+
+std::size_t PtyPair::slaveQueued() const
+{
+    int queued = 0;
+    if (::ioctl(slaveFd_, FIONREAD, &queued) != 0)
+        return 0;
+    return static_cast<std::size_t>(queued);
+}
+
+bool PtyPair::waitSlaveQueued(std::size_t count, int timeoutMs) const
+{
+    // The pty hands data to the other side from a kernel worker, so it shows up a
+    // moment after write() returns.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (slaveQueued() < count) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void PtyPair::closeMaster()

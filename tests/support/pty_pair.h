@@ -31,6 +31,11 @@ public:
     // What arrives at the master end: returns as soon as `max` bytes are in, or when
     // `timeoutMs` ms pass without reaching `max` (then whatever came so far).
     std::vector<std::uint8_t> readMaster(std::size_t max, int timeoutMs);
+    // Waits until at least `count` bytes the peer wrote are queued at the slave side
+    // (readable by whoever opened the slave); false if that takes over `timeoutMs` ms.
+    bool waitSlaveQueued(std::size_t count, int timeoutMs) const;
+    // Bytes queued at the slave side, not yet read by anyone.
+    std::size_t slaveQueued() const;
     // Closes the master: for the slave side the device has vanished (hang-up).
     void closeMaster();
 

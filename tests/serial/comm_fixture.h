@@ -1,0 +1,64 @@
+// The real serial control on a pseudo-terminal: RAVELIN_COM1 leads to the slave,
+// the test plays the device on the master.
+#pragma once
+
+#include "serial/ms_comm.h"
+#include "serial/serial_error.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/scoped_env.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Read two registers of slave 1, as the console sends it.
+inline const Bytes kRequest{0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B};
+
+class CommOnPty : public ::testing::Test {
+protected:
+    ravelin_test::PtyPair pty;
+    ravelin_test::ScopedEnv env{"RAVELIN_COM1", pty.slavePath()};
+    CMSComm comm;
+    int events = 0;
+
+    CommOnPty()
+    {
+        QObject::connect(&comm, &CMSComm::OnComm, [this] { ++events; });
+    }
+
+    // As the console's dialog start and "Open the serial port" do it.
+    void OpenLikeConsole(const std::string& settings = "9600,N,8,1")
+    {
+        comm.SetInBufferSize(1024);
+        comm.SetOutBufferSize(1024);
+        comm.SetCommPort(1);
+        if (comm.GetPortOpen())
+            comm.SetPortOpen(false);
+        if (!comm.GetPortOpen())
+            comm.SetPortOpen(true);
+        comm.SetSettings(settings);
+        comm.SetInputMode(comInputModeBinary);
+        comm.SetRThreshold(1);
+        comm.SetInputLen(0);
+        (void)comm.GetInput();
+    }
+
+    // Runs the event loop (as a nested loop would) until `done` holds, at most `capMs`.
+    static void RunEventsUntil(const std::function<bool()>& done, int capMs = 5000)
+    {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (done())
+                loop.quit();
+        });
+        QTimer::singleShot(capMs, &loop, &QEventLoop::quit);
+        poll.start(5);
+        loop.exec();
+        QCoreApplication::processEvents(); // what was queued meanwhile gets delivered too
+    }
+};
