@@ -3,8 +3,7 @@
 
 #include <cstdio>
 
-std::int32_t ParseHex(std::string_view text)
-{
+std::int32_t ParseHex(std::string_view text) {
     // Unsigned accumulation: overflow wraps at 32 bits instead of being undefined.
     std::uint32_t value = 0;
     for (const char ch : text) {
@@ -16,8 +15,7 @@ std::int32_t ParseHex(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-std::uint8_t HexDigitValue(char ch)
-{
+std::uint8_t HexDigitValue(char ch) {
     if (ch >= '0' && ch <= '9') {
         return static_cast<std::uint8_t>(ch - '0');
     }
@@ -30,8 +28,7 @@ std::uint8_t HexDigitValue(char ch)
     return 0xFF;
 }
 
-void HexTextToBytes(std::string_view text, std::vector<std::uint8_t>& bytes)
-{
+void HexTextToBytes(std::string_view text, std::vector<std::uint8_t>& bytes) {
     const std::size_t length = text.size();
     bytes.resize(length / 2);
     std::size_t produced = 0;
@@ -56,15 +53,13 @@ void HexTextToBytes(std::string_view text, std::vector<std::uint8_t>& bytes)
     bytes.resize(produced);
 }
 
-std::string FormatHexByte(std::uint8_t byte)
-{
+std::string FormatHexByte(std::uint8_t byte) {
     char text[3];
     std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(byte));
     return text;
 }
 
-std::string FormatHexByteSpaced(std::uint8_t byte)
-{
+std::string FormatHexByteSpaced(std::uint8_t byte) {
     char text[4];
     std::snprintf(text, sizeof text, "%02X ", static_cast<unsigned>(byte));
     return text;

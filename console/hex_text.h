@@ -10,7 +10,8 @@
 std::int32_t ParseHex(std::string_view text);
 // 0..15 for a hex digit, 0xFF for anything else.
 std::uint8_t HexDigitValue(char ch);
-// Pairs of digits to bytes; blanks where a pair would begin are skipped; stops at the first bad pair.
+// Pairs of digits to bytes; blanks where a pair would begin are skipped; stops at the first bad
+// pair.
 void HexTextToBytes(std::string_view text, std::vector<std::uint8_t>& bytes);
 
 // The two rendering formats, "%02X" and "%02X ".

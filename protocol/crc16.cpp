@@ -1,8 +1,7 @@
 // Modbus CRC-16, bit by bit: frames are short and one is built per user action, so no table.
 #include "protocol/modbus_rtu.h"
 
-std::uint16_t ModbusCrc16(const std::uint8_t* bytes, std::uint8_t length)
-{
+std::uint16_t ModbusCrc16(const std::uint8_t* bytes, std::uint8_t length) {
     std::uint16_t crc = 0xFFFF;
     for (std::uint8_t i = 0; i < length; ++i) {
         crc ^= bytes[i];

@@ -25,8 +25,7 @@ enum : std::uint8_t {
 } // namespace
 
 void BuildReadRequest(std::uint8_t slave, std::uint8_t type, std::int32_t address,
-                      std::uint8_t count, std::span<std::uint8_t> request, ExchangeInfo& info)
-{
+                      std::uint8_t count, std::span<std::uint8_t> request, ExchangeInfo& info) {
     switch (type) {
     case kReadInputs:
         BuildReadInputs(slave, address, count, request, info);
@@ -44,8 +43,7 @@ void BuildReadRequest(std::uint8_t slave, std::uint8_t type, std::int32_t addres
 
 void CheckReadResponse(std::uint8_t type, std::uint8_t bitIndex,
                        std::span<const std::uint8_t> reply, const ExchangeInfo& info,
-                       std::span<std::uint8_t> result)
-{
+                       std::span<std::uint8_t> result) {
     switch (type) {
     case kReadInputs:
     case kReadCoils:
@@ -60,8 +58,7 @@ void CheckReadResponse(std::uint8_t type, std::uint8_t bitIndex,
 }
 
 void BuildWriteRequest(std::uint8_t slave, std::uint8_t type, std::int32_t address,
-                       std::int32_t value, std::span<std::uint8_t> request, ExchangeInfo& info)
-{
+                       std::int32_t value, std::span<std::uint8_t> request, ExchangeInfo& info) {
     switch (type) {
     case kWriteCoil:
         // Any non-zero value means ON, so the whole value is tested, not its low 16 bits.
@@ -78,8 +75,7 @@ void BuildWriteRequest(std::uint8_t slave, std::uint8_t type, std::int32_t addre
 void ModbusRtuProcess(std::uint8_t mode, std::uint8_t slave, std::uint8_t type,
                       std::int32_t address, std::uint8_t count, std::int32_t value,
                       std::span<std::uint8_t> request, std::span<const std::uint8_t> reply,
-                      ExchangeInfo& info, std::span<std::uint8_t> result)
-{
+                      ExchangeInfo& info, std::span<std::uint8_t> result) {
     switch (mode) {
     case kModeBuildRead:
         BuildReadRequest(slave, type, address, count, request, info);

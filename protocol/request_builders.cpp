@@ -5,21 +5,17 @@ namespace {
 
 constexpr std::size_t kFixedFrameLength = 8;
 
-std::uint8_t HighByte(std::int32_t value)
-{
+std::uint8_t HighByte(std::int32_t value) {
     return static_cast<std::uint8_t>((static_cast<std::uint32_t>(value) >> 8) & 0xFFU);
 }
 
-std::uint8_t LowByte(std::int32_t value)
-{
+std::uint8_t LowByte(std::int32_t value) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFU);
 }
 
 // The low order byte of the CRC goes out first.
-void AppendCrc(std::span<std::uint8_t> frame, std::size_t payloadLength)
-{
-    const std::uint16_t crc =
-        ModbusCrc16(frame.data(), static_cast<std::uint8_t>(payloadLength));
+void AppendCrc(std::span<std::uint8_t> frame, std::size_t payloadLength) {
+    const std::uint16_t crc = ModbusCrc16(frame.data(), static_cast<std::uint8_t>(payloadLength));
     frame[payloadLength] = static_cast<std::uint8_t>(crc & 0xFFU);
     frame[payloadLength + 1] = static_cast<std::uint8_t>(crc >> 8);
 }
@@ -27,8 +23,7 @@ void AppendCrc(std::span<std::uint8_t> frame, std::size_t payloadLength)
 // Every fixed request is slave, function, two 16-bit words and the CRC.
 void BuildFixedFrame(std::uint8_t slave, std::uint8_t function, std::int32_t word1,
                      std::uint8_t word2High, std::uint8_t word2Low, std::uint8_t expectedLength,
-                     std::span<std::uint8_t> frame, ExchangeInfo& info)
-{
+                     std::span<std::uint8_t> frame, ExchangeInfo& info) {
     if (frame.size() < kFixedFrameLength) {
         return;
     }
@@ -45,8 +40,7 @@ void BuildFixedFrame(std::uint8_t slave, std::uint8_t function, std::int32_t wor
 }
 
 // Slave, function, byte count, ceil(quantity / 8) data bytes, CRC.
-std::uint8_t BitReplyLength(std::uint8_t quantity)
-{
+std::uint8_t BitReplyLength(std::uint8_t quantity) {
     const int bytes = (quantity >> 3) + ((quantity & 7) != 0 ? 1 : 0);
     return static_cast<std::uint8_t>(bytes + 5);
 }
@@ -54,20 +48,17 @@ std::uint8_t BitReplyLength(std::uint8_t quantity)
 } // namespace
 
 void BuildReadCoils(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
-                    std::span<std::uint8_t> frame, ExchangeInfo& info)
-{
+                    std::span<std::uint8_t> frame, ExchangeInfo& info) {
     BuildFixedFrame(slave, 0x01, start, 0x00, quantity, BitReplyLength(quantity), frame, info);
 }
 
 void BuildReadInputs(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
-                     std::span<std::uint8_t> frame, ExchangeInfo& info)
-{
+                     std::span<std::uint8_t> frame, ExchangeInfo& info) {
     BuildFixedFrame(slave, 0x02, start, 0x00, quantity, BitReplyLength(quantity), frame, info);
 }
 
 void BuildReadRegisters(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
-                        std::span<std::uint8_t> frame, ExchangeInfo& info)
-{
+                        std::span<std::uint8_t> frame, ExchangeInfo& info) {
     // 8-bit arithmetic on purpose: above 125 registers the expected length wraps.
     const auto doubled = static_cast<std::uint8_t>(quantity * 2);
     const auto expected = static_cast<std::uint8_t>(doubled + 5);
@@ -75,23 +66,19 @@ void BuildReadRegisters(std::uint8_t slave, std::int32_t start, std::uint8_t qua
 }
 
 void BuildWriteCoil(std::uint8_t slave, std::int32_t coilAddress, bool on,
-                    std::span<std::uint8_t> frame, ExchangeInfo& info)
-{
+                    std::span<std::uint8_t> frame, ExchangeInfo& info) {
     const std::uint8_t state = on ? 0xFF : 0x00;
     BuildFixedFrame(slave, 0x05, coilAddress, state, 0x00, 8, frame, info);
 }
 
 void BuildWriteRegister(std::uint8_t slave, std::int32_t registerAddress, std::int32_t value,
-                        std::span<std::uint8_t> frame, ExchangeInfo& info)
-{
-    BuildFixedFrame(slave, 0x06, registerAddress, HighByte(value), LowByte(value), 8, frame,
-                    info);
+                        std::span<std::uint8_t> frame, ExchangeInfo& info) {
+    BuildFixedFrame(slave, 0x06, registerAddress, HighByte(value), LowByte(value), 8, frame, info);
 }
 
 void BuildWriteRegisters(std::uint8_t slave, std::int32_t start, int quantity,
                          std::span<const std::int32_t> values, std::span<std::uint8_t> frame,
-                         ExchangeInfo& info)
-{
+                         ExchangeInfo& info) {
     // Above 123 registers the frame no longer fits the one-byte request length.
     if (quantity < 0 || quantity > kMaxWriteRegisters) {
         return;

@@ -18,23 +18,20 @@ constexpr std::size_t kExceptionReplyLength = 5;
 constexpr std::size_t kWriteEchoLength = 8;
 
 // True when bytes [0, crcAt) are followed by their CRC, low byte first, at crcAt and crcAt + 1.
-bool CrcMatchesAt(std::span<const std::uint8_t> reply, std::size_t crcAt)
-{
+bool CrcMatchesAt(std::span<const std::uint8_t> reply, std::size_t crcAt) {
     const std::uint16_t crc = ModbusCrc16(reply.data(), static_cast<std::uint8_t>(crcAt));
     return reply[crcAt] == static_cast<std::uint8_t>(crc & 0xFFU) &&
            reply[crcAt + 1] == static_cast<std::uint8_t>(crc >> 8);
 }
 
-bool IsExceptionReply(std::span<const std::uint8_t> reply, const ExchangeInfo& info)
-{
+bool IsExceptionReply(std::span<const std::uint8_t> reply, const ExchangeInfo& info) {
     return reply.size() >= kExceptionReplyLength && reply[1] == info.exceptionCode &&
            CrcMatchesAt(reply, kExceptionReplyLength - 2);
 }
 
 // Status of a reply whose normal length is `length`; STATUS_CORRECT means "go on decoding".
 std::uint8_t ClassifyReply(std::span<const std::uint8_t> reply, const ExchangeInfo& info,
-                           std::size_t length)
-{
+                           std::size_t length) {
     if (IsExceptionReply(reply, info)) {
         return STATUS_EXCEPTION;
     }
@@ -46,8 +43,7 @@ std::uint8_t ClassifyReply(std::span<const std::uint8_t> reply, const ExchangeIn
 }
 
 // Writes the status byte and tells whether decoding may go on.
-bool SetStatus(std::span<std::uint8_t> result, std::uint8_t status)
-{
+bool SetStatus(std::span<std::uint8_t> result, std::uint8_t status) {
     result[0] = status;
     return status == STATUS_CORRECT;
 }
@@ -55,10 +51,8 @@ bool SetStatus(std::span<std::uint8_t> result, std::uint8_t status)
 } // namespace
 
 void CheckBitResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
-                      const ExchangeInfo& info, std::uint8_t bitIndex)
-{
-    if (result.empty() ||
-        !SetStatus(result, ClassifyReply(reply, info, info.expectedLength))) {
+                      const ExchangeInfo& info, std::uint8_t bitIndex) {
+    if (result.empty() || !SetStatus(result, ClassifyReply(reply, info, info.expectedLength))) {
         return;
     }
     const std::size_t at = 3 + static_cast<std::size_t>(bitIndex >> 3);
@@ -70,10 +64,8 @@ void CheckBitResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_
 }
 
 void CheckRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
-                           const ExchangeInfo& info)
-{
-    if (result.empty() ||
-        !SetStatus(result, ClassifyReply(reply, info, info.expectedLength))) {
+                           const ExchangeInfo& info) {
+    if (result.empty() || !SetStatus(result, ClassifyReply(reply, info, info.expectedLength))) {
         return;
     }
     if (reply.size() < 3) {
@@ -90,7 +82,8 @@ void CheckRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::u
         result[0] = STATUS_CRC_ERROR;
         return;
     }
-    // Pairs in reverse register order, high byte first; an odd count ends with (reply[2], reply[3]).
+    // Pairs in reverse register order, high byte first; an odd count ends with (reply[2],
+    // reply[3]).
     for (std::size_t k = 0; k < pairs; ++k) {
         result[1 + 2 * k] = reply[n + 1 - 2 * k];
         result[2 + 2 * k] = reply[n + 2 - 2 * k];
@@ -98,8 +91,7 @@ void CheckRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::u
 }
 
 void CheckWriteResponse(std::span<const std::uint8_t> reply, const ExchangeInfo& info,
-                        std::span<std::uint8_t> result)
-{
+                        std::span<std::uint8_t> result) {
     if (result.empty()) {
         return;
     }

@@ -1,24 +1,21 @@
 // CRC of the longest frame and build-plus-check round trips of the largest read and write.
-#include <array>
-#include <cstdint>
-
-#include <benchmark/benchmark.h>
-
 #include "protocol/modbus_rtu.h"
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <cstdint>
 
 namespace {
 
 constexpr std::uint8_t kReadRegisters = 3;
 
-void AppendCrc(std::uint8_t* frame, std::uint8_t length)
-{
+void AppendCrc(std::uint8_t* frame, std::uint8_t length) {
     const std::uint16_t crc = ModbusCrc16(frame, length);
     frame[length] = static_cast<std::uint8_t>(crc & 0xFFU);
     frame[length + 1] = static_cast<std::uint8_t>(crc >> 8);
 }
 
-void Crc16Of255Bytes(benchmark::State& state)
-{
+void Crc16Of255Bytes(benchmark::State& state) {
     std::array<std::uint8_t, 255> frame{};
     for (std::size_t i = 0; i < frame.size(); ++i) {
         frame[i] = static_cast<std::uint8_t>(i * 31 + 7);
@@ -31,8 +28,7 @@ void Crc16Of255Bytes(benchmark::State& state)
 BENCHMARK(Crc16Of255Bytes);
 
 // Build the request and check the 255-byte reply of a 125-register read.
-void ReadOf125Registers(benchmark::State& state)
-{
+void ReadOf125Registers(benchmark::State& state) {
     std::array<std::uint8_t, 255> reply{0x01, 0x03, 250};
     for (std::size_t i = 3; i < 253; ++i) {
         reply[i] = static_cast<std::uint8_t>(i);
@@ -53,8 +49,7 @@ void ReadOf125Registers(benchmark::State& state)
 BENCHMARK(ReadOf125Registers);
 
 // Build a 123-register FC16 request (255 bytes) and check its echo.
-void WriteOf123Registers(benchmark::State& state)
-{
+void WriteOf123Registers(benchmark::State& state) {
     std::array<std::int32_t, kMaxWriteRegisters> values{};
     for (std::size_t k = 0; k < values.size(); ++k) {
         values[k] = static_cast<std::int32_t>(k * 0x0101);

@@ -1,6 +1,8 @@
 // Arbitrary text through ParseHex and HexTextToBytes. Invariants: a conversion never produces
 // more than half the text's length in bytes, and what it produced renders and converts back
 // to the same bytes.
+#include "console/hex_text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,10 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/hex_text.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Heap copy of exactly the input, so any read past the text is reported.
     const std::string owned(reinterpret_cast<const char*>(data), size);
     const std::string_view text(owned.data(), owned.size());

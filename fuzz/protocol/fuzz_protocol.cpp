@@ -1,13 +1,13 @@
 // Arbitrary replies, ExchangeInfo, bit index, type and store size through the check modes of
 // ModbusRtuProcess, plus the build modes into requests of arbitrary size. The reply store and
 // the buffers are heap blocks of exactly their size, so any access past them is reported.
+#include "protocol/modbus_rtu.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-#include "protocol/modbus_rtu.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ constexpr std::uint8_t kFill = 0xA5;
 struct Input {
     const std::uint8_t* data;
     std::size_t size;
-    std::uint8_t Byte()
-    {
+    std::uint8_t Byte() {
         if (size == 0) {
             return 0;
         }
@@ -27,8 +26,7 @@ struct Input {
         return *data++;
     }
     // Big-endian, bytes taken in order.
-    std::uint32_t Word(int bytes)
-    {
+    std::uint32_t Word(int bytes) {
         std::uint32_t value = 0;
         for (int i = 0; i < bytes; ++i) {
             value = value << 8 | Byte();
@@ -37,15 +35,13 @@ struct Input {
     }
 };
 
-void Require(bool condition)
-{
+void Require(bool condition) {
     if (!condition) {
         std::abort();
     }
 }
 
-void FuzzCheck(Input& in)
-{
+void FuzzCheck(Input& in) {
     const std::uint8_t mode = (in.Byte() & 1) != 0 ? 2 : 4;
     const std::uint8_t type = in.Byte();
     const std::uint8_t bitIndex = in.Byte();
@@ -78,8 +74,7 @@ void FuzzCheck(Input& in)
     }
 }
 
-void FuzzBuild(Input& in)
-{
+void FuzzBuild(Input& in) {
     const std::uint8_t mode = (in.Byte() & 1) != 0 ? 1 : 3;
     const std::uint8_t type = in.Byte();
     const std::uint8_t slave = in.Byte();
@@ -96,8 +91,7 @@ void FuzzBuild(Input& in)
     }
 }
 
-void FuzzMultipleWrite(Input& in)
-{
+void FuzzMultipleWrite(Input& in) {
     const int quantity = static_cast<std::int8_t>(in.Byte());
     const std::size_t valueCount = in.Byte() % 130;
     const std::size_t frameSize = in.Word(2) % 300;
@@ -117,8 +111,7 @@ void FuzzMultipleWrite(Input& in)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in{data, size};
     switch (in.Byte() & 0x0F) {
     case 0:

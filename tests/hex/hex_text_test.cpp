@@ -1,10 +1,9 @@
+#include "console/hex_text.h"
+
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "console/hex_text.h"
 
 namespace {
 
@@ -30,16 +29,14 @@ const ParseCase kParseCases[] = {
     {"high digits shifted out", "123456789", 0x23456789},
 };
 
-TEST(ParseHex, LenientAndWrapping)
-{
+TEST(ParseHex, LenientAndWrapping) {
     for (const ParseCase& c : kParseCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(static_cast<std::uint32_t>(ParseHex(c.text)), c.value);
     }
 }
 
-TEST(HexDigitValue, DigitsAndEverythingElse)
-{
+TEST(HexDigitValue, DigitsAndEverythingElse) {
     const std::string digits = "0123456789ABCDEF";
     const std::string lower = "0123456789abcdef";
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -58,11 +55,14 @@ struct BytesCase {
 };
 
 const BytesCase kBytesCases[] = {
-    {"blank separated frame", "01 03 00 00 00 0A C5 CD",
+    {"blank separated frame",
+     "01 03 00 00 00 0A C5 CD",
      {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xC5, 0xCD}},
-    {"same digits without blanks", "01030000000AC5CD",
+    {"same digits without blanks",
+     "01030000000AC5CD",
      {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xC5, 0xCD}},
-    {"blank inside the fourth pair stops after three", "01 03 00 0 0 00 0A C5 CD",
+    {"blank inside the fourth pair stops after three",
+     "01 03 00 0 0 00 0A C5 CD",
      {0x01, 0x03, 0x00}},
     {"unpaired trailing digit dropped", "ABC", {0xAB}},
     {"mixed case", "a1B2", {0xA1, 0xB2}},
@@ -74,8 +74,7 @@ const BytesCase kBytesCases[] = {
     {"line break ends the conversion", "12\r\n34", {0x12}},
 };
 
-TEST(HexTextToBytes, PairsOfDigits)
-{
+TEST(HexTextToBytes, PairsOfDigits) {
     for (const BytesCase& c : kBytesCases) {
         SCOPED_TRACE(c.name);
         Bytes bytes{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
@@ -84,13 +83,13 @@ TEST(HexTextToBytes, PairsOfDigits)
     }
 }
 
-TEST(FormatHexByte, TwoUpperCaseDigits)
-{
+TEST(FormatHexByte, TwoUpperCaseDigits) {
     const struct {
         std::uint8_t byte;
         const char* plain;
         const char* spaced;
-    } cases[] = {{0x00, "00", "00 "}, {0x0A, "0A", "0A "}, {0xC5, "C5", "C5 "}, {0xFF, "FF", "FF "}};
+    } cases[] = {
+        {0x00, "00", "00 "}, {0x0A, "0A", "0A "}, {0xC5, "C5", "C5 "}, {0xFF, "FF", "FF "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plain);
         EXPECT_EQ(FormatHexByte(c.byte), c.plain);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "tests/protocol/frame_text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,8 +22,7 @@ const char* const kPrintedFrames[] = {
     "01 02 00 00 00 0A F8 0D",
 };
 
-TEST(ModbusCrc16, MatchesPrintedFrames)
-{
+TEST(ModbusCrc16, MatchesPrintedFrames) {
     for (const char* text : kPrintedFrames) {
         SCOPED_TRACE(text);
         const Bytes frame = Frame(text);
@@ -34,14 +33,12 @@ TEST(ModbusCrc16, MatchesPrintedFrames)
     }
 }
 
-TEST(ModbusCrc16, EmptyRunIsInitialValue)
-{
+TEST(ModbusCrc16, EmptyRunIsInitialValue) {
     const std::uint8_t none = 0x55;
     EXPECT_EQ(ModbusCrc16(&none, 0), 0xFFFF);
 }
 
-TEST(ModbusCrc16, FullEightBitLengthCoversAll255Bytes)
-{
+TEST(ModbusCrc16, FullEightBitLengthCoversAll255Bytes) {
     // A frame followed by its own CRC checks to zero; a 255-byte run shows no byte is dropped.
     Bytes frame(253);
     for (std::size_t i = 0; i < frame.size(); ++i) {

@@ -1,7 +1,7 @@
 // ModbusRtuProcess routes by mode and type; unknown combinations leave every buffer alone.
-#include <gtest/gtest.h>
-
 #include "tests/protocol/frame_text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,8 +13,7 @@ struct Buffers {
 };
 
 void Process(Buffers& b, std::uint8_t mode, std::uint8_t slave, std::uint8_t type,
-             std::int32_t address, std::uint8_t count, std::int32_t value)
-{
+             std::int32_t address, std::uint8_t count, std::int32_t value) {
     ModbusRtuProcess(mode, slave, type, address, count, value, b.request, b.reply, b.info,
                      b.result);
 }
@@ -30,22 +29,41 @@ struct BuildCase {
 };
 
 const BuildCase kBuildCases[] = {
-    {"mode 1 type 3 reads registers", 1, 1, 3, 0, 10, 0, "01 03 00 00 00 0A C5 CD",
-     {25, 0x83, 8}},
+    {"mode 1 type 3 reads registers", 1, 1, 3, 0, 10, 0, "01 03 00 00 00 0A C5 CD", {25, 0x83, 8}},
     {"mode 1 type 1 reads inputs", 1, 1, 1, 0, 10, 0, "01 02 00 00 00 0A F8 0D", {7, 0x82, 8}},
     {"mode 1 type 4 reads coils", 1, 1, 4, 0, 10, 0, "01 01 00 00 00 0A BC 0D", {7, 0x81, 8}},
-    {"mode 1 ignores the value", 1, 0, 3, 0x4D00, 1, 0x7777, "00 03 4D 00 00 01 92 B7",
+    {"mode 1 ignores the value",
+     1,
+     0,
+     3,
+     0x4D00,
+     1,
+     0x7777,
+     "00 03 4D 00 00 01 92 B7",
      {7, 0x83, 8}},
     {"mode 3 type 1 writes a coil", 3, 1, 1, 0, 0, 1, "01 05 00 00 FF 00 8C 3A", {8, 0x85, 8}},
-    {"coil value tested whole, not its low 16 bits", 3, 1, 1, 0, 0, 0x10000,
-     "01 05 00 00 FF 00 8C 3A", {8, 0x85, 8}},
-    {"mode 3 type 2 writes a register", 3, 1, 2, 0, 9, 0x1234, "01 06 00 00 12 34 84 BD",
+    {"coil value tested whole, not its low 16 bits",
+     3,
+     1,
+     1,
+     0,
+     0,
+     0x10000,
+     "01 05 00 00 FF 00 8C 3A",
+     {8, 0x85, 8}},
+    {"mode 3 type 2 writes a register",
+     3,
+     1,
+     2,
+     0,
+     9,
+     0x1234,
+     "01 06 00 00 12 34 84 BD",
      {8, 0x86, 8}},
     {"station address write", 3, 0, 2, 0x4D00, 0, 2, "00 06 4D 00 00 02 1E B6", {8, 0x86, 8}},
 };
 
-TEST(ModbusRtuProcess, BuildModesWriteTheRequestAndInfo)
-{
+TEST(ModbusRtuProcess, BuildModesWriteTheRequestAndInfo) {
     for (const BuildCase& c : kBuildCases) {
         SCOPED_TRACE(c.name);
         Buffers b;
@@ -57,8 +75,7 @@ TEST(ModbusRtuProcess, BuildModesWriteTheRequestAndInfo)
     }
 }
 
-TEST(ModbusRtuProcess, CoilWriteOffForZero)
-{
+TEST(ModbusRtuProcess, CoilWriteOffForZero) {
     Buffers b;
     Process(b, 3, 1, 1, 0, 0, 0);
     EXPECT_EQ(Bytes(b.request.begin(), b.request.begin() + 6), Frame("01 05 00 00 00 00"));
@@ -73,19 +90,33 @@ struct CheckCase {
 };
 
 const CheckCase kCheckCases[] = {
-    {"mode 2 type 3 checks registers", 2, 3, 0, "01 03 04 12 34 56 78 81 07", {9, 0x83, 8},
+    {"mode 2 type 3 checks registers",
+     2,
+     3,
+     0,
+     "01 03 04 12 34 56 78 81 07",
+     {9, 0x83, 8},
      "FF 56 78 12 34"},
-    {"mode 2 type 4 uses the count as bit index", 2, 4, 1, "01 01 01 05 91 8B", {6, 0x81, 8},
+    {"mode 2 type 4 uses the count as bit index",
+     2,
+     4,
+     1,
+     "01 01 01 05 91 8B",
+     {6, 0x81, 8},
      "FF 00"},
-    {"mode 2 type 1 uses the count as bit index", 2, 1, 2, "01 01 01 05 91 8B", {6, 0x81, 8},
+    {"mode 2 type 1 uses the count as bit index",
+     2,
+     1,
+     2,
+     "01 01 01 05 91 8B",
+     {6, 0x81, 8},
      "FF 01"},
     {"mode 2 register exception", 2, 3, 2, "01 83 02 C0 F1", {9, 0x83, 8}, "00"},
     {"mode 4 type 0 checks the echo", 4, 0, 0, "01 06 00 00 12 34 84 BD", {8, 0x86, 8}, "FF"},
     {"mode 4 whatever the type", 4, 200, 0, "01 06 00 00 12 34 84 BE", {8, 0x86, 8}, "01"},
 };
 
-TEST(ModbusRtuProcess, CheckModesWriteOnlyTheResult)
-{
+TEST(ModbusRtuProcess, CheckModesWriteOnlyTheResult) {
     for (const CheckCase& c : kCheckCases) {
         SCOPED_TRACE(c.name);
         Buffers b;
@@ -106,14 +137,13 @@ struct NothingCase {
 };
 
 const NothingCase kNothingCases[] = {
-    {"mode 1 type 0", 1, 0},  {"mode 1 type 2", 1, 2},   {"mode 1 type 5", 1, 5},
-    {"mode 2 type 2", 2, 2},  {"mode 2 type 0", 2, 0},   {"mode 2 type 255", 2, 255},
-    {"mode 3 type 0", 3, 0},  {"mode 3 type 3", 3, 3},   {"mode 0", 0, 3},
-    {"mode 5", 5, 3},         {"mode 255", 255, 1},
+    {"mode 1 type 0", 1, 0}, {"mode 1 type 2", 1, 2}, {"mode 1 type 5", 1, 5},
+    {"mode 2 type 2", 2, 2}, {"mode 2 type 0", 2, 0}, {"mode 2 type 255", 2, 255},
+    {"mode 3 type 0", 3, 0}, {"mode 3 type 3", 3, 3}, {"mode 0", 0, 3},
+    {"mode 5", 5, 3},        {"mode 255", 255, 1},
 };
 
-TEST(ModbusRtuProcess, UnknownModeOrTypeChangesNothing)
-{
+TEST(ModbusRtuProcess, UnknownModeOrTypeChangesNothing) {
     for (const NothingCase& c : kNothingCases) {
         SCOPED_TRACE(c.name);
         Buffers b;
@@ -127,8 +157,7 @@ TEST(ModbusRtuProcess, UnknownModeOrTypeChangesNothing)
     }
 }
 
-TEST(ModbusRtuProcess, ModeThreeTypeZeroKeepsAMultipleWriteFrame)
-{
+TEST(ModbusRtuProcess, ModeThreeTypeZeroKeepsAMultipleWriteFrame) {
     Buffers b;
     const std::int32_t values[] = {0x123, 0x12, 0x1214};
     BuildWriteRegisters(1, 0, 3, values, b.request, b.info);

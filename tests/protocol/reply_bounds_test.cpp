@@ -1,17 +1,15 @@
 // Checks handed a store smaller than the positions a reply calls for. Each store is a heap copy
 // of exactly its size, so a sanitizer build also catches any read past it.
-#include <algorithm>
-#include <memory>
-
-#include <gtest/gtest.h>
-
 #include "tests/protocol/frame_text.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
 // A correct reply to a read of `count` registers, values 0x0101 * k.
-Bytes RegisterReply(std::size_t count)
-{
+Bytes RegisterReply(std::size_t count) {
     Bytes reply{0x01, 0x03, static_cast<std::uint8_t>(2 * count)};
     for (std::size_t k = 0; k < count; ++k) {
         reply.push_back(static_cast<std::uint8_t>(k));
@@ -27,30 +25,44 @@ struct BoundsCase {
     std::uint8_t status;
 };
 
-TEST(ReplyBounds, RegisterCheckStaysInsideTheStore)
-{
+TEST(ReplyBounds, RegisterCheckStaysInsideTheStore) {
     const Bytes reply125 = RegisterReply(125);
     const BoundsCase cases[] = {
         {"125 registers in a store that holds them", reply125, {255, 0x83, 8}, STATUS_CORRECT},
-        {"125 registers cut to the 128-byte store", ReceiveStore(reply125), {255, 0x83, 8},
+        {"125 registers cut to the 128-byte store",
+         ReceiveStore(reply125),
+         {255, 0x83, 8},
          STATUS_CRC_ERROR},
-        {"expected length one past the store", RegisterReply(2), {10, 0x83, 8},
-         STATUS_CRC_ERROR},
+        {"expected length one past the store", RegisterReply(2), {10, 0x83, 8}, STATUS_CRC_ERROR},
         {"expected length 1 (126 registers) puts the CRC before the start",
-         ReceiveStore(Frame("01 03 04 12 34 56 78 81 07")), {1, 0x83, 8}, STATUS_CRC_ERROR},
-        {"expected length 0 likewise", ReceiveStore(Frame("01 03 00 20 F0")), {0, 0x83, 8},
+         ReceiveStore(Frame("01 03 04 12 34 56 78 81 07")),
+         {1, 0x83, 8},
+         STATUS_CRC_ERROR},
+        {"expected length 0 likewise",
+         ReceiveStore(Frame("01 03 00 20 F0")),
+         {0, 0x83, 8},
          STATUS_CRC_ERROR},
         // CRC fine at 3, 4; the byte count then asks for reply[255 + 2].
-        {"byte count 255 past the store", ReceiveStore(WithCrc(Frame("01 03 FF"))),
-         {5, 0x83, 8}, STATUS_CRC_ERROR},
+        {"byte count 255 past the store",
+         ReceiveStore(WithCrc(Frame("01 03 FF"))),
+         {5, 0x83, 8},
+         STATUS_CRC_ERROR},
         {"byte count reaching the last byte of the store",
-         ReceiveStore(WithCrc(Frame("01 03 7D"))), {5, 0x83, 8}, STATUS_CORRECT},
+         ReceiveStore(WithCrc(Frame("01 03 7D"))),
+         {5, 0x83, 8},
+         STATUS_CORRECT},
         {"byte count one past the last byte of the store",
-         ReceiveStore(WithCrc(Frame("01 03 7E"))), {5, 0x83, 8}, STATUS_CRC_ERROR},
-        {"exception reply exactly filling its store", Frame("01 83 02 C0 F1"), {9, 0x83, 8},
+         ReceiveStore(WithCrc(Frame("01 03 7E"))),
+         {5, 0x83, 8},
+         STATUS_CRC_ERROR},
+        {"exception reply exactly filling its store",
+         Frame("01 83 02 C0 F1"),
+         {9, 0x83, 8},
          STATUS_EXCEPTION},
         {"exception reply to 125 registers in the 128-byte store",
-         ReceiveStore(Frame("01 83 02 C0 F1")), {255, 0x83, 8}, STATUS_EXCEPTION},
+         ReceiveStore(Frame("01 83 02 C0 F1")),
+         {255, 0x83, 8},
+         STATUS_EXCEPTION},
         {"empty store", Bytes{}, {5, 0x83, 8}, STATUS_CRC_ERROR},
     };
     for (const BoundsCase& c : cases) {
@@ -66,19 +78,17 @@ TEST(ReplyBounds, RegisterCheckStaysInsideTheStore)
     }
 }
 
-TEST(ReplyBounds, LongestRegisterReplyDecodesInFull)
-{
+TEST(ReplyBounds, LongestRegisterReplyDecodesInFull) {
     const Bytes reply = RegisterReply(125);
     Bytes result(kDecodeResultSize, kUntouched);
     CheckRegisterResponse(reply, result, ExchangeInfo{255, 0x83, 8});
     ASSERT_EQ(result[0], STATUS_CORRECT);
-    EXPECT_EQ(result[1], 124);   // last register first
-    EXPECT_EQ(result[250], 0);   // first register last
+    EXPECT_EQ(result[1], 124); // last register first
+    EXPECT_EQ(result[250], 0); // first register last
     EXPECT_EQ(result[251], kUntouched);
 }
 
-TEST(ReplyBounds, BitCheckStaysInsideTheStore)
-{
+TEST(ReplyBounds, BitCheckStaysInsideTheStore) {
     const Bytes reply = Frame("01 01 01 05 91 8B");
     const struct {
         const char* name;
@@ -98,8 +108,7 @@ TEST(ReplyBounds, BitCheckStaysInsideTheStore)
     }
 }
 
-TEST(ReplyBounds, WriteCheckNeedsEightBytes)
-{
+TEST(ReplyBounds, WriteCheckNeedsEightBytes) {
     const Bytes echo = Frame("01 06 00 00 12 34 84 BD");
     Bytes result(kDecodeResultSize, kUntouched);
     CheckWriteResponse(std::span(echo).first(7), ExchangeInfo{8, 0x86, 8}, result);
@@ -108,8 +117,7 @@ TEST(ReplyBounds, WriteCheckNeedsEightBytes)
     EXPECT_EQ(result[0], STATUS_CORRECT);
 }
 
-TEST(ReplyBounds, ResultTooSmallForTheCopyGetsNoData)
-{
+TEST(ReplyBounds, ResultTooSmallForTheCopyGetsNoData) {
     const Bytes reply = Frame("01 03 04 12 34 56 78 81 07");
     Bytes small(4, kUntouched);
     CheckRegisterResponse(reply, small, ExchangeInfo{9, 0x83, 8});
@@ -124,8 +132,7 @@ TEST(ReplyBounds, ResultTooSmallForTheCopyGetsNoData)
     EXPECT_EQ(one[0], STATUS_CRC_ERROR);
 }
 
-TEST(ReplyBounds, EmptyResultIsLeftAlone)
-{
+TEST(ReplyBounds, EmptyResultIsLeftAlone) {
     const Bytes echo = Frame("01 06 00 00 12 34 84 BD");
     std::uint8_t guard[2] = {kUntouched, kUntouched};
     const std::span<std::uint8_t> empty(guard, 0);

@@ -1,8 +1,7 @@
-#include <functional>
-
-#include <gtest/gtest.h>
-
 #include "tests/protocol/frame_text.h"
+
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,53 +17,65 @@ struct FrameCase {
 const FrameCase kFrameCases[] = {
     {"ten holding registers",
      [](auto f, auto& i) { BuildReadRegisters(1, 0, 10, f, i); },
-     "01 03 00 00 00 0A C5 CD", {25, 0x83, 8}},
+     "01 03 00 00 00 0A C5 CD",
+     {25, 0x83, 8}},
     {"station address register",
      [](auto f, auto& i) { BuildReadRegisters(0, 0x4D00, 1, f, i); },
-     "00 03 4D 00 00 01 92 B7", {7, 0x83, 8}},
+     "00 03 4D 00 00 01 92 B7",
+     {7, 0x83, 8}},
     {"baud code register",
      [](auto f, auto& i) { BuildReadRegisters(1, 0x4D01, 1, f, i); },
-     "01 03 4D 01 00 01 C2 A6", {7, 0x83, 8}},
+     "01 03 4D 01 00 01 C2 A6",
+     {7, 0x83, 8}},
     {"ten discrete inputs",
      [](auto f, auto& i) { BuildReadInputs(1, 0, 10, f, i); },
-     "01 02 00 00 00 0A F8 0D", {7, 0x82, 8}},
+     "01 02 00 00 00 0A F8 0D",
+     {7, 0x82, 8}},
     {"coil ON",
      [](auto f, auto& i) { BuildWriteCoil(1, 0, true, f, i); },
-     "01 05 00 00 FF 00 8C 3A", {8, 0x85, 8}},
+     "01 05 00 00 FF 00 8C 3A",
+     {8, 0x85, 8}},
     {"single register",
      [](auto f, auto& i) { BuildWriteRegister(1, 0, 0x1234, f, i); },
-     "01 06 00 00 12 34 84 BD", {8, 0x86, 8}},
+     "01 06 00 00 12 34 84 BD",
+     {8, 0x86, 8}},
     {"station address write",
      [](auto f, auto& i) { BuildWriteRegister(0, 0x4D00, 2, f, i); },
-     "00 06 4D 00 00 02 1E B6", {8, 0x86, 8}},
+     "00 06 4D 00 00 02 1E B6",
+     {8, 0x86, 8}},
     {"read start address keeps its low 16 bits",
      [](auto f, auto& i) { BuildReadRegisters(1, 0x7FFF0000, 10, f, i); },
-     "01 03 00 00 00 0A C5 CD", {25, 0x83, 8}},
+     "01 03 00 00 00 0A C5 CD",
+     {25, 0x83, 8}},
     {"register address and value keep their low 16 bits",
      [](auto f, auto& i) { BuildWriteRegister(1, 0x10000, 0x51234, f, i); },
-     "01 06 00 00 12 34 84 BD", {8, 0x86, 8}},
+     "01 06 00 00 12 34 84 BD",
+     {8, 0x86, 8}},
     {"coil address keeps its low 16 bits",
      [](auto f, auto& i) { BuildWriteCoil(1, -65536, true, f, i); },
-     "01 05 00 00 FF 00 8C 3A", {8, 0x85, 8}},
+     "01 05 00 00 FF 00 8C 3A",
+     {8, 0x85, 8}},
     {"three registers",
      [](auto f, auto& i) {
          const std::int32_t values[] = {0x123, 0x12, 0x1214};
          BuildWriteRegisters(1, 0, 3, values, f, i);
      },
-     "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", {8, 0x90, 15}},
+     "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C",
+     {8, 0x90, 15}},
     {"values keep their low 16 bits",
      [](auto f, auto& i) {
          const std::int32_t values[] = {0x70123, -0x10000 + 0x12, 0x11214};
          BuildWriteRegisters(1, 0x30000, 3, values, f, i);
      },
-     "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", {8, 0x90, 15}},
+     "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C",
+     {8, 0x90, 15}},
     {"no registers",
      [](auto f, auto& i) { BuildWriteRegisters(1, 0, 0, {}, f, i); },
-     "01 10 00 00 00 00 00 09 50", {8, 0x90, 9}},
+     "01 10 00 00 00 00 00 09 50",
+     {8, 0x90, 9}},
 };
 
-TEST(RequestBuilders, WritePrintedFramesByteForByte)
-{
+TEST(RequestBuilders, WritePrintedFramesByteForByte) {
     for (const FrameCase& c : kFrameCases) {
         SCOPED_TRACE(c.name);
         const Bytes expected = Frame(c.frame);
@@ -103,8 +114,7 @@ const LengthCase kLengthCases[] = {
     {"registers 254 wraps to 1", kRegisters, 254, 1},
 };
 
-TEST(RequestBuilders, ExpectedLengthIsEightBit)
-{
+TEST(RequestBuilders, ExpectedLengthIsEightBit) {
     for (const LengthCase& c : kLengthCases) {
         SCOPED_TRACE(c.name);
         Bytes buffer(8);
@@ -118,8 +128,7 @@ TEST(RequestBuilders, ExpectedLengthIsEightBit)
     }
 }
 
-TEST(RequestBuilders, CoilOffAndFullWidthRegisterValue)
-{
+TEST(RequestBuilders, CoilOffAndFullWidthRegisterValue) {
     Bytes buffer(8);
     ExchangeInfo info;
     BuildWriteCoil(1, 0, false, buffer, info);
@@ -131,8 +140,7 @@ TEST(RequestBuilders, CoilOffAndFullWidthRegisterValue)
     EXPECT_EQ(ModbusCrc16(buffer.data(), 8), 0x0000);
 }
 
-TEST(RequestBuilders, LargestWriteFillsTheOneByteRequestLength)
-{
+TEST(RequestBuilders, LargestWriteFillsTheOneByteRequestLength) {
     std::vector<std::int32_t> values(kMaxWriteRegisters);
     for (std::size_t k = 0; k < values.size(); ++k) {
         values[k] = static_cast<std::int32_t>(0x100 * k + k);
@@ -155,7 +163,8 @@ struct RefusedCase {
 const std::int32_t kValues[kMaxWriteRegisters + 1] = {};
 
 const RefusedCase kRefusedCases[] = {
-    {"read frame into 7 bytes", [](auto f, auto& i) { BuildReadRegisters(1, 0, 1, f.first(7), i); }},
+    {"read frame into 7 bytes",
+     [](auto f, auto& i) { BuildReadRegisters(1, 0, 1, f.first(7), i); }},
     {"coil read into 7 bytes", [](auto f, auto& i) { BuildReadCoils(1, 0, 1, f.first(7), i); }},
     {"input read into 7 bytes", [](auto f, auto& i) { BuildReadInputs(1, 0, 1, f.first(7), i); }},
     {"coil write into 7 bytes", [](auto f, auto& i) { BuildWriteCoil(1, 0, true, f.first(7), i); }},
@@ -171,8 +180,7 @@ const RefusedCase kRefusedCases[] = {
      }},
 };
 
-TEST(RequestBuilders, FrameThatDoesNotFitWritesNothing)
-{
+TEST(RequestBuilders, FrameThatDoesNotFitWritesNothing) {
     for (const RefusedCase& c : kRefusedCases) {
         SCOPED_TRACE(c.name);
         Bytes buffer(kMaxRequestLength, kUntouched);

@@ -1,7 +1,7 @@
 // Reply checks over the console's 128-byte receive store pre-filled with 0xCC.
-#include <gtest/gtest.h>
-
 #include "tests/protocol/frame_text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,14 +13,12 @@ constexpr ExchangeInfo kRegisterWrite{8, 0x86, 8};
 constexpr ExchangeInfo kCoilWrite{8, 0x85, 8};
 constexpr ExchangeInfo kMultipleWrite{8, 0x90, 15};
 
-Bytes FreshResult()
-{
+Bytes FreshResult() {
     return Bytes(kDecodeResultSize, kUntouched);
 }
 
 // Every byte from `from` on still holds its previous contents.
-void ExpectUntouchedFrom(const Bytes& result, std::size_t from)
-{
+void ExpectUntouchedFrom(const Bytes& result, std::size_t from) {
     for (std::size_t i = from; i < result.size(); ++i) {
         ASSERT_EQ(result[i], kUntouched) << "result byte " << i << " was written";
     }
@@ -43,16 +41,14 @@ const RegisterCase kRegisterCases[] = {
     {"bad CRC low byte", "01 03 04 12 34 56 78 80 07", kTwoRegisters, STATUS_CRC_ERROR, ""},
     {"bad CRC high byte", "01 03 04 12 34 56 78 81 06", kTwoRegisters, STATUS_CRC_ERROR, ""},
     {"short reply meets the 0xCC fill", "01 03 04 12 34", kTwoRegisters, STATUS_CRC_ERROR, ""},
-    {"exception where the normal CRC sits", "01 83 02 C0 F1", kNoRegisters, STATUS_EXCEPTION,
-     ""},
+    {"exception where the normal CRC sits", "01 83 02 C0 F1", kNoRegisters, STATUS_EXCEPTION, ""},
     {"exception reply shorter than the normal reply", "01 83 02 C0 F1", kTwoRegisters,
      STATUS_EXCEPTION, ""},
     {"exception shape with a bad CRC", "01 83 02 C0 F0", kTwoRegisters, STATUS_CRC_ERROR, ""},
     {"exception of another function", "01 81 02 C1 91", kTwoRegisters, STATUS_CRC_ERROR, ""},
 };
 
-TEST(CheckRegisterResponse, ClassifiesAndDecodes)
-{
+TEST(CheckRegisterResponse, ClassifiesAndDecodes) {
     for (const RegisterCase& c : kRegisterCases) {
         SCOPED_TRACE(c.name);
         const Bytes store = ReceiveStore(Frame(c.reply));
@@ -65,8 +61,7 @@ TEST(CheckRegisterResponse, ClassifiesAndDecodes)
     }
 }
 
-TEST(CheckRegisterResponse, ByteCountIsNotComparedWithTheRequest)
-{
+TEST(CheckRegisterResponse, ByteCountIsNotComparedWithTheRequest) {
     // A four-register payload against a two-register request: the copy follows byte 2.
     const Bytes reply = ReceiveStore(WithCrc(Frame("01 03 08 00 01 00 02 00 03 00 04")));
     const ExchangeInfo info{13, 0x83, 8};
@@ -91,8 +86,7 @@ const BitCase kBitCases[] = {
     {"coil 1 clear", "01 01 01 05 91 8B", kThreeCoils, 1, STATUS_CORRECT, 0},
     {"coil 2 set", "01 01 01 05 91 8B", kThreeCoils, 2, STATUS_CORRECT, 1},
     {"bit index 8 reads the next byte", "01 01 01 05 91 8B", kThreeCoils, 8, STATUS_CORRECT, 1},
-    {"bit index 15 is the top of byte 4", "01 01 01 05 91 8B", kThreeCoils, 15, STATUS_CORRECT,
-     1},
+    {"bit index 15 is the top of byte 4", "01 01 01 05 91 8B", kThreeCoils, 15, STATUS_CORRECT, 1},
     {"bad CRC", "01 01 01 05 91 8C", kThreeCoils, 0, STATUS_CRC_ERROR, -1},
     {"coil exception shorter than the normal reply", "01 81 02 C1 91", kThreeCoils, 0,
      STATUS_EXCEPTION, -1},
@@ -102,8 +96,7 @@ const BitCase kBitCases[] = {
      STATUS_CRC_ERROR, -1},
 };
 
-TEST(CheckBitResponse, ClassifiesAndDecodesOneBit)
-{
+TEST(CheckBitResponse, ClassifiesAndDecodesOneBit) {
     for (const BitCase& c : kBitCases) {
         SCOPED_TRACE(c.name);
         const Bytes store = ReceiveStore(Frame(c.reply));
@@ -138,8 +131,7 @@ const WriteCase kWriteCases[] = {
     {"short echo meets the 0xCC fill", "01 06 00 00 12", kRegisterWrite, STATUS_CRC_ERROR},
 };
 
-TEST(CheckWriteResponse, ClassifiesTheEcho)
-{
+TEST(CheckWriteResponse, ClassifiesTheEcho) {
     for (const WriteCase& c : kWriteCases) {
         SCOPED_TRACE(c.name);
         const Bytes store = ReceiveStore(Frame(c.reply));
@@ -150,8 +142,7 @@ TEST(CheckWriteResponse, ClassifiesTheEcho)
     }
 }
 
-TEST(CheckWriteResponse, EchoCarryingTheExceptionCodeIsAnException)
-{
+TEST(CheckWriteResponse, EchoCarryingTheExceptionCodeIsAnException) {
     // CRC right at the echo positions, function byte equal to the exception code.
     const Bytes store = ReceiveStore(WithCrc(Frame("01 86 00 00 12 34")));
     Bytes result = FreshResult();
