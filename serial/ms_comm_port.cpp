@@ -10,6 +10,7 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #endif
 
 namespace {
@@ -37,6 +38,21 @@ bool IsPseudoTerminal(int fd)
         return false;
     const unsigned int major = ::major(st.st_rdev);
     return major >= 136 && major <= 143;
+#endif
+}
+
+// Qt's even and odd parity leave CMSPAR alone, so after mark or space the line
+// would keep a stick parity bit: clear it first.
+void ClearStickParity(int fd)
+{
+#if defined(CMSPAR) && !defined(_WIN32)
+    termios tio{};
+    if (::tcgetattr(fd, &tio) == 0 && (tio.c_cflag & CMSPAR)) {
+        tio.c_cflag &= ~static_cast<tcflag_t>(CMSPAR);
+        ::tcsetattr(fd, TCSANOW, &tio);
+    }
+#else
+    (void)fd;
 #endif
 }
 
@@ -97,6 +113,7 @@ void CMSComm::State::applySettings(const LineSettings& wanted)
     // without parity and glibc reports that as EINVAL. Take the choice there, so a
     // pty can stand in for a port; a real port that refuses is an error.
     const bool pty = IsPseudoTerminal(static_cast<int>(port.handle()));
+    ClearStickParity(static_cast<int>(port.handle()));
     if (!port.setParity(QtParity(wanted.parity)) && !pty)
         refuse("parity", std::string(1, wanted.parity));
     if (!port.setDataBits(static_cast<QSerialPort::DataBits>(wanted.dataBits)) && !pty)
