@@ -116,6 +116,14 @@ struct GarbageCase {
     Bytes bytes;
 };
 
+// Function 0x17 whose byte count makes a frame longer than any RTU frame.
+Bytes OversizedFrame()
+{
+    Bytes b = {0x01, 0x17, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x7F, 0xFF};
+    b.resize(11 + 0xFF + 2, 0x5A);
+    return b;
+}
+
 class PlcsimGarbage : public PlcsimTest, public ::testing::WithParamInterface<GarbageCase> {};
 
 TEST_P(PlcsimGarbage, IsIgnoredAndTheNextRequestAnswered)
@@ -133,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GarbageCase{"UnknownFunction", {0x01, 0x63, 0xDE, 0xAD, 0xBE, 0xEF}},
                       GarbageCase{"ByteCountPastTheFrame", {0x01, 0x10, 0x00, 0x00, 0x00, 0x7F, 0xFF}},
                       GarbageCase{"LoneByte", {0xFF}},
+                      GarbageCase{"LongerThanAnyFrame", OversizedFrame()},
                       GarbageCase{"OtherStation", {0x02, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x38}},
                       GarbageCase{"BroadcastWrite", {0x00, 0x06, 0x00, 0x10, 0x00, 0x01, 0x48, 0x1F}}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -44,11 +44,10 @@ bool ReadOnce(int fd, int ms, std::string& into)
 
 } // namespace
 
-PlcsimProcess::PlcsimProcess(const std::vector<std::string>& args, bool captureStderr)
+PlcsimProcess::PlcsimProcess(const std::vector<std::string>& args, bool captureStderr,
+                             bool openPort)
 {
-    if (Spawn(args, captureStderr) && ReadFirstLine()) {
-        OpenPort();
-    }
+    started_ = Spawn(args, captureStderr) && ReadFirstLine() && (!openPort || OpenPort());
 }
 
 PlcsimProcess::~PlcsimProcess()
@@ -168,6 +167,23 @@ int PlcsimProcess::Stop()
     }
     pid_ = -1;
     return status;
+}
+
+int PlcsimProcess::WaitExit(int waitMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    while (pid_ >= 0) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return status;
+        }
+        if (MsLeft(deadline) == 0) {
+            break;
+        }
+        poll(nullptr, 0, 10);
+    }
+    return -1;
 }
 
 } // namespace plcsim_test

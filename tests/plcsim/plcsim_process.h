@@ -18,12 +18,14 @@ public:
     // Starts plcsim with `args`, reads its first stdout line and opens the pty it names
     // (raw). With `captureStderr` its stderr is kept for StderrUntil; otherwise inherited.
     // Failures are reported through Started() and Error() so the fixture can assert.
-    explicit PlcsimProcess(const std::vector<std::string>& args, bool captureStderr = false);
+    // With `openPort` false (for --device) only the first line is read.
+    explicit PlcsimProcess(const std::vector<std::string>& args, bool captureStderr = false,
+                           bool openPort = true);
     ~PlcsimProcess(); // SIGTERM to its pid, waitpid, closes every descriptor
     PlcsimProcess(const PlcsimProcess&) = delete;
     PlcsimProcess& operator=(const PlcsimProcess&) = delete;
 
-    bool Started() const { return port_ >= 0; }
+    bool Started() const { return started_; }
     const std::string& Error() const { return error_; }
     const std::string& FirstLine() const { return firstLine_; }
 
@@ -37,6 +39,9 @@ public:
     // Stops the process with SIGTERM; returns its wait status (-1 if already stopped).
     int Stop();
 
+    // Waits up to `waitMs` for the process to end by itself; its wait status, or -1.
+    int WaitExit(int waitMs);
+
 private:
     bool Spawn(const std::vector<std::string>& args, bool captureStderr);
     bool ReadFirstLine();
@@ -46,6 +51,7 @@ private:
     int stdout_ = -1;
     int stderr_ = -1;
     int port_ = -1;
+    bool started_ = false;
     std::string firstLine_;
     std::string stderrText_;
     std::string error_;

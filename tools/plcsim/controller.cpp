@@ -121,7 +121,7 @@ std::vector<std::uint8_t> Controller::Captured()
 std::vector<std::uint8_t> Controller::ReplyThroughLibmodbus(std::span<const std::uint8_t> request,
                                                             int exceptionCode)
 {
-    std::uint8_t req[kMaxFrame];
+    std::uint8_t req[kMaxFrame] = {};
     std::copy(request.begin(), request.end(), req);
     // libmodbus stays silent for slave 0; ask it as our own address and restore 0 below.
     req[0] = static_cast<std::uint8_t>(address_);

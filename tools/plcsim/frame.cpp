@@ -36,6 +36,14 @@ void AppendCrc(std::uint8_t* frame, std::size_t& length)
     frame[length++] = static_cast<std::uint8_t>(crc >> 8);
 }
 
+namespace {
+// A byte count that would make the frame longer than an RTU frame can be is no request.
+std::optional<std::size_t> Bounded(std::size_t length)
+{
+    return length <= kMaxFrame ? std::optional<std::size_t>(length) : std::nullopt;
+}
+} // namespace
+
 std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head)
 {
     if (head.size() < 2) {
@@ -50,12 +58,12 @@ std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head)
         if (head.size() < 7) {
             return 0;
         }
-        return std::size_t{9} + head[6];
+        return Bounded(std::size_t{9} + head[6]);
     case 0x17: // byte count at offset 10
         if (head.size() < 11) {
             return 0;
         }
-        return std::size_t{13} + head[10];
+        return Bounded(std::size_t{13} + head[10]);
     default:
         return std::nullopt;
     }
