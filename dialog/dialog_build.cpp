@@ -36,6 +36,8 @@ QFont DialogFont(const DialogTemplate& tmpl)
     QStringList families;
     if (!tmpl.fontFace.empty())
         families << ToQString(tmpl.fontFace);
+    // The Song faces of the templates give every Latin letter the same width; so do these.
+    families << QStringLiteral("WenQuanYi Zen Hei Mono") << QStringLiteral("Noto Sans Mono CJK SC");
     families << QStringLiteral("WenQuanYi Zen Hei") << QStringLiteral("Noto Sans CJK SC");
     families << font.family();
     font.setFamilies(families);
@@ -57,6 +59,7 @@ QWidget* MakeLabel(const ControlTemplate& tmpl, QWidget* parent)
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true); // static texts break at blanks, as "Read Data" over two lines
     // With a buddy Qt draws the mnemonic itself; without one, hide the markers as the
     // platform would. NoPrefix shows every '&'.
     const QString caption = ToQString(tmpl.caption);

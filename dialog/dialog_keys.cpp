@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -100,6 +101,11 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (IsEnter(key) && !(key->modifiers() & Qt::ControlModifier)) {
             pressEnter();
+            return true;
+        }
+        auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+        if (IsEnter(key) && edit != nullptr && !edit->isReadOnly()) {
+            edit->insertPlainText(QStringLiteral("\n"));
             return true;
         }
     }

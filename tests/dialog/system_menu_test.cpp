@@ -1,0 +1,87 @@
+// The system menu: an appended entry comes last after a separator and reaches
+// OnSysCommand; Alt+Space and a right click on the background open the menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include "tests/dialog/test_dialog.h"
+
+namespace dlgtest {
+namespace {
+
+constexpr int IDM_TEST = 0x0010;
+
+class SystemMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dialog.appendSystemMenuItem(IDM_TEST, "关于 Test(&A)...");
+        dialog.CreateModeless();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+    void TearDown() override { dialog.systemMenu()->hide(); }
+
+    // A right click as the window system delivers it: to the widget under the cursor.
+    void rightClickAt(QWidget* target, QPoint pos)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &event);
+    }
+
+    TestDialog dialog;
+};
+
+TEST_F(SystemMenu, EntryIsLastAfterASeparator)
+{
+    const QList<QAction*> actions = dialog.systemMenu()->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_EQ(actions.back()->text(), QStringLiteral("关于 Test(&A)..."));
+    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+}
+
+TEST_F(SystemMenu, ChoosingTheEntryCallsOnSysCommand)
+{
+    dialog.systemMenu()->actions().back()->trigger();
+    EXPECT_EQ(dialog.sysCommands, std::vector<int>{IDM_TEST});
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(SystemMenu, AltSpaceOpensIt)
+{
+    dialog.focusItem(IDC_NAME);
+    QTest::keyClick(dialog.item(IDC_NAME), Qt::Key_Space, Qt::AltModifier);
+    EXPECT_TRUE(dialog.systemMenu()->isVisible());
+    EXPECT_EQ(dialog.itemText(IDC_NAME), "n0"); // the key did not reach the edit
+}
+
+TEST_F(SystemMenu, RightClickOnTheBackgroundOpensIt)
+{
+    const QPoint empty(dialog.width() - 2, dialog.height() - 2);
+    ASSERT_EQ(dialog.childAt(empty), nullptr);
+    rightClickAt(&dialog, empty);
+    EXPECT_TRUE(dialog.systemMenu()->isVisible());
+}
+
+TEST_F(SystemMenu, RightClickOnAControlDoesNot)
+{
+    QWidget* button = dialog.item(IDC_APPLY);
+    rightClickAt(button, QPoint(2, 2));
+    EXPECT_FALSE(dialog.systemMenu()->isVisible());
+}
+
+TEST_F(SystemMenu, StandardCloseEntryEndsTheDialog)
+{
+    for (QAction* action : dialog.systemMenu()->actions())
+        if (action->data().toInt() == dlg::SC_CLOSE)
+            action->trigger();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+} // namespace
+} // namespace dlgtest
