@@ -178,5 +178,15 @@ TEST_F(PlcsimTest, BaudCodeIsStoredAndReadBack)
     });
 }
 
+TEST_F(PlcsimTest, BroadcastWritesAreAppliedSilently)
+{
+    Start({});
+    RunSteps(*sim_, {
+        Step{"broadcast write of register 0x10", WriteRegisterRequest(0, 0x10, 0x4242), false, 0},
+        Read("own address reads the broadcast value", 1, 0x10, true, 0x4242),
+        Read("a broadcast read of a normal register is silent", 0, 0x10, false, 0),
+    });
+}
+
 } // namespace
 } // namespace plcsim_test
