@@ -1,11 +1,21 @@
 #include "app/about_dlg.h"
 
+#include <string>
+
 #include "res/icons.h"
 #include "res/resource.h"
 #include "res/templates.h"
 
-CAboutDlg::CAboutDlg(QWidget* parent) : dlg::Dialog(res::AboutDialogTemplate(), parent)
+namespace {
+
+// The icon control names icon 128 by number, and finds it while the controls are built:
+// register it before the base class builds them.
+const dlg::DialogTemplate& AboutTemplate()
 {
-    // The template's icon control names icon 128 by number.
     dlg::Dialog::setIconResource(std::to_string(IDR_MAINFRAME), res::LoadIcon(IDR_MAINFRAME));
+    return res::AboutDialogTemplate();
 }
+
+} // namespace
+
+CAboutDlg::CAboutDlg(QWidget* parent) : dlg::Dialog(AboutTemplate(), parent) {}

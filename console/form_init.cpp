@@ -31,16 +31,12 @@ constexpr std::string_view kHelpText =
     "the beginning of the three writes R2 register, R2 write 123, R3 write 12, R4 write "
     "1214,that is: 123,12,1214 other values into the inferior race,and so on!";
 
-// Where a COM name ("COM3") leads on this machine.
+// Where a COM name ("COM3") leads on this machine: "COM3: RAVELIN_COM3=/dev/pts/4",
+// "COM1: USB adapter /dev/ttyUSB0 (FTDI)", "COM5: no device".
 std::string PortToolTip(std::string_view comName)
 {
     const PortTarget target = ResolveComPort(comName.back() - '0');
-    if (target.devicePath.empty())
-        return target.comName + ": no serial port behind this name";
-    std::string tip = target.comName + " \xE2\x86\x92 " + target.devicePath;
-    if (!target.origin.empty())
-        tip += " (" + target.origin + ")";
-    return tip;
+    return target.comName + ": " + target.origin;
 }
 
 } // namespace

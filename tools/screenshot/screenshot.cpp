@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     });
 
     CModbusTestDlg console;
-    console.Create();
+    console.CreateModeless();
     if (options.readRegister) {
         Press(console, IDC_OPEN_PORT);
         Press(console, IDC_READ_REGISTER);
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     bool ok = Save(console, dir, "console.png");
 
     CAboutDlg about(&console);
-    about.Create();
+    about.CreateModeless();
     ok = Save(about, dir, "about.png") && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,148 @@
+// "Clear display", Enter and Esc, and the About box from the system menu.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "app/about_dlg.h"
+#include "res/resource.h"
+#include "tests/console_form/console_fixture.h"
+
+namespace {
+
+TEST_F(ConsoleForm, ClearDisplayEmptiesTheFourDisplaysOnly)
+{
+    const int displays[] = {IDC_REQUEST, IDC_RESPONSE, IDC_INFO, IDC_READ_DATA};
+    for (int id : displays)
+        setText(id, "01 03 00 00\r\nsecond line");
+    setText(IDC_WRITE_DATA, "1,2,3");
+    setText(IDC_COIL_ADDR, "10");
+    setText(IDC_READ_COUNT, "4");
+    probe().request() = "kept until the next transfer";
+
+    qobject_cast<QAbstractButton*>(widget(IDC_CLEAR_DISPLAY))->click();
+
+    for (int id : displays)
+        EXPECT_EQ(text(id), "") << id;
+    const struct {
+        int id;
+        const char* kept;
+    } untouched[] = {
+        {IDC_WRITE_DATA, "1,2,3"}, {IDC_COIL_ADDR, "10"}, {IDC_READ_COUNT, "4"},
+        {IDC_WRITE_ADDR, "0"},     {IDC_READ_ADDR, "0"},  {IDC_PLC_ADDR, "1"},
+        {IDC_REG_COUNT, "1"},
+    };
+    for (const auto& u : untouched)
+        EXPECT_EQ(text(u.id), u.kept) << u.id;
+    EXPECT_EQ(probe().request(), "kept until the next transfer");
+    EXPECT_TRUE(messages.empty());
+}
+
+struct KeyCase {
+    const char* name;
+    int focus;
+    Qt::Key key;
+    std::string readCount;
+    bool staysOpen;
+    int result; // QDialog result once closed
+    std::size_t messages;
+};
+
+TEST_F(ConsoleForm, EnterAndEscapeFollowTheDialogManager)
+{
+    const KeyCase cases[] = {
+        {"Enter on a focused button presses it", IDC_CLEAR_DISPLAY, Qt::Key_Return, "1", true, 0, 0},
+        {"Enter in an edit with a bad read number", IDC_WRITE_ADDR, Qt::Key_Return, "", true, 0, 1},
+        {"Enter in an edit with valid fields ends", IDC_WRITE_ADDR, Qt::Key_Return, "1", false,
+         QDialog::Accepted, 0},
+        {"Enter in a multi-line edit is the dialog's", IDC_WRITE_DATA, Qt::Key_Return, "1", false,
+         QDialog::Accepted, 0},
+        {"Esc ends even with a bad read number", IDC_WRITE_ADDR, Qt::Key_Escape, "", false,
+         QDialog::Rejected, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp(); // a fresh console for each case
+        setText(IDC_READ_COUNT, c.readCount);
+        setText(IDC_INFO, "shown");
+        messages.clear();
+        widget(c.focus)->setFocus();
+        QTest::keyClick(widget(c.focus), c.key);
+        QApplication::processEvents();
+
+        EXPECT_EQ(console->isVisible(), c.staysOpen);
+        if (!c.staysOpen) {
+            EXPECT_EQ(console->result(), c.result);
+        }
+        EXPECT_EQ(messages.size(), c.messages);
+        if (c.focus == IDC_CLEAR_DISPLAY) {
+            EXPECT_EQ(text(IDC_INFO), "");
+        }
+    }
+}
+
+// Runs `inspect` on the modal window that `open` brings up, then closes that window.
+void WithModalWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        seen = modal != nullptr;
+        if (modal == nullptr)
+            return;
+        inspect(modal);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    open();
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(ConsoleForm, AboutEntryOfTheSystemMenuShowsTheAboutBox)
+{
+    QAction* about = console->systemMenu()->actions().back();
+    WithModalWindow([&] { about->trigger(); },
+                    [&](QWidget* modal) {
+                        EXPECT_NE(dynamic_cast<CAboutDlg*>(modal), nullptr);
+                        EXPECT_EQ(modal->windowTitle().toStdString(), "关于 Ravelin");
+                        EXPECT_EQ(modal->parentWidget(), console.get());
+                        std::vector<std::string> labels;
+                        bool iconShown = false;
+                        for (const QLabel* label : modal->findChildren<QLabel*>()) {
+                            if (!label->pixmap().isNull())
+                                iconShown = true;
+                            else
+                                labels.push_back(label->text().toStdString());
+                        }
+                        EXPECT_TRUE(iconShown);
+                        ASSERT_EQ(labels.size(), 2u);
+                        EXPECT_EQ(labels[0], "Ravelin 1.0 版");
+                        EXPECT_EQ(labels[1], "Copyright (C) 2026 Ravelin");
+                        auto* ok = modal->findChild<QPushButton*>();
+                        ASSERT_NE(ok, nullptr);
+                        EXPECT_EQ(ok->text().toStdString(), "确定");
+                        EXPECT_TRUE(ok->isDefault());
+                    });
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConsoleForm, OnlyTheAboutCommandOpensTheAboutBox)
+{
+    const struct {
+        const char* name;
+        int command;
+    } cases[] = {{"IDM_ABOUTBOX", 0x0010}, {"low four bits are the platform's", 0x0013}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WithModalWindow([&] { probe().sysCommand(c.command); },
+                        [](QWidget* modal) { EXPECT_NE(dynamic_cast<CAboutDlg*>(modal), nullptr); });
+    }
+}
+
+} // namespace
