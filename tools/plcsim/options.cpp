@@ -37,14 +37,14 @@ bool ParseNumber(const char* text, long lo, long hi, long& value)
 
 bool ParseException(const char* text, ExceptionRule& rule)
 {
-    std::string spec(text);
-    const auto colon = spec.find(':');
+    std::string arg(text);
+    const auto colon = arg.find(':');
     long address = 0;
     long code = 2;
-    if (!ParseNumber(spec.substr(0, colon).c_str(), 0, 0xFFFF, address)) {
+    if (!ParseNumber(arg.substr(0, colon).c_str(), 0, 0xFFFF, address)) {
         return false;
     }
-    if (colon != std::string::npos && !ParseNumber(spec.substr(colon + 1).c_str(), 1, 0xFF, code)) {
+    if (colon != std::string::npos && !ParseNumber(arg.substr(colon + 1).c_str(), 1, 0xFF, code)) {
         return false;
     }
     rule.address = static_cast<std::uint32_t>(address);
