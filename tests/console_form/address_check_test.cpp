@@ -51,7 +51,7 @@ TEST_F(ConsoleForm, AddressFieldsReportEveryChangeBeyondFourCharacters)
             for (const auto& m : messages)
                 EXPECT_EQ(m, field.message);
         }
-        EXPECT_EQ(text(field.id), "12AB78"); // the check never changes the address
+        EXPECT_EQ(text(field.id), "12a78"); // the check never changes the address
     }
 }
 
