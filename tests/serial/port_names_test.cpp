@@ -1,0 +1,57 @@
+// COMn to a device path: the override variable, else the machine's ports in a stable order.
+#include "serial/port_names.h"
+#include "tests/support/scoped_env.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> NamesInComOrder(const std::vector<std::string>& names)
+{
+    std::vector<PortCandidate> ports;
+    for (const auto& name : names)
+        ports.push_back({name, "/dev/" + name, ""});
+    std::vector<std::string> ordered;
+    for (const auto& port : OrderComPorts(ports))
+        ordered.push_back(port.name);
+    return ordered;
+}
+
+TEST(ComPortOrder, AdaptersFirstThenOnBoardPortsEachInNaturalOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> listed;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"adapters_before_on_board", {"ttyS0", "ttyUSB0", "ttyAMA0", "ttyACM0"}, {"ttyACM0", "ttyUSB0", "ttyAMA0", "ttyS0"}},
+        {"numbers_compare_as_numbers", {"ttyUSB10", "ttyUSB2", "ttyUSB1"}, {"ttyUSB1", "ttyUSB2", "ttyUSB10"}},
+        {"on_board_natural_too", {"ttyS10", "ttyS9", "ttyAMA1"}, {"ttyAMA1", "ttyS9", "ttyS10"}},
+        {"no_ports", {}, {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NamesInComOrder(row.listed), row.expected);
+    }
+}
+
+TEST(ResolveComPort, VariableLeadsToItsPathAndSaysSo)
+{
+    ravelin_test::ScopedEnv target("RAVELIN_COM3", "/dev/pts/42");
+    const PortTarget port = ResolveComPort(3);
+    EXPECT_EQ(port.comName, "COM3");
+    EXPECT_EQ(port.devicePath, "/dev/pts/42");
+    EXPECT_EQ(port.origin, "RAVELIN_COM3=/dev/pts/42");
+}
+
+TEST(ResolveComPort, NumberBeyondTheMachinesPortsHasNoDevice)
+{
+    ravelin_test::ScopedEnv unset("RAVELIN_COM250", std::nullopt);
+    const PortTarget port = ResolveComPort(250);
+    EXPECT_EQ(port.comName, "COM250");
+    EXPECT_EQ(port.devicePath, "");
+    EXPECT_EQ(port.origin, "no device");
+}
+
+} // namespace
