@@ -5,9 +5,11 @@
 #include <QMetaObject>
 #include <cerrno>
 #include <cstring>
+#ifndef _WIN32
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <QMetaObject>
 #include <cstring>
-#include <poll.h>
 #ifndef _WIN32
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -149,8 +149,12 @@ void CMSComm::State::onError(QSerialPort::SerialPortError error)
         return;
     if (!port.isOpen() || !lostReason.empty())
         return;
+#ifndef _WIN32
     pollfd pfd{static_cast<int>(port.handle()), POLLIN, 0};
     const bool hungUp = ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+    const bool hungUp = false;
+#endif
     if (error != QSerialPort::ResourceError && !hungUp)
         return;
     const std::string reason =
