@@ -1,0 +1,140 @@
+// Opening and closing the port: the settings text, the command set, errors part-way.
+#include "tests/console_commands/console_fixture.h"
+
+namespace {
+
+void ExpectCommandSet(const CModbusTestDlg& dlg, bool enabled) {
+    for (const int id : kCommandSet) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(dlg.isItemEnabled(id), enabled);
+    }
+}
+
+constexpr int kKeep = -2; // leave the start-up selection
+
+struct SettingsCase {
+    const char* name;
+    int baudIndex;
+    const char* baudTyped; // nullptr: nothing typed
+    int parityIndex;
+    int dataIndex;
+    const char* dataTyped;
+    const char* stopTyped;
+    const char* expected; // the text Settings gets
+    bool accepted;        // whether the serial control takes it
+};
+
+const SettingsCase kSettingsCases[] = {
+    {"StartUpSelections", kKeep, nullptr, kKeep, kKeep, nullptr, nullptr, "9600,N,8,1", true},
+    {"OddParity", kKeep, nullptr, 1, kKeep, nullptr, nullptr, "9600,O,8,1", true},
+    {"EventParityGivesE", kKeep, nullptr, 2, kKeep, nullptr, nullptr, "9600,E,8,1", true},
+    {"NoParitySelectionGivesNoLetter", kKeep, nullptr, -1, kKeep, nullptr, nullptr, "9600,,8,1",
+     false},
+    {"EmptyBaudItem", 6, nullptr, kKeep, kKeep, nullptr, nullptr, ",N,8,1", false},
+    {"PickedBaud", 3, nullptr, kKeep, kKeep, nullptr, nullptr, "19200,N,8,1", true},
+    {"TypedBaudAsTyped", kKeep, "4800", kKeep, kKeep, nullptr, nullptr, "4800,N,8,1", true},
+    {"TypedDataAndStopBits", kKeep, nullptr, kKeep, kKeep, "7", "2", "9600,N,7,2", true},
+    {"EmptyDataBitsItem", kKeep, nullptr, kKeep, 3, nullptr, nullptr, "9600,N,,1", false},
+    {"TypedGarbageBaud", kKeep, "fast", kKeep, kKeep, nullptr, nullptr, "fast,N,8,1", false},
+};
+
+class OpenSettingsTest : public ConsoleTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+} // namespace
+
+// Accepted texts show in GetSettings; a refused one is named in the control's error, which
+// ends the handler after the port was opened: open, command set enabled.
+TEST_P(OpenSettingsTest, SettingsTextComesFromTheComboBoxesAsTheyStand) {
+    const SettingsCase& c = GetParam();
+    if (c.baudIndex != kKeep)
+        selectItem(1001, c.baudIndex);
+    if (c.baudTyped)
+        typeComboText(1001, c.baudTyped);
+    if (c.parityIndex != kKeep)
+        selectItem(1002, c.parityIndex);
+    if (c.dataIndex != kKeep)
+        selectItem(1011, c.dataIndex);
+    if (c.dataTyped)
+        typeComboText(1011, c.dataTyped);
+    if (c.stopTyped)
+        typeComboText(1003, c.stopTyped);
+    click(1010);
+    EXPECT_TRUE(dlg_.comm().GetPortOpen());
+    ExpectCommandSet(dlg_, true);
+    if (c.accepted) {
+        EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+        EXPECT_EQ(dlg_.comm().GetSettings(), c.expected);
+    } else {
+        ASSERT_EQ(boxes_.size(), 1U);
+        EXPECT_NE(boxes_[0].find(std::string("\"") + c.expected + "\""), std::string::npos)
+            << boxes_[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OpenSettingsTest, ::testing::ValuesIn(kSettingsCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+using PortConnectionTest = ConsoleTest;
+
+TEST_F(PortConnectionTest, CommandSetIsDisabledAtStartEnabledByOpenDisabledByClose) {
+    ExpectCommandSet(dlg_, false);
+    openPort();
+    ExpectCommandSet(dlg_, true);
+    click(1012);
+    EXPECT_FALSE(dlg_.comm().GetPortOpen());
+    ExpectCommandSet(dlg_, false);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PortConnectionTest, CloseOnAClosedPortChangesNothingAndShowsNothing) {
+    setText(1005, "typed, not yet read");
+    click(1012);
+    EXPECT_FALSE(dlg_.comm().GetPortOpen());
+    ExpectCommandSet(dlg_, false);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(text(1005), "typed, not yet read");
+}
+
+TEST_F(PortConnectionTest, OpenThatFailsLeavesThePortClosedAndTheCommandSetDisabled) {
+    ravelin_test::ScopedEnv missing("RAVELIN_COM1", "/dev/ravelin-no-such-device");
+    click(1010);
+    EXPECT_FALSE(dlg_.comm().GetPortOpen());
+    ExpectCommandSet(dlg_, false);
+    ASSERT_EQ(boxes_.size(), 1U);
+    EXPECT_NE(boxes_[0].find("COM1"), std::string::npos) << boxes_[0];
+}
+
+TEST_F(PortConnectionTest, NoPortSelectionGivesCommPortZeroWhichTheControlRefuses) {
+    selectItem(1000, -1);
+    click(1010);
+    EXPECT_FALSE(dlg_.comm().GetPortOpen());
+    ExpectCommandSet(dlg_, false);
+    ASSERT_EQ(boxes_.size(), 1U);
+    EXPECT_NE(boxes_[0].find("CommPort 0"), std::string::npos) << boxes_[0];
+}
+
+TEST_F(PortConnectionTest, PortSelectionIndexPlusOneIsTheCommPort) {
+    ravelin_test::ScopedEnv com3("RAVELIN_COM3", pty_.slavePath());
+    selectItem(1000, 2);
+    openPort();
+    EXPECT_EQ(dlg_.comm().GetCommPort(), 3);
+}
+
+// Reopening an open port: the new port fails to open, the handler ends there, and the
+// command set keeps the state it had, enabled.
+TEST_F(PortConnectionTest, FailedReopenLeavesTheCommandSetAsItWas) {
+    ravelin_test::ScopedEnv com2("RAVELIN_COM2", "/dev/ravelin-no-such-device");
+    openPort();
+    selectItem(1000, 1);
+    click(1010);
+    EXPECT_EQ(boxes_.size(), 1U);
+    ExpectCommandSet(dlg_, true);
+}
+
+TEST_F(PortConnectionTest, ReopenOnTheSamePortClosesAndOpensAgain) {
+    openPort();
+    click(1010);
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    EXPECT_TRUE(dlg_.comm().GetPortOpen());
+    ExpectCommandSet(dlg_, true);
+}

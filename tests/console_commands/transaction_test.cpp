@@ -1,0 +1,154 @@
+// The transaction cycle and the receive event, and the mends of the cycle: clean pending
+// flags per command, late bytes touch only the Response, short replies show what they carry,
+// and "no response" means no byte came.
+#include "dialog/dialog.h"
+#include "serial/serial_error.h"
+#include "tests/console_commands/console_fixture.h"
+
+#define COLON "\xEF\xBC\x9A"
+
+using TransactionTest = ConsoleTest;
+
+TEST_F(TransactionTest, BytesWaitingBeforeTheCommandAreDiscarded) {
+    openPort();
+    pty_.writeMaster(Frame("55 66 77"));
+    const Bytes expected = Frame("01 06 00 00 12 34 84 BD");
+    EXPECT_EQ(exchange(1006, expected.size(), expected), expected);
+    EXPECT_EQ(text(1014), SpacedHex(expected));
+    EXPECT_EQ(text(1033), "Correct!\r\n");
+}
+
+struct CcCase {
+    const char* name;
+    const char* reply;
+    const char* info;
+};
+
+class ReplyStartingWithCcTest : public ConsoleTest, public ::testing::WithParamInterface<CcCase> {};
+
+// Slave 204 answering with function byte CC: a reply like any other.
+TEST_P(ReplyStartingWithCcTest, IsCheckedLikeAnyOther) {
+    openPort();
+    setText(1039, "204");
+    const Bytes expected = Frame("CC 06 00 00 12 34 94 A0");
+    const Bytes reply = Frame(GetParam().reply);
+    EXPECT_EQ(exchange(1006, expected.size(), reply), expected);
+    EXPECT_EQ(text(1014), SpacedHex(reply));
+    EXPECT_EQ(text(1033), GetParam().info);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyStartingWithCcTest,
+    ::testing::Values(CcCase{"GoodCrc", "CC CC 00 00 12 34 0C B0", "Correct!\r\n"},
+                      CcCase{"BadCrc", "CC CC 00 00 12 34 0C B1", "CRC checksum error!\r\n"},
+                      CcCase{"JustTheTwoBytes", "CC CC", "CRC checksum error!\r\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct ShortCase {
+    const char* name;
+    int button;
+    const char* count;
+    const char* request;
+    const char* reply;
+    const char* readData;
+};
+
+class ShortReplyTest : public ConsoleTest, public ::testing::WithParamInterface<ShortCase> {};
+
+// A correct reply whose byte count covers fewer values than asked shows only those.
+TEST_P(ShortReplyTest, ShowsOnlyTheValuesItCarries) {
+    const ShortCase& c = GetParam();
+    openPort();
+    setText(1029, c.count);
+    const Bytes expected = Frame(c.request);
+    EXPECT_EQ(exchange(c.button, expected.size(), Frame(c.reply)), expected);
+    EXPECT_EQ(text(1033), "Correct!\r\n");
+    EXPECT_EQ(text(1017), c.readData);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ShortReplyTest,
+    ::testing::Values(
+        ShortCase{"TwoOfThreeRegisters", 1008, "3", "01 03 00 00 00 03 05 CB",
+                  "01 03 04 12 34 56 78 00 00 21 92",
+                  "R 0000 " COLON "1234\t\r\nR 0001 " COLON "5678\t\r\n"},
+        ShortCase{"EightOfTenCoils", 1046, "10", "01 01 00 00 00 0A BC 0D", "01 01 01 A5 00 32 AC",
+                  "M00: 1\r\nM01: 0\r\nM02: 1\r\nM03: 0\r\nM04: 0\r\nM05: 1\r\nM06: 0\r\nM07: 1\r\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Bytes after the wait: the store and the Response grow, nothing else on the form changes.
+TEST_F(TransactionTest, LateBytesExtendTheResponseOnly) {
+    openPort();
+    const Bytes request = Frame("01 03 00 00 00 01 84 0A");
+    const Bytes reply = Frame("01 03 02 AB CD 06 E1");
+    ASSERT_EQ(exchange(1008, request.size(), reply), request);
+    ASSERT_EQ(text(1033), "Correct!\r\n");
+    setText(1005, "ABCD,EF");
+
+    const std::string before = text(1014);
+    pty_.writeMaster(Frame("11 22"));
+    waitForResponseChange(before);
+
+    EXPECT_EQ(text(1014), SpacedHex(reply) + "11 22 ");
+    EXPECT_EQ(CModbusTestDlgProbe::recvByte(dlg_, 0), 0x11);
+    EXPECT_EQ(CModbusTestDlgProbe::recvByte(dlg_, 1), 0x22);
+    EXPECT_EQ(CModbusTestDlgProbe::recvByte(dlg_, 2), 0x02);
+    EXPECT_EQ(text(1005), "ABCD,EF");
+    EXPECT_EQ(text(1033), "Correct!\r\n");
+    EXPECT_EQ(text(1017), "R 0000 " COLON "ABCD\t\r\n");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(TransactionTest, LateBytesAfterClearDisplayBringBackOnlyTheResponse) {
+    openPort();
+    const Bytes expected = Frame("01 06 00 00 12 34 84 BD");
+    ASSERT_EQ(exchange(1006, expected.size(), expected), expected);
+    click(1050);
+    pty_.writeMaster(Frame("33"));
+    waitForResponseChange("");
+    EXPECT_EQ(text(1014), SpacedHex(expected) + "33 ");
+    EXPECT_EQ(text(1013), "");
+    EXPECT_EQ(text(1033), "");
+}
+
+// A read the serial control abandons leaves its flag set; the next command starts clean.
+TEST_F(TransactionTest, AbandonedReadLeavesNothingStaleForTheNextCommand) {
+    dlg_.dispatch([this] { dlg_.OnReadPlcAddr(); }); // port closed: the first access fails
+    ASSERT_EQ(boxes_.size(), 1U);
+    ASSERT_TRUE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    openPort();
+    setText(1007, "10");
+    setText(1029, "2");
+    const Bytes expected = Frame("01 03 00 10 00 02 C5 CE");
+    EXPECT_EQ(exchange(1008, expected.size(), Frame("01 03 04 12 34 56 78 81 07")), expected);
+    EXPECT_EQ(text(1017), "R 0010 " COLON "1234\t\r\nR 0011 " COLON "5678\t\r\n");
+    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+}
+
+TEST_F(TransactionTest, StaleFlagSetFromOutsideIsClearedByEveryCommand) {
+    struct Row {
+        int button;
+        const char* request;
+    };
+    const Row rows[] = {
+        {1006, "01 06 00 00 12 34 84 BD"}, {1008, "01 03 00 00 00 01 84 0A"},
+        {1046, "01 01 00 00 00 01 FD CA"}, {1043, "01 03 4D 01 00 01 C2 A6"},
+        {1044, "01 06 4D 01 56 78 F0 E4"},
+    };
+    openPort();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        CModbusTestDlgProbe::setReadPlcAddrPending(dlg_);
+        const Bytes expected = Frame(row.request);
+        EXPECT_EQ(exchange(row.button, expected.size(), {}), expected);
+        EXPECT_NE(text(1017).rfind("PLCAddr", 0), 0U);
+        EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    }
+}
+
+// An error of the serial control goes to the dispatch: shown, and the handler ends there.
+TEST_F(TransactionTest, HandlersLeaveSerialErrorsToTheDispatch) {
+    EXPECT_THROW(dlg_.OnReadRegister(), SerialError);
+    EXPECT_THROW(dlg_.OnWriteRegister(), SerialError);
+    EXPECT_EQ(text(1033), "");
+}
