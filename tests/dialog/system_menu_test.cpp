@@ -67,6 +67,20 @@ TEST_F(SystemMenu, RightClickOnTheBackgroundOpensIt)
     EXPECT_TRUE(dialog.systemMenu()->isVisible());
 }
 
+// Labels and frames let the mouse through: the click lands on the dialog itself.
+TEST_F(SystemMenu, RightClickOnALabelCountsAsBackground)
+{
+    QLabel* label = nullptr;
+    for (QLabel* candidate : dialog.findChildren<QLabel*>())
+        if (candidate->text() == QStringLiteral("Count:"))
+            label = candidate;
+    ASSERT_NE(label, nullptr);
+    const QPoint onLabel = label->geometry().center();
+    EXPECT_EQ(dialog.childAt(onLabel), nullptr);
+    rightClickAt(&dialog, onLabel);
+    EXPECT_TRUE(dialog.systemMenu()->isVisible());
+}
+
 TEST_F(SystemMenu, RightClickOnAControlDoesNot)
 {
     QWidget* button = dialog.item(IDC_APPLY);
