@@ -57,6 +57,17 @@ bool Accessible(const std::string& devicePath)
 #endif
 }
 
+std::string InUse(long holder)
+{
+#ifndef _WIN32
+    if (holder == static_cast<long>(::getpid()))
+        return "in use: this program has it open already (pid " + std::to_string(holder) + ")";
+#endif
+    if (holder != 0)
+        return "in use by another program (pid " + std::to_string(holder) + ")";
+    return "in use by another program";
+}
+
 } // namespace
 
 std::string Where(const std::string& comName, const std::string& devicePath)
@@ -66,20 +77,14 @@ std::string Where(const std::string& comName, const std::string& devicePath)
     return comName + " (" + devicePath + ")";
 }
 
-std::string HolderHint(const std::string& devicePath)
+long HolderPid(const std::string& devicePath)
 {
 #ifdef _WIN32
     (void)devicePath;
-    return {};
+    return 0;
 #else
-    long pid = PidFromLockFile(devicePath);
-    if (pid == 0)
-        pid = PidFromProcFs(devicePath);
-    if (pid == 0)
-        return {};
-    if (pid == static_cast<long>(::getpid()))
-        return " (held by this program, pid " + std::to_string(pid) + ")";
-    return " (held by pid " + std::to_string(pid) + ")";
+    const long pid = PidFromLockFile(devicePath);
+    return pid != 0 ? pid : PidFromProcFs(devicePath);
 #endif
 }
 
@@ -95,7 +100,7 @@ std::string OpenFailure(const std::string& comName, const std::string& devicePat
         // Qt reports a busy device and a held lock file as a permission error too:
         // when we may read and write the device, someone else has it.
         if (Accessible(devicePath))
-            return where + ": in use by another program" + HolderHint(devicePath) + " (" + why + ")";
+            return where + ": " + InUse(HolderPid(devicePath)) + " (" + why + ")";
         return where + ": Permission denied" + (why == "Permission denied" ? "" : " (" + why + ")")
             + "; the user must be in the dialout group to use serial ports"
               " (sudo usermod -aG dialout $USER, then log in again)";

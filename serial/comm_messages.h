@@ -18,7 +18,7 @@ std::string OpenFailure(const std::string& comName, const std::string& devicePat
 // The device went away while the port was open (adapter pulled, pty master closed).
 std::string Vanished(const std::string& comName, const std::string& devicePath, const std::string& reason);
 
-// Another process (or another open in this one) holding the device: " (held by pid 123)" or "".
-std::string HolderHint(const std::string& devicePath);
+// The process holding the device (Qt's lock file, else /proc), 0 when unknown.
+long HolderPid(const std::string& devicePath);
 
 } // namespace serial_text

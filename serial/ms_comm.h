@@ -18,11 +18,13 @@ public:
     explicit CMSComm(QObject* parent = nullptr);
     ~CMSComm() override;
 
-    void SetCommPort(short port); // 1 for COM1 ...
+    void SetCommPort(short port); // 1 for COM1 ... 255; while open it counts from the next open
     short GetCommPort() const;
     void SetPortOpen(bool open);
     bool GetPortOpen() const;
-    void SetSettings(const std::string& settings); // "baud,parity,data,stop"
+    // "baud,parity,data,stop" (parity N, O, E, M, S; data 5-8; stop 1 or 2): stored while
+    // closed and applied at open, applied at once while open; a text the line cannot take throws.
+    void SetSettings(const std::string& settings);
     std::string GetSettings() const;
     void SetInBufferSize(short size);
     short GetInBufferSize() const;
@@ -30,12 +32,13 @@ public:
     short GetOutBufferSize() const;
     void SetInBufferCount(short count); // 0 discards every unread byte
     short GetInBufferCount();
-    void SetInputLen(short length);
-    void SetRThreshold(short threshold);
+    void SetInputLen(short length);       // 0: Input takes everything, up to InBufferSize
+    void SetRThreshold(short threshold);  // 0: no receive events; n: one once n bytes are buffered
     void SetInputMode(long mode);
     // On the line before it returns.
     void SetOutput(const std::vector<std::uint8_t>& bytes);
-    // Everything received so far, up to InBufferSize; empty when nothing came.
+    // Everything received so far, the driver's buffer included, up to InBufferSize
+    // (the rest stays for the next read); empty when nothing came.
     std::vector<std::uint8_t> GetInput();
     short GetCommEvent() const;
 

@@ -88,6 +88,16 @@ TEST_F(Errors, MissingDeviceNamesComPathAndReason)
     EXPECT_FALSE(comm.GetPortOpen());
 }
 
+TEST_F(Errors, DeviceThatIsNoTerminal)
+{
+    ravelin_test::ScopedEnv target("RAVELIN_COM1", "/dev/null");
+    comm.SetCommPort(1);
+    const std::string message = ErrorOf([&] { comm.SetPortOpen(true); });
+    EXPECT_CONTAINS(message, "COM1 (/dev/null): cannot open the port");
+    EXPECT_CONTAINS(message, "Inappropriate ioctl for device");
+    EXPECT_FALSE(comm.GetPortOpen());
+}
+
 TEST_F(Errors, ComNameWithNothingBehindIt)
 {
     ravelin_test::ScopedEnv unset("RAVELIN_COM200", std::nullopt);
@@ -136,8 +146,8 @@ TEST_F(Errors, SecondOpenInThisProgramIsInUse)
     CMSComm second;
     second.SetCommPort(1);
     const std::string message = ErrorOf([&] { second.SetPortOpen(true); });
-    EXPECT_CONTAINS(message, "COM1 (" + pty.slavePath() + "): in use by another program");
-    EXPECT_CONTAINS(message, "pid " + std::to_string(::getpid()));
+    EXPECT_CONTAINS(message, "COM1 (" + pty.slavePath() + "): in use: this program has it open already (pid "
+                                 + std::to_string(::getpid()) + ")");
     EXPECT_FALSE(second.GetPortOpen());
     EXPECT_TRUE(comm.GetPortOpen());
 }
