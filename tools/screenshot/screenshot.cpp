@@ -1,7 +1,8 @@
 // Renders the console and the About box to PNG files on the offscreen platform.
 // Usage: ravelin-screenshot [--read-register] OUTDIR  ->  OUTDIR/console.png, OUTDIR/about.png
 //   --read-register  opens COM1 (point RAVELIN_COM1 at a device or at plcsim) and presses
-//                    "Read register" before the console is grabbed.
+//                    "Read register" before the console is grabbed; read_register.sh does
+//                    this against the simulated device.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
