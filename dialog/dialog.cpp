@@ -91,7 +91,12 @@ Dialog::~Dialog()
 {
     auto& shown = ShownDialogs();
     std::erase_if(shown, [this](const QPointer<Dialog>& d) { return d.isNull() || d.data() == this; });
+    // The controls outlive this destructor (QWidget deletes them later): nothing they
+    // signal while going may reach handlers of a dialog that is already gone.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     delete items_;
+    items_ = nullptr;
 }
 
 QWidget* Dialog::activeDialog()
