@@ -31,9 +31,11 @@ public:
 
     // Builds the controls (once), runs OnInitDialog and the modal loop.
     int DoModal();
-    // The same start without a modal loop: OnInitDialog (once), then shown. For tests
-    // and tools that drive the dialog from outside.
+    // Builds the controls (once), runs OnInitDialog (once) and shows the dialog without a
+    // modal loop: for tests and the screenshot tool, which drive it from their own event
+    // loop. Create is the same under its framework name.
     void CreateModeless();
+    void Create() { CreateModeless(); }
 
     // The dialog on top: the last shown of this layer that is still visible, else the
     // application's active modal widget. Owner of message boxes.
@@ -41,9 +43,6 @@ public:
     // Icon controls show the icon registered under their caption.
     static void setIconResource(std::string_view name, const QIcon& icon);
     static QIcon iconResource(std::string_view name);
-    // Builds the controls (once), runs OnInitDialog and shows the dialog without a modal loop:
-    // for tests and the screenshot tool, which drive it from their own event loop.
-    void Create();
     // true: controls to members, with validation; returns whether every field passed.
     // false: members to controls.
     bool UpdateData(bool saveAndValidate = true);
