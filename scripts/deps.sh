@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-wqy-zenhei
   desktop-file-utils
-  xvfb xauth dbus-x11 at-spi2-core python3-pyatspi
+  xvfb xauth dbus-x11 dbus-daemon at-spi2-core python3-pyatspi
   util-linux procps
 )
 
