@@ -178,6 +178,13 @@ void Place(QWidget* widget, const ControlTemplate& tmpl, BaseUnits base, const Q
         widget->setGeometry(rect.x, rect.y, 32, 32); // an icon control takes the icon's size
         return;
     }
+    if (tmpl.kind == Kind::CheckBox) {
+        // Qt's indicator and its gap are wider than the ones the template was laid out
+        // for: widen to the right rather than cut the caption's last letters.
+        const int width = std::max(rect.width, widget->sizeHint().width());
+        widget->setGeometry(rect.x, rect.y, width, rect.height);
+        return;
+    }
     widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
 }
 

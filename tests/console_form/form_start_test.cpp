@@ -171,11 +171,22 @@ TEST_F(ConsoleForm, WindowIconAndSerialBuffersAreSetUp)
     EXPECT_EQ(console->comm().GetOutBufferSize(), 1024);
 }
 
+TEST_F(ConsoleForm, WriteWordsShowsItsWholeCaptionInItsPlace)
+{
+    QWidget* box = widget(IDC_WRITE_WORDS);
+    const auto place = dlg::DialogRectToPixels(16, 98, 56, 10, console->baseUnits());
+    EXPECT_EQ(box->pos(), QPoint(place.x, place.y));
+    EXPECT_EQ(box->height(), place.height);
+    EXPECT_GE(box->width(), place.width);
+    EXPECT_GE(box->width(), box->sizeHint().width()); // indicator, gap and every letter
+    EXPECT_LT(box->geometry().right(), widget(IDC_WRITE_DATA)->x()); // clear of its neighbour
+}
+
 TEST_F(ConsoleForm, PortItemsTellWhereTheirNameLeads)
 {
     const ravelin_test::ScopedEnv com3("RAVELIN_COM3", "/dev/ravelin-test-com3");
     CModbusTestDlg other;
-    other.CreateModeless();
+    other.Create();
     auto* combo = qobject_cast<QComboBox*>(other.item(IDC_PORT));
     ASSERT_NE(combo, nullptr);
     const std::string tip = combo->itemData(2, Qt::ToolTipRole).toString().toStdString();
