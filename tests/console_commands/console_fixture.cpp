@@ -51,7 +51,7 @@ ConsoleTest::ConsoleTest() : env_("RAVELIN_COM1", pty_.slavePath()) {
         return 1;
     });
     dlg_.setReplyWaitForTesting(kTestWait);
-    dlg_.CreateModeless(); // Create() is declared by the dialog layer but not defined yet
+    dlg_.Create();
 }
 
 ConsoleTest::~ConsoleTest() { dlg::SetMessageBoxHook({}); }

@@ -24,6 +24,9 @@ struct SettingsCase {
     bool accepted;        // whether the serial control takes it
 };
 
+// Test names and failures show the row, not its bytes.
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
 const SettingsCase kSettingsCases[] = {
     {"StartUpSelections", kKeep, nullptr, kKeep, kKeep, nullptr, nullptr, "9600,N,8,1", true},
     {"OddParity", kKeep, nullptr, 1, kKeep, nullptr, nullptr, "9600,O,8,1", true},

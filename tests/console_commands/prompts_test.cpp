@@ -9,6 +9,9 @@ struct CommandReads {
     std::size_t formReads;
 };
 
+// Test names and failures show the row, not its bytes.
+void PrintTo(const CommandReads& c, std::ostream* os) { *os << c.name; }
+
 const CommandReads kCommands[] = {
     {"WriteRegister", 1006, 4}, {"WritePlcAddress", 1040, 3}, {"WriteBaudRate", 1044, 3},
     {"ReadRegister", 1008, 5},  {"ReadCoil", 1046, 5},        {"ReadPlcAddress", 1041, 4},
@@ -20,6 +23,8 @@ struct BadField {
     int id;
     const char* text;
 };
+
+void PrintTo(const BadField& c, std::ostream* os) { *os << c.name; }
 
 const BadField kFields[] = {
     {"ReadNumberZero", 1029, "0"},

@@ -17,6 +17,9 @@ struct ReadCase {
     const char* info;
 };
 
+// Test names and failures show the row, not its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 constexpr int kKeep = -2;
 #define COLON "\xEF\xBC\x9A" // full-width colon
 
@@ -142,6 +145,8 @@ struct TooManyCase {
     const char* name;
     const char* count;
 };
+
+void PrintTo(const TooManyCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadTooManyTest : public ConsoleTest, public ::testing::WithParamInterface<TooManyCase> {};
 

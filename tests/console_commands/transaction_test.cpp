@@ -24,6 +24,9 @@ struct CcCase {
     const char* info;
 };
 
+// Test names and failures show the row, not its bytes.
+void PrintTo(const CcCase& c, std::ostream* os) { *os << c.name; }
+
 class ReplyStartingWithCcTest : public ConsoleTest, public ::testing::WithParamInterface<CcCase> {};
 
 // Slave 204 answering with function byte CC: a reply like any other.
@@ -52,6 +55,8 @@ struct ShortCase {
     const char* reply;
     const char* readData;
 };
+
+void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.name; }
 
 class ShortReplyTest : public ConsoleTest, public ::testing::WithParamInterface<ShortCase> {};
 

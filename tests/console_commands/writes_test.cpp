@@ -15,6 +15,9 @@ struct WriteCase {
     const char* info;      // the verdict
 };
 
+// Test names and failures show the row, not its bytes.
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
 const WriteCase kWriteCases[] = {
     {"DefaultsSendOnlyTheFirstFourCharacters", 1006, false, nullptr, nullptr, nullptr,
      "01 06 00 00 12 34 84 BD", "01 06 00 00 12 34 84 BD", "Correct!\r\n"},
@@ -90,6 +93,8 @@ struct BadCountCase {
     const char* name;
     const char* regCount;
 };
+
+void PrintTo(const BadCountCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteBadCountTest : public ConsoleTest, public ::testing::WithParamInterface<BadCountCase> {};
 

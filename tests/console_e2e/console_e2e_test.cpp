@@ -25,7 +25,7 @@ protected:
             boxes_.push_back(request.text);
             return 1;
         });
-        dlg_.CreateModeless(); // Create() is declared by the dialog layer but not defined yet
+        dlg_.Create();
         click(1010);
     }
     ~ConsoleE2eTest() override { dlg::SetMessageBoxHook({}); }
@@ -57,6 +57,9 @@ struct CommandCase {
     const char* request; // as the Request field shows it
     const char* readData;
 };
+
+// Test names and failures show the row, not its bytes.
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 const CommandCase kCommands[] = {
     {"WriteRegister", {}, false, 1006, "01 06 00 00 12 34 84 BD ", ""},

@@ -11,7 +11,7 @@ void ConsoleForm::SetUp()
         return dlg::IDOK;
     });
     console = std::make_unique<CModbusTestDlg>();
-    console->CreateModeless();
+    console->Create();
     console->activateWindow();
     QApplication::setActiveWindow(console.get());
     QApplication::processEvents();

@@ -36,6 +36,12 @@ struct Case {
     Expected expected;
 };
 
+// Test names and failures show the row, not its bytes.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Members before the transfer: count 1, quantity 1, station 1, note "note0";
 // the note field holds "typed note" and the name field "typed name" in every row.
 const Case kCases[] = {

@@ -20,6 +20,12 @@ struct EnterCase {
     bool ends;
 };
 
+// Test names and failures show the row, not its bytes.
+void PrintTo(const EnterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const EnterCase kEnterCases[] = {
     {"on_push_button_presses_it", IDC_APPLY, "5", true, false},
     {"in_single_line_edit_valid_ends", IDC_NAME, "5", false, true},

@@ -15,6 +15,12 @@ struct ExceptionCase {
     std::uint8_t code;
 };
 
+// Test names and failures show the row, not its bytes.
+void PrintTo(const ExceptionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 void ReadTouching0x40(Request& r) { BuildReadRegisters(1, 0x3F, 2, r.frame, r.info); }
 void ReadNoneAt0x40(Request& r) { BuildReadRegisters(1, 0x40, 0, r.frame, r.info); }
 void CoilAt0x50(Request& r) { BuildReadCoils(1, 0x50, 1, r.frame, r.info); }
@@ -68,6 +74,11 @@ struct OptionCase {
     std::size_t replyStart;  // where the normal reply begins among the bytes
 };
 
+void PrintTo(const OptionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PlcsimOption : public PlcsimTest, public ::testing::WithParamInterface<OptionCase> {};
 
 TEST_P(PlcsimOption, ReplyIsShapedAsAsked)
@@ -115,6 +126,11 @@ struct GarbageCase {
     const char* name;
     Bytes bytes;
 };
+
+void PrintTo(const GarbageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Function 0x17 whose byte count makes a frame longer than any RTU frame.
 Bytes OversizedFrame()

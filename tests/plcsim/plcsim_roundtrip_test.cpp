@@ -13,6 +13,12 @@ struct ReadCase {
     std::uint8_t quantity;
 };
 
+// Test names and failures show the row, not its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PlcsimRead : public PlcsimTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(PlcsimRead, ReplyIsCorrectAndCarriesTheDocumentedValues)
@@ -57,6 +63,11 @@ struct WriteCase {
     std::int32_t readStart;
     std::vector<std::uint16_t> readBack; // registers, or 0/1 per coil
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void WriteOneRegister(Request& r) { BuildWriteRegister(1, 0x20, 0xBEEF, r.frame, r.info); }
 void WriteThreeRegisters(Request& r)

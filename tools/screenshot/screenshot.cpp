@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     });
 
     CModbusTestDlg console;
-    console.CreateModeless();
+    console.Create();
     if (options.readRegister) {
         Press(console, IDC_OPEN_PORT);
         Press(console, IDC_READ_REGISTER);
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     bool ok = Save(console, dir, "console.png");
 
     CAboutDlg about(&console);
-    about.CreateModeless();
+    about.Create();
     ok = Save(about, dir, "about.png") && ok;
     return ok ? 0 : 1;
 }
