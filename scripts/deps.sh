@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wqy-zenhei
-  desktop-file-utils
+  desktop-file-utils dpkg-dev
   xvfb xauth dbus-x11 dbus-daemon at-spi2-core python3-pyatspi
   util-linux procps
 )
