@@ -1,0 +1,141 @@
+// The device vanishes: during the wait, while the port is merely open, and a hundred
+// times in a row. Each loss ends in one message and a port reported closed; a new
+// device and "Open the serial port" make the next command correct again.
+#include <ctime>
+#include <filesystem>
+
+#include "tests/faults/console_on_pty.h"
+
+namespace {
+
+const Bytes kReadRequest = Frame("01 03 00 00 00 01 84 0A");
+const Bytes kReadReply = Frame("01 03 02 AB CD 06 E1");
+
+// Open descriptors, less the eventfds of Qt's painting thread pool: its workers (and
+// each one's event dispatcher) come and go on their own.
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        count += std::filesystem::read_symlink(entry.path(), error).string() != "anon_inode:[eventfd]";
+    }
+    return count;
+}
+
+double ProcessCpuSeconds() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+class DeviceLoss : public ConsoleOnPty {
+protected:
+    // One message naming the port and the loss, the port closed, no verdict shown.
+    void expectLossReported(const std::string& slavePath) {
+        const std::vector<std::string> boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_CONTAINS(boxes[0], "COM1 (" + slavePath + ")");
+        EXPECT_CONTAINS(boxes[0], "gone away");
+        EXPECT_FALSE(dlg_.comm().GetPortOpen());
+        EXPECT_EQ(text(1033), "");
+    }
+
+    // A new device, "Open the serial port", and a read that is correct.
+    void expectBackAfterReplug() {
+        plugNewDevice();
+        openPort();
+        EXPECT_EQ(exchange(1008, kReadReply), kReadRequest);
+        EXPECT_EQ(text(1033), "Correct!\r\n");
+        EXPECT_EQ(text(1014), SpacedHex(kReadReply));
+        EXPECT_TRUE(takeBoxes().empty());
+        EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    }
+};
+
+TEST_F(DeviceLoss, DuringTheWaitEveryCommandEndsInOneMessage) {
+    for (const Command& command : kCommands) {
+        SCOPED_TRACE(command.name);
+        openPort();
+        const std::string path = pty().slavePath();
+        // The device takes the request and is gone while the console sleeps.
+        EXPECT_EQ(exchange(command.button, PeerAnswer{{}, true}), Frame(command.request));
+        expectLossReported(path);
+        RunEventsFor(20); // nothing more follows from the event loop
+        EXPECT_TRUE(takeBoxes().empty());
+        expectBackAfterReplug();
+    }
+}
+
+// Whether the event loop noticed the hang-up first or the command does, one message.
+TEST_F(DeviceLoss, WhileThePortIsOpenTheNextCommandEndsInOneMessage) {
+    for (const bool eventLoopRuns : {true, false}) {
+        for (const Command& command : kCommands) {
+            SCOPED_TRACE(std::string(command.name) + (eventLoopRuns ? " after events" : " at once"));
+            openPort();
+            const std::string path = pty().slavePath();
+            pty().closeMaster();
+            if (eventLoopRuns) {
+                RunEventsUntil([&] { return !dlg_.comm().GetPortOpen(); });
+                EXPECT_FALSE(dlg_.comm().GetPortOpen()) << "the hang-up closes the port";
+                EXPECT_TRUE(boxes_.empty()) << "nothing shows until the user acts";
+            }
+            click(command.button);
+            expectLossReported(path);
+            expectBackAfterReplug();
+        }
+    }
+}
+
+TEST_F(DeviceLoss, OpenWhileTheDeviceIsGoneIsOneMessage) {
+    const std::string path = pty().slavePath();
+    pty().closeMaster();
+    click(1010);
+    const std::vector<std::string> boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_CONTAINS(boxes[0], "COM1 (" + path + ")");
+    EXPECT_FALSE(dlg_.comm().GetPortOpen());
+    EXPECT_FALSE(dlg_.isItemEnabled(1008));
+    expectBackAfterReplug();
+}
+
+// A hundred losses, half while idle and half during the wait: no descriptor is left
+// behind, the hung-up line costs no CPU while it is gone, and every reopen works.
+TEST_F(DeviceLoss, HundredLossesInARow) {
+    constexpr int kRounds = 100;
+    std::size_t descriptors = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        plugNewDevice();
+        openPort();
+        EXPECT_EQ(exchange(1008, kReadReply), kReadRequest);
+        ASSERT_EQ(text(1033), "Correct!\r\n");
+        if (round % 2 == 0) {
+            pty().closeMaster();
+            // CPU over a stretch of event loop with the line hung up (not a speed test:
+            // a busy loop on the dead descriptor would take the whole stretch).
+            if (round % 25 == 0) {
+                const double cpu0 = ProcessCpuSeconds();
+                const auto wall0 = std::chrono::steady_clock::now();
+                RunEventsFor(300);
+                const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+                EXPECT_LT(ProcessCpuSeconds() - cpu0, 0.10 * wall);
+            }
+            RunEventsUntil([&] { return !dlg_.comm().GetPortOpen(); });
+            click(1008);
+        } else {
+            exchange(1008, PeerAnswer{{}, true});
+        }
+        ASSERT_EQ(takeBoxes().size(), 1U);
+        ASSERT_FALSE(dlg_.comm().GetPortOpen());
+        stopPeer();
+        const std::size_t now = OpenDescriptors();
+        if (round == 1)
+            descriptors = now; // after one loss of each kind
+        if (round > 1) {
+            EXPECT_EQ(now, descriptors);
+        }
+    }
+    expectBackAfterReplug();
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+// Every exception code, 1 to 255, in the standard exception reply (slave, function + 0x80,
+// code, CRC) to each of the seven commands: each one is classified as an exception.
+#include <atomic>
+
+#include "tests/faults/console_on_pty.h"
+
+namespace {
+
+class ExceptionCodes : public ConsoleOnPty, public ::testing::WithParamInterface<Command> {
+protected:
+    // Short, yet long enough for a peer thread to answer on an idle machine.
+    ExceptionCodes() : ConsoleOnPty(std::chrono::milliseconds(25)) {}
+};
+
+TEST_P(ExceptionCodes, EveryCodeIsAnException) {
+    const Command& command = GetParam();
+    const Bytes request = Frame(command.request);
+    std::atomic<int> code{0};
+    openPort();
+    LinePeer& peer = startPeer([&code](const Bytes& got) {
+        return PeerAnswer{{{ExceptionReply(got, static_cast<std::uint8_t>(code.load()))}}};
+    });
+    int exceptions = 0;
+    for (int c = 1; c <= 255; ++c) {
+        SCOPED_TRACE("exception code " + std::to_string(c));
+        code = c;
+        click(command.button);
+        const Bytes reply = ExceptionReply(request, static_cast<std::uint8_t>(c));
+        EXPECT_EQ(text(1013), SpacedHex(request));
+        EXPECT_EQ(text(1014), SpacedHex(reply));
+        exceptions += text(1033) == "Function returns an Error Code!\r\n";
+        EXPECT_EQ(text(1033), "Function returns an Error Code!\r\n");
+        EXPECT_TRUE(text(1017).empty() || text(1017) == "PLCAddr: ") << text(1017);
+    }
+    EXPECT_EQ(exceptions, 255);
+    EXPECT_EQ(peer.requests().size(), 255U);
+    EXPECT_TRUE(peer.problems().empty());
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ExceptionCodes, ::testing::ValuesIn(kCommands),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace

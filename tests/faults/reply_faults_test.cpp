@@ -1,0 +1,121 @@
+// Replies that break the rules, each with the verdict the checks give. The checks look
+// at two things only: the CRC where the normal reply's CRC sits (or where a standard
+// exception reply's sits) and the function code; the slave address is not compared.
+#include "tests/faults/console_on_pty.h"
+
+#define COLON "\xEF\xBC\x9A" // full-width colon of the register lines
+
+namespace {
+
+const Bytes kReadRequest = Frame("01 03 00 00 00 01 84 0A");
+const Bytes kReadReply = Frame("01 03 02 AB CD 06 E1");
+const Bytes kWriteRequest = Frame("01 06 00 00 12 34 84 BD");
+
+Bytes Join(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Bytes Head(const Bytes& bytes, std::size_t n) { return Bytes(bytes.begin(), bytes.begin() + n); }
+Bytes Tail(const Bytes& bytes, std::size_t n) { return Bytes(bytes.begin() + n, bytes.end()); }
+
+constexpr int kWaitMs = 100;
+constexpr int kLateMs = kWaitMs + 200; // surely after the console has read the reply
+
+struct ReplyRow {
+    const char* name;
+    int button;
+    Bytes request;
+    Bytes inTime; // arrives during the wait
+    Bytes late;   // arrives after it
+    const char* info;
+    const char* readData;
+};
+
+void PrintTo(const ReplyRow& row, std::ostream* os) { *os << row.name; }
+
+const ReplyRow kRows[] = {
+    // Bytes before the reply push its CRC past the place where the check looks.
+    {"NoiseBeforeARead", 1008, kReadRequest, Join(Frame("00 FF 55"), kReadReply), {},
+     "CRC checksum error!\r\n", ""},
+    {"NoiseBeforeAWriteEcho", 1006, kWriteRequest, Join(Frame("FF"), kWriteRequest), {},
+     "CRC checksum error!\r\n", ""},
+    // The missing CRC bytes are the store's CC fill.
+    {"ReadCutShort", 1008, kReadRequest, Head(kReadReply, 5), {}, "CRC checksum error!\r\n", ""},
+    {"WriteEchoCutShort", 1006, kWriteRequest, Head(kWriteRequest, 6), {}, "CRC checksum error!\r\n",
+     ""},
+    {"NothingButTheSlaveAddress", 1008, kReadRequest, Frame("01"), {}, "CRC checksum error!\r\n", ""},
+    // Judged on what had come when the wait ended; the rest only extends the Response.
+    {"ReadSplitAcrossTheEndOfTheWait", 1008, kReadRequest, Head(kReadReply, 4), Tail(kReadReply, 4),
+     "CRC checksum error!\r\n", ""},
+    {"WriteSplitAcrossTheEndOfTheWait", 1006, kWriteRequest, Head(kWriteRequest, 3),
+     Tail(kWriteRequest, 3), "CRC checksum error!\r\n", ""},
+    // An RS-485 adapter that echoes: for a read the echo's bytes sit where the reply's
+    // CRC is looked for; for a write the echo of the request IS a correct echo reply.
+    {"EchoBeforeAReadReply", 1008, kReadRequest, Join(kReadRequest, kReadReply), {},
+     "CRC checksum error!\r\n", ""},
+    {"EchoBeforeAWriteReply", 1006, kWriteRequest, Join(kWriteRequest, kWriteRequest), {},
+     "Correct!\r\n", ""},
+    // The address byte is not compared: another slave's well-formed reply is correct.
+    {"ReadReplyFromSlave2", 1008, kReadRequest, WithTestCrc(Frame("02 03 02 AB CD")), {},
+     "Correct!\r\n", "R 0000 " COLON "ABCD\t\r\n"},
+    {"WriteEchoFromSlave2", 1006, kWriteRequest, WithTestCrc(Frame("02 06 00 00 12 34")), {},
+     "Correct!\r\n", ""},
+    {"ExceptionFromSlave9", 1008, kReadRequest, WithTestCrc(Frame("09 83 02")), {},
+     "Function returns an Error Code!\r\n", ""},
+};
+
+class ReplyFaults : public ConsoleOnPty, public ::testing::WithParamInterface<ReplyRow> {
+protected:
+    ReplyFaults() : ConsoleOnPty(std::chrono::milliseconds(kWaitMs)) {}
+
+    void expectNextCommandCorrect() {
+        EXPECT_EQ(exchange(1008, kReadReply), kReadRequest);
+        EXPECT_EQ(text(1014), SpacedHex(kReadReply)) << "leftovers were discarded";
+        EXPECT_EQ(text(1033), "Correct!\r\n");
+        EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    }
+};
+
+TEST_P(ReplyFaults, GetTheVerdictTheChecksGive) {
+    const ReplyRow& row = GetParam();
+    openPort();
+    PeerAnswer answer{{{row.inTime}}};
+    if (!row.late.empty())
+        answer.steps.push_back({row.late, kLateMs});
+    EXPECT_EQ(exchange(row.button, answer), row.request);
+    EXPECT_EQ(text(1014), SpacedHex(row.inTime));
+    EXPECT_EQ(text(1033), row.info);
+    EXPECT_EQ(text(1017), row.readData);
+    if (!row.late.empty()) {
+        const Bytes whole = Join(row.inTime, row.late);
+        waitForResponseLength(SpacedHex(whole).size());
+        EXPECT_EQ(text(1014), SpacedHex(whole));
+        EXPECT_EQ(text(1033), row.info) << "late bytes bring no new verdict";
+    }
+    EXPECT_TRUE(takeBoxes().empty());
+    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    expectNextCommandCorrect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ReplyFaults, ::testing::ValuesIn(kRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// 5,000 bytes during the wait: the transaction takes one read of Input (1024 bytes, the
+// input buffer size) and judges those; the rest follows as late bytes.
+TEST_F(ReplyFaults, FloodDuringTheWait) {
+    Bytes flood(5000);
+    for (std::size_t i = 0; i < flood.size(); ++i)
+        flood[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    ASSERT_FALSE(HasValidCrc(Head(flood, 7))) << "the flood must not look like a reply";
+    openPort();
+    EXPECT_EQ(exchange(1008, flood), kReadRequest);
+    EXPECT_EQ(text(1014), SpacedHex(Head(flood, 1024)));
+    EXPECT_EQ(text(1033), "CRC checksum error!\r\n");
+    waitForResponseLength(SpacedHex(flood).size());
+    EXPECT_EQ(text(1014), SpacedHex(flood));
+    EXPECT_EQ(text(1033), "CRC checksum error!\r\n");
+    EXPECT_TRUE(takeBoxes().empty());
+    expectNextCommandCorrect();
+}
+
+} // namespace
