@@ -1,0 +1,240 @@
+// The console's receive, check and display path under libFuzzer. Reply bytes travel the
+// real way: into a pseudo-terminal's master end, out of the console's own serial control in
+// ReceiveAndEvaluate; what comes after it (or did not fit one read) through receive events
+// and OnCommEvent. Each run sets the pending state a command would have left first.
+#include <QApplication>
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sched.h>
+#include <string>
+
+#include "console/hex_text.h"
+#include "console/modbus_test_dlg.h"
+#include "dialog/message_box.h"
+#include "fuzz/console/reply_case.h"
+#include "res/resource.h"
+#include "tests/support/pty_pair.h"
+
+using fuzz_console::ReplyCase;
+using fuzz_console::RequestKind;
+
+namespace {
+
+void Check(bool condition, const char* what) {
+    if (condition)
+        return;
+    std::fprintf(stderr, "fuzz_console: %s\n", what);
+    std::abort();
+}
+
+std::string SpacedHex(const std::vector<std::uint8_t>& bytes, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count && i < bytes.size(); ++i)
+        out += FormatHexByteSpaced(bytes[i]);
+    return out;
+}
+
+const char* ExpectedInfo(std::uint8_t status) {
+    switch (status) {
+    case STATUS_EXCEPTION: return "Function returns an Error Code!\r\n";
+    case STATUS_CRC_ERROR: return "CRC checksum error!\r\n";
+    case STATUS_CORRECT: return "Correct!\r\n";
+    default: return "Error! No Respond!\r\n";
+    }
+}
+
+std::size_t CountLines(const std::string& text) {
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++lines;
+    return lines;
+}
+
+struct Rig {
+    ravelin_test::PtyPair* pty = nullptr;
+    CModbusTestDlg* dlg = nullptr;
+    // Late bytes written while a receive event is still queued, without waiting for them to
+    // reach the slave: the order a real line gives. Off by default (see tests/README.md).
+    bool lateDuringEvent = false;
+};
+Rig g_rig;
+
+// Spins until `count` bytes the master wrote are queued at the slave side.
+void WaitQueued(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (g_rig.pty->slaveQueued() < count) {
+        Check(std::chrono::steady_clock::now() < deadline, "bytes written never reached the slave");
+        sched_yield();
+    }
+}
+
+} // namespace
+
+// Sets and reads what the form does not show.
+struct CModbusTestDlgProbe {
+    static void prepare(CModbusTestDlg& d, const ReplyCase& c);
+    static void buildRequest(CModbusTestDlg& d, const ReplyCase& c);
+    static void receive(CModbusTestDlg& d) { d.ReceiveAndEvaluate(); }
+    static void checkVerdict(const CModbusTestDlg& d, const ReplyCase& c);
+    static const std::string& response(const CModbusTestDlg& d) { return d.m_strResponse; }
+};
+
+void CModbusTestDlgProbe::buildRequest(CModbusTestDlg& d, const ReplyCase& c) {
+    d.m_sendBuf.fill(0);
+    d.m_exchange = ExchangeInfo{c.rawInfo[0], c.rawInfo[1], c.rawInfo[2]};
+    switch (c.request) {
+    case RequestKind::Raw:
+        break;
+    case RequestKind::Read: {
+        static constexpr std::uint8_t kTypes[] = {3, 4, 1};
+        const std::uint8_t type = kTypes[c.requestType % 3];
+        const std::int32_t start = ParseHex(type == 3 ? c.readAddrText : c.coilAddrText);
+        ModbusRtuProcess(1, c.plcAddr, type, start, c.readCount, 1, d.m_sendBuf, d.m_recvBuf,
+                         d.m_exchange, d.m_result);
+        break;
+    }
+    case RequestKind::ParamRead: {
+        const bool baud = (c.requestType & 1) != 0;
+        ModbusRtuProcess(1, baud ? c.plcAddr : 0, 3, baud ? 0x4D01 : 0x4D00, 1, 1, d.m_sendBuf,
+                         d.m_recvBuf, d.m_exchange, d.m_result);
+        break;
+    }
+    case RequestKind::SingleWrite:
+        ModbusRtuProcess(3, c.plcAddr, c.requestType % 4, c.start, 1, c.writeValue, d.m_sendBuf,
+                         d.m_recvBuf, d.m_exchange, d.m_result);
+        break;
+    case RequestKind::MultiWrite:
+        for (std::size_t i = 0; i < d.m_values.size(); ++i)
+            d.m_values[i] = c.writeValue + static_cast<std::int32_t>(i);
+        BuildWriteRegisters(c.plcAddr, c.start, c.writeQuantity, d.m_values, d.m_sendBuf,
+                            d.m_exchange);
+        break;
+    }
+}
+
+void CModbusTestDlgProbe::prepare(CModbusTestDlg& d, const ReplyCase& c) {
+    // The form is read first in ReceiveAndEvaluate: the texts must say what the members do.
+    d.setItemText(IDC_READ_COUNT, c.readCountText);
+    d.setItemText(IDC_PLC_ADDR, std::to_string(c.plcAddr));
+    d.setItemText(IDC_COIL_ADDR, c.coilAddrText);
+    d.setItemText(IDC_READ_ADDR, c.readAddrText);
+    d.setItemText(IDC_READ_DATA, "");
+    d.m_nReadCount = c.readCount;
+    d.m_nPlcAddr = c.plcAddr;
+    d.m_strCoilAddr = c.coilAddrText;
+    d.m_strReadAddr = c.readAddrText;
+    d.m_strReadData.clear();
+    d.m_nOperation = c.operation;
+    d.m_bIsRead = c.isRead;
+    d.m_bReadCoil = c.readCoil;
+    d.m_bReadRegister = c.readRegister;
+    d.m_bReadBaud = c.readBaud;
+    d.m_bReadPlcAddr = c.readPlcAddr;
+    d.m_result.fill(c.resultFill);
+    buildRequest(d, c);
+}
+
+void CModbusTestDlgProbe::checkVerdict(const CModbusTestDlg& d, const ReplyCase& c) {
+    const std::size_t taken = std::min(c.early.size(), std::size_t{1024});
+    Check(d.m_strResponse == SpacedHex(c.early, taken), "Response is not the bytes taken");
+    Check(d.itemText(IDC_RESPONSE) == d.m_strResponse, "Response field differs from its member");
+    Check(!d.m_bIsRead, "m_bIsRead still set");
+    const std::uint8_t status = c.early.empty() ? STATUS_NO_RESPONSE : d.m_result[0];
+    Check(d.m_nStatus == status, "status is not the check's verdict");
+    Check(d.m_strInfo == ExpectedInfo(status), "Information text does not match the status");
+    Check(d.itemText(IDC_INFO) == d.m_strInfo, "Information field differs from its member");
+
+    // One pending flag is consumed per result display, in priority order.
+    bool coil = c.readCoil, reg = c.readRegister, baud = c.readBaud, plc = c.readPlcAddr;
+    if (c.isRead) {
+        bool* first = coil ? &coil : reg ? &reg : baud ? &baud : plc ? &plc : nullptr;
+        if (first)
+            *first = false;
+    }
+    Check(d.m_bReadCoil == coil && d.m_bReadRegister == reg && d.m_bReadBaud == baud &&
+              d.m_bReadPlcAddr == plc,
+          "pending read flags not consumed in their order");
+    if (!c.isRead) {
+        Check(d.m_strReadData.empty(), "Read Data written without a pending read");
+        return;
+    }
+    Check(CountLines(d.m_strReadData) <= d.m_nReadCount, "more value lines than Read Number");
+    if (!c.readCoil && !c.readRegister && !c.readBaud && c.readPlcAddr)
+        Check(d.m_strReadData.rfind("PLCAddr: ", 0) == 0, "PLC address line lost its label");
+}
+
+namespace {
+
+// Runs the event loop until Response has grown to `expected`'s length (or a deadline).
+void DrainEvents(const std::string& expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (CModbusTestDlgProbe::response(*g_rig.dlg).size() < expected.size() &&
+           std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// fontconfig keeps its caches until exit without freeing them; nothing of ours is hidden.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "fuzz_console";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv); // lives as long as the process
+    g_rig.pty = new ravelin_test::PtyPair;
+    setenv("RAVELIN_COM1", g_rig.pty->slavePath().c_str(), 1);
+    // Read Number prompts and serial errors: counted away, never a blocking box.
+    dlg::SetMessageBoxHook([](const dlg::MessageBoxRequest& box) {
+        // Read Number prompts are expected; anything else (a serial error) is a finding.
+        // So is the read address field's length prompt, raised by setting its text.
+        if (box.text.rfind("Please enter an integer", 0) != 0 &&
+            box.text != "Please enter a legitimate address!") {
+            std::fprintf(stderr, "fuzz_console: message box \"%s\"\n", box.text.c_str());
+            std::abort();
+        }
+        return 1;
+    });
+    g_rig.lateDuringEvent = std::getenv("FUZZ_CONSOLE_LATE_DURING_EVENT") != nullptr;
+    g_rig.dlg = new CModbusTestDlg;
+    g_rig.dlg->setReplyWaitForTesting(std::chrono::milliseconds(0));
+    g_rig.dlg->CreateModeless();
+    g_rig.dlg->OnOpenPort(); // COM1, selected at start
+    Check(g_rig.dlg->comm().GetPortOpen(), "COM1 did not open on the pseudo-terminal");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CModbusTestDlg& d = *g_rig.dlg;
+    const ReplyCase c = fuzz_console::DecodeReplyCase(data, size);
+    // Stale events first, then nothing left on the line, as TransmitFrame leaves it.
+    QCoreApplication::processEvents();
+    d.comm().SetInBufferCount(0);
+    CModbusTestDlgProbe::prepare(d, c);
+
+    g_rig.pty->writeMaster(c.early);
+    WaitQueued(c.early.size());
+    CModbusTestDlgProbe::receive(d);
+    CModbusTestDlgProbe::checkVerdict(d, c);
+
+    // What did not fit one read reaches OnCommEvent from the event loop, then what came late.
+    if (!g_rig.lateDuringEvent)
+        DrainEvents(SpacedHex(c.early, c.early.size()));
+    g_rig.pty->writeMaster(c.late);
+    if (!g_rig.lateDuringEvent)
+        WaitQueued(c.late.size());
+    std::vector<std::uint8_t> all = c.early;
+    all.insert(all.end(), c.late.begin(), c.late.end());
+    const std::string expected = SpacedHex(all, all.size());
+    DrainEvents(expected);
+    Check(CModbusTestDlgProbe::response(d) == expected, "receive events lost or reordered bytes");
+    Check(d.itemText(IDC_RESPONSE) == expected, "Response field lags behind the receive events");
+    // A receive event with nothing to take changes nothing.
+    d.OnCommEvent();
+    Check(CModbusTestDlgProbe::response(d) == expected, "an empty receive event changed Response");
+    return 0;
+}

@@ -1,0 +1,132 @@
+// Soak: the real console on the offscreen platform, COM1 on plcsim, a long run of the seven
+// commands with a short reply wait. Reports the resident set size as it goes, so growth
+// over the run shows. Not a test: it prints figures and leaves the judging to the reader.
+//
+//   ravelin-soak [transactions] [wait-ms]      (defaults 1000 and 50)
+#include <QAbstractButton>
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "console/modbus_test_dlg.h"
+#include "dialog/message_box.h"
+#include "res/resource.h"
+#include "tests/console_e2e/plcsim_runner.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int button;
+    const char* writeData; // Write Data text set before the click; nullptr leaves it
+};
+
+// The seven buttons of the command set. Writes keep the device as it is: the station
+// address written is the one in use (1), the baud code written is 0.
+constexpr Command kCommands[] = {
+    {"Write register", IDC_WRITE_REGISTER, "1234"},
+    {"Read register", IDC_READ_REGISTER, nullptr},
+    {"Write PLC Address", IDC_WRITE_PLC_ADDR, nullptr},
+    {"Read PLC Address", IDC_READ_PLC_ADDR, nullptr},
+    {"Read Baud rate", IDC_READ_BAUD, nullptr},
+    {"Write Baud rate", IDC_WRITE_BAUD, "0"},
+    {"Read Coil", IDC_READ_COIL, nullptr},
+};
+
+long VmRssKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(4096, '\n');
+    }
+    return -1;
+}
+
+void Click(CModbusTestDlg& dlg, int id) {
+    auto* button = qobject_cast<QAbstractButton*>(dlg.item(id));
+    if (!button) {
+        std::fprintf(stderr, "soak: no button %d\n", id);
+        std::exit(2);
+    }
+    button->click();
+}
+
+struct Tally {
+    std::map<std::string, int> verdicts; // Information text -> count
+    int boxes = 0;
+};
+
+void RunOne(CModbusTestDlg& dlg, const Command& command, Tally& tally) {
+    if (command.writeData)
+        dlg.setItemText(IDC_WRITE_DATA, command.writeData);
+    Click(dlg, command.button);
+    // Receive events and repaints queued during the command run here, as between clicks.
+    QCoreApplication::processEvents();
+    ++tally.verdicts[dlg.itemText(IDC_INFO)];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int total = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int waitMs = argc > 2 ? std::atoi(argv[2]) : 50;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    ravelin_test::PlcsimRunner sim; // stopped by its pid when main returns
+    setenv("RAVELIN_COM1", sim.devicePath().c_str(), 1);
+    Tally tally;
+    dlg::SetMessageBoxHook([&tally](const dlg::MessageBoxRequest& box) {
+        ++tally.boxes;
+        std::fprintf(stderr, "soak: message box \"%s\"\n", box.text.c_str());
+        return 1;
+    });
+
+    CModbusTestDlg dlg;
+    dlg.setReplyWaitForTesting(std::chrono::milliseconds(waitMs));
+    dlg.Create();
+    Click(dlg, IDC_OPEN_PORT);
+    if (!dlg.comm().GetPortOpen()) {
+        std::fprintf(stderr, "soak: COM1 (%s) did not open\n", sim.devicePath().c_str());
+        return 1;
+    }
+    std::printf("soak: %d transactions, wait %d ms, plcsim on %s\n", total, waitMs,
+                sim.devicePath().c_str());
+
+    const auto began = std::chrono::steady_clock::now();
+    long startRss = -1;
+    for (int n = 1; n <= total; ++n) {
+        RunOne(dlg, kCommands[(n - 1) % std::size(kCommands)], tally);
+        if (n == 10) {
+            startRss = VmRssKiB();
+            std::printf("after %5d: VmRSS %ld KiB (start, warmed up)\n", n, startRss);
+        }
+        if (n % 100 == 0)
+            std::printf("after %5d: VmRSS %ld KiB\n", n, VmRssKiB());
+        std::fflush(stdout);
+    }
+    const long endRss = VmRssKiB();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("end: VmRSS %ld KiB, change since start %+ld KiB, %.1f s\n", endRss,
+                endRss - startRss, seconds);
+    for (const auto& [text, count] : tally.verdicts) {
+        std::string shown = text;
+        while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
+            shown.pop_back();
+        std::printf("verdict \"%s\": %d\n", shown.c_str(), count);
+    }
+    std::printf("message boxes: %d\n", tally.boxes);
+    dlg::SetMessageBoxHook({});
+    return 0;
+}
