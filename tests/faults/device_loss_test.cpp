@@ -40,6 +40,16 @@ protected:
         EXPECT_EQ(text(1033), "");
     }
 
+    // The command set stays as it was (the console never learns of the loss): pressing
+    // again before a new open is one clear message, not a crash or a silent nothing.
+    void expectRefusedUntilReopened(int button) {
+        click(button);
+        const std::vector<std::string> boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_CONTAINS(boxes[0], "port is not open");
+        EXPECT_EQ(text(1033), "");
+    }
+
     // A new device, "Open the serial port", and a read that is correct.
     void expectBackAfterReplug() {
         plugNewDevice();
@@ -62,6 +72,7 @@ TEST_F(DeviceLoss, DuringTheWaitEveryCommandEndsInOneMessage) {
         expectLossReported(path);
         RunEventsFor(20); // nothing more follows from the event loop
         EXPECT_TRUE(takeBoxes().empty());
+        expectRefusedUntilReopened(command.button);
         expectBackAfterReplug();
     }
 }
@@ -81,6 +92,7 @@ TEST_F(DeviceLoss, WhileThePortIsOpenTheNextCommandEndsInOneMessage) {
             }
             click(command.button);
             expectLossReported(path);
+            expectRefusedUntilReopened(command.button);
             expectBackAfterReplug();
         }
     }
@@ -113,12 +125,15 @@ TEST_F(DeviceLoss, HundredLossesInARow) {
             pty().closeMaster();
             // CPU over a stretch of event loop with the line hung up (not a speed test:
             // a busy loop on the dead descriptor would take the whole stretch).
-            if (round % 25 == 0) {
+            if (round % 24 == 0) {
                 const double cpu0 = ProcessCpuSeconds();
                 const auto wall0 = std::chrono::steady_clock::now();
                 RunEventsFor(300);
                 const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-                EXPECT_LT(ProcessCpuSeconds() - cpu0, 0.10 * wall);
+                const double cpu = ProcessCpuSeconds() - cpu0;
+                EXPECT_LT(cpu, 0.10 * wall);
+                RecordProperty("cpu_percent_while_gone_round_" + std::to_string(round),
+                               std::to_string(100.0 * cpu / wall));
             }
             RunEventsUntil([&] { return !dlg_.comm().GetPortOpen(); });
             click(1008);

@@ -1,4 +1,4 @@
-// Ports that cannot be had: missing, without permission, held by another program. Each
+// Ports that cannot be had: missing or no terminal, without permission, held by another program. Each
 // "Open the serial port" ends in one message that says why, with the port closed and the
 // command set still disabled. Root opens anything and ignores exclusive mode, so the last
 // two run the real console (console_probe) as the unprivileged user nobody.
@@ -51,16 +51,24 @@ ProbeResult RunProbeAsNobody() {
         }                                                                \
     } while (false)
 
-TEST_F(OpenErrors, MissingPortIsOneMessageNamingIt) {
-    const char* const paths[] = {"/dev/ravelin-no-such-device", "/dev/ttyS-ravelin-missing"};
-    for (const char* path : paths) {
-        SCOPED_TRACE(path);
-        ravelin_test::ScopedEnv missing("RAVELIN_COM1", path);
+TEST_F(OpenErrors, PortThatIsNoSerialPortIsOneMessageNamingIt) {
+    struct Row {
+        const char* path;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"/dev/ravelin-no-such-device", "No such file or directory"},
+        {"/dev/ttyS-ravelin-missing", "No such file or directory"},
+        {"/dev/null", "Inappropriate ioctl for device"}, // there, but no terminal
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        ravelin_test::ScopedEnv missing("RAVELIN_COM1", row.path);
         click(1010);
         const std::vector<std::string> boxes = takeBoxes();
         ASSERT_EQ(boxes.size(), 1U);
-        EXPECT_CONTAINS(boxes[0], std::string("COM1 (") + path + ")");
-        EXPECT_CONTAINS(boxes[0], "No such file or directory");
+        EXPECT_CONTAINS(boxes[0], std::string("COM1 (") + row.path + ")");
+        EXPECT_CONTAINS(boxes[0], row.reason);
         EXPECT_FALSE(dlg_.comm().GetPortOpen());
         EXPECT_FALSE(dlg_.isItemEnabled(1008));
     }
