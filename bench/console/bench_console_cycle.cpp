@@ -65,13 +65,14 @@ Spread Overhead(CModbusTestDlg& console, int runs, int count, std::chrono::milli
     return Summarise(overhead);
 }
 
-// One full repaint of the window, for scale: each command paints the form more than once.
-Spread RepaintMs(QWidget& window, int runs)
+// Median time of one call of `step`, for scale: a command runs each of these more than once.
+template <typename Step>
+Spread StepMs(int runs, Step step)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
-        window.repaint();
+        step();
         times.push_back(Ms(Clock::now() - start).count());
     }
     return Summarise(times);
@@ -134,20 +135,31 @@ int main(int argc, char** argv)
     }
 
     const long waitMs = static_cast<long>(CModbusTestDlg::kReplyWait.count());
-    const Spread full = Overhead(console, fullRuns, 1, CModbusTestDlg::kReplyWait);
-    std::printf("click to verdict, Read register x1, wait %ld ms: median %.1f ms, max %.1f ms (n=%d)\n", waitMs,
-                waitMs + full.median, waitMs + full.max, fullRuns);
-    std::printf("  console overhead beyond the wait: median %.2f ms, max %.2f ms (budget 5 ms)\n", full.median,
-                full.max);
+    if (fullRuns > 0) {
+        const Spread full = Overhead(console, fullRuns, 1, CModbusTestDlg::kReplyWait);
+        std::printf("click to verdict, Read register x1, wait %ld ms: median %.1f ms, max %.1f ms (n=%d)\n",
+                    waitMs, static_cast<double>(waitMs) + full.median, static_cast<double>(waitMs) + full.max,
+                    fullRuns);
+        std::printf("  console overhead beyond the wait: median %.2f ms, max %.2f ms (budget 5 ms)\n", full.median,
+                    full.max);
+    }
     for (const int count : {1, 112}) {
         const Spread s = Overhead(console, shortRuns, count, shortWait);
         std::printf("  overhead with the wait cut to %ld ms, Read register x%d: median %.2f ms, max %.2f ms (n=%d, "
                     "budget 5 ms)\n",
                     static_cast<long>(shortWait.count()), count, s.median, s.max, shortRuns);
     }
-    const Spread paint = RepaintMs(console, shortRuns);
-    std::printf("  for scale, one full repaint of the console window: median %.2f ms, max %.2f ms (n=%d)\n",
-                paint.median, paint.max, shortRuns);
+    const struct {
+        const char* what;
+        Spread spread;
+    } steps[] = {
+        {"one redraw of the form (redrawNow)", StepMs(shortRuns, [&] { console.redrawNow(); })},
+        {"one form write (UpdateData(false))", StepMs(shortRuns, [&] { console.UpdateData(false); })},
+        {"one form read (UpdateData(true))", StepMs(shortRuns, [&] { console.UpdateData(true); })},
+    };
+    for (const auto& step : steps)
+        std::printf("  for scale, %s: median %.2f ms, max %.2f ms (n=%d)\n", step.what, step.spread.median,
+                    step.spread.max, shortRuns);
     const double consoleCpu = ConsoleCpuMs(console);
     const double sleepCpu = SleepCpuMs();
     std::printf("CPU across one transaction (%ld ms wait): console %.1f ms user+sys, `sleep 2` %.1f ms "
