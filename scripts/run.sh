@@ -6,7 +6,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 dir="$root/build/run"
-BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OFF -DRAVELIN_BUILD_BENCH=OFF >/dev/null
+# The build's output goes to a log, shown only when the build fails.
+echo "Building into $dir (the first time takes a minute; log: $dir.log)"
+mkdir -p "$root/build"
+if ! BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OFF -DRAVELIN_BUILD_BENCH=OFF \
+    >"$dir.log" 2>&1; then
+  tail -n 40 "$dir.log" >&2
+  echo "The build failed; the whole log is in $dir.log" >&2
+  exit 1
+fi
 bin="$dir/bin"
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
