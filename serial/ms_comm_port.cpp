@@ -157,8 +157,9 @@ void CMSComm::State::onError(QSerialPort::SerialPortError error)
 #endif
     if (error != QSerialPort::ResourceError && !hungUp)
         return;
-    const std::string reason =
-        error == QSerialPort::ResourceError ? port.errorString().toStdString() : "the line hung up";
+    // Qt reports a read of nothing on a hung-up line with whatever errno an earlier call
+    // left (often EAGAIN): a hang-up is the reason whenever the line shows one.
+    const std::string reason = hungUp ? "the line hung up" : port.errorString().toStdString();
     lostReason = serial_text::Vanished(openName, openPath, reason);
     if (inSyncCall)
         return; // the blocking call in progress notices and throws

@@ -98,6 +98,35 @@ TEST_F(DeviceLoss, WhileThePortIsOpenTheNextCommandEndsInOneMessage) {
     }
 }
 
+// The device sends its last bytes and is gone at once. Whether its bytes or its hang-up
+// is seen first, the loss is reported once, with the hang-up as its reason: Qt reports a
+// read of nothing with the errno of an earlier call, which must not show as the reason.
+TEST_F(DeviceLoss, LastBytesThenGoneIsReportedOnceWithTheRealReason) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        plugNewDevice();
+        openPort();
+        exchange(1008, PeerAnswer{{{Frame("01 03")}, {Frame("02 AB CD 06 E1"), 200}}, true});
+        EXPECT_EQ(text(1033), "CRC checksum error!\r\n");
+        RunEventsFor(300);
+        click(1008);
+        int losses = 0;
+        for (const std::string& box : takeBoxes()) {
+            if (box.find("gone away") == std::string::npos) {
+                EXPECT_CONTAINS(box, "port is not open");
+                continue;
+            }
+            ++losses;
+            const bool realReason = box.find("(the line hung up)") != std::string::npos ||
+                                    box.find("(Input/output error)") != std::string::npos;
+            EXPECT_TRUE(realReason) << box;
+        }
+        EXPECT_EQ(losses, 1);
+        EXPECT_FALSE(dlg_.comm().GetPortOpen());
+    }
+    expectBackAfterReplug();
+}
+
 TEST_F(DeviceLoss, OpenWhileTheDeviceIsGoneIsOneMessage) {
     const std::string path = pty().slavePath();
     pty().closeMaster();
