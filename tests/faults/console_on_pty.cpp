@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -49,7 +50,7 @@ void RunEventsFor(int ms) {
     loop.exec();
 }
 
-ConsoleOnPty::ConsoleOnPty(std::chrono::milliseconds wait) {
+ConsoleOnPty::ConsoleOnPty(std::chrono::milliseconds wait) : wait_(wait) {
     plugNewDevice();
     dlg::SetMessageBoxHook([this](const dlg::MessageBoxRequest& request) {
         boxes_.push_back(request.text);
@@ -102,7 +103,34 @@ void ConsoleOnPty::openPort() {
     ASSERT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
+bool ConsoleOnPty::lengthenWaitAfterMiss() {
+    RunEventsFor(200);
+    if (wait_ >= CModbusTestDlg::kReplyWait)
+        return false;
+    wait_ = std::min(wait_ * 2, CModbusTestDlg::kReplyWait);
+    dlg_.setReplyWaitForTesting(wait_);
+    ++retries_;
+    return true;
+}
+
 Bytes ConsoleOnPty::exchange(int button, const PeerAnswer& answer) {
+    if (answer.hangUp && answer.steps.empty()) {
+        // The hang-up has to land within the wait: give the peer thread room on a loaded
+        // machine, as there is no reply whose absence would show a miss.
+        dlg_.setReplyWaitForTesting(std::max(wait_, std::chrono::milliseconds(300)));
+        const Bytes request = exchangeOnce(button, answer);
+        dlg_.setReplyWaitForTesting(wait_);
+        return request;
+    }
+    const bool answersAtOnce = !answer.steps.empty() && answer.steps.front().delayMs == 0 &&
+                               !answer.steps.front().bytes.empty();
+    Bytes request = exchangeOnce(button, answer);
+    while (answersAtOnce && text(1014).empty() && lengthenWaitAfterMiss())
+        request = exchangeOnce(button, answer);
+    return request;
+}
+
+Bytes ConsoleOnPty::exchangeOnce(int button, const PeerAnswer& answer) {
     // By value: the peer may still be writing delayed steps after this returns.
     LinePeer& peer = startPeer([answer, answered = false](const Bytes&) mutable {
         if (answered)

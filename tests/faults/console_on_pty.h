@@ -70,7 +70,13 @@ protected:
     // "Open the serial port", expecting no message.
     void openPort();
 
-    // One command against a peer that answers its one request with `answer`.
+    // A loaded machine may leave the peer thread unscheduled for a whole short wait. After
+    // such a miss (no reply byte where one was sent at once) this lets the late reply land,
+    // doubles the wait and says whether to press again; false once the wait is the real one.
+    bool lengthenWaitAfterMiss();
+
+    // One command against a peer that answers its one request with `answer` (pressed
+    // again after a miss, see above).
     Bytes exchange(int button, const PeerAnswer& answer);
     Bytes exchange(int button, const Bytes& reply) { return exchange(button, PeerAnswer{{{reply}}}); }
     void waitForResponseLength(std::size_t chars);
@@ -82,6 +88,11 @@ protected:
     std::unique_ptr<LinePeer> peer_;
     CModbusTestDlg dlg_;
     std::vector<std::string> boxes_;
+    std::chrono::milliseconds wait_;
+    int retries_ = 0; // presses repeated after a miss
+
+private:
+    Bytes exchangeOnce(int button, const PeerAnswer& answer);
 };
 
 #define EXPECT_CONTAINS(text, part) \

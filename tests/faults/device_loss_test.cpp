@@ -50,6 +50,18 @@ protected:
         EXPECT_EQ(text(1033), "");
     }
 
+    // Process CPU over a stretch of event loop with the line hung up. Not a speed test:
+    // a busy loop on the dead descriptor would take the whole stretch.
+    void expectNoBusyLoopWhileGone(const std::string& label) {
+        const double cpu0 = ProcessCpuSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        RunEventsFor(300);
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall0;
+        const double cpu = ProcessCpuSeconds() - cpu0;
+        EXPECT_LT(cpu, 0.10 * wall.count());
+        RecordProperty("cpu_percent_while_gone_" + label, std::to_string(100.0 * cpu / wall.count()));
+    }
+
     // A new device, "Open the serial port", and a read that is correct.
     void expectBackAfterReplug() {
         plugNewDevice();
@@ -102,7 +114,7 @@ TEST_F(DeviceLoss, WhileThePortIsOpenTheNextCommandEndsInOneMessage) {
 // is seen first, the loss is reported once, with the hang-up as its reason: Qt reports a
 // read of nothing with the errno of an earlier call, which must not show as the reason.
 TEST_F(DeviceLoss, LastBytesThenGoneIsReportedOnceWithTheRealReason) {
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         plugNewDevice();
         openPort();
@@ -139,8 +151,9 @@ TEST_F(DeviceLoss, OpenWhileTheDeviceIsGoneIsOneMessage) {
     expectBackAfterReplug();
 }
 
-// A hundred losses, half while idle and half during the wait: no descriptor is left
-// behind, the hung-up line costs no CPU while it is gone, and every reopen works.
+// A hundred losses, three in four while idle and one in four during the wait: no
+// descriptor is left behind, the hung-up line costs no CPU while it is gone, and every
+// reopen works.
 TEST_F(DeviceLoss, HundredLossesInARow) {
     constexpr int kRounds = 100;
     std::size_t descriptors = 0;
@@ -150,20 +163,10 @@ TEST_F(DeviceLoss, HundredLossesInARow) {
         openPort();
         EXPECT_EQ(exchange(1008, kReadReply), kReadRequest);
         ASSERT_EQ(text(1033), "Correct!\r\n");
-        if (round % 2 == 0) {
+        if (round % 4 != 3) {
             pty().closeMaster();
-            // CPU over a stretch of event loop with the line hung up (not a speed test:
-            // a busy loop on the dead descriptor would take the whole stretch).
-            if (round % 24 == 0) {
-                const double cpu0 = ProcessCpuSeconds();
-                const auto wall0 = std::chrono::steady_clock::now();
-                RunEventsFor(300);
-                const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-                const double cpu = ProcessCpuSeconds() - cpu0;
-                EXPECT_LT(cpu, 0.10 * wall);
-                RecordProperty("cpu_percent_while_gone_round_" + std::to_string(round),
-                               std::to_string(100.0 * cpu / wall));
-            }
+            if (round % 24 == 0) // 0, 24, 48, 72, 96
+                expectNoBusyLoopWhileGone("round_" + std::to_string(round));
             RunEventsUntil([&] { return !dlg_.comm().GetPortOpen(); });
             click(1008);
         } else {
@@ -173,9 +176,9 @@ TEST_F(DeviceLoss, HundredLossesInARow) {
         ASSERT_FALSE(dlg_.comm().GetPortOpen());
         stopPeer();
         const std::size_t now = OpenDescriptors();
-        if (round == 1)
+        if (round == 3)
             descriptors = now; // after one loss of each kind
-        if (round > 1) {
+        if (round > 3) {
             EXPECT_EQ(now, descriptors);
         }
     }

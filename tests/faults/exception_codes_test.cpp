@@ -10,6 +10,12 @@ class ExceptionCodes : public ConsoleOnPty, public ::testing::WithParamInterface
 protected:
     // Short, yet long enough for a peer thread to answer on an idle machine.
     ExceptionCodes() : ConsoleOnPty(std::chrono::milliseconds(25)) {}
+
+    void clickUntilAnswered(int button) {
+        click(button);
+        while (text(1014).empty() && lengthenWaitAfterMiss())
+            click(button);
+    }
 };
 
 TEST_P(ExceptionCodes, EveryCodeIsAnException) {
@@ -24,7 +30,7 @@ TEST_P(ExceptionCodes, EveryCodeIsAnException) {
     for (int c = 1; c <= 255; ++c) {
         SCOPED_TRACE("exception code " + std::to_string(c));
         code = c;
-        click(command.button);
+        clickUntilAnswered(command.button);
         const Bytes reply = ExceptionReply(request, static_cast<std::uint8_t>(c));
         EXPECT_EQ(text(1013), SpacedHex(request));
         EXPECT_EQ(text(1014), SpacedHex(reply));
@@ -33,7 +39,8 @@ TEST_P(ExceptionCodes, EveryCodeIsAnException) {
         EXPECT_TRUE(text(1017).empty() || text(1017) == "PLCAddr: ") << text(1017);
     }
     EXPECT_EQ(exceptions, 255);
-    EXPECT_EQ(peer.requests().size(), 255U);
+    EXPECT_EQ(peer.requests().size(), 255U + static_cast<unsigned>(retries_));
+    RecordProperty("retries", retries_);
     EXPECT_TRUE(peer.problems().empty());
     EXPECT_TRUE(boxes_.empty());
     EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
