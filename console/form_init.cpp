@@ -31,14 +31,6 @@ constexpr std::string_view kHelpText =
     "the beginning of the three writes R2 register, R2 write 123, R3 write 12, R4 write "
     "1214,that is: 123,12,1214 other values into the inferior race,and so on!";
 
-// Where a COM name ("COM3") leads on this machine: "COM3: RAVELIN_COM3=/dev/pts/4",
-// "COM1: USB adapter /dev/ttyUSB0 (FTDI)", "COM5: no device".
-std::string PortToolTip(std::string_view comName)
-{
-    const PortTarget target = ResolveComPort(comName.back() - '0');
-    return target.comName + ": " + target.origin;
-}
-
 } // namespace
 
 // Stands in for the list data a dialog template carries: the lists are filled before the
@@ -48,12 +40,16 @@ void CModbusTestDlg::addInitialListItems()
     for (const auto& list : kInitialItems) {
         dlg::ComboBox combo;
         combo.attach(qobject_cast<QComboBox*>(item(list.id)));
-        for (std::string_view text : list.items) {
-            const int index = combo.AddString(text);
-            if (list.id == IDC_PORT)
-                combo.SetItemToolTip(index, PortToolTip(text));
-        }
+        for (std::string_view text : list.items)
+            combo.AddString(text);
     }
+    // Where each COM name leads on this machine: "COM3: RAVELIN_COM3=/dev/pts/4",
+    // "COM1: USB adapter /dev/ttyUSB0 (FTDI)", "COM5: no device".
+    dlg::ComboBox ports;
+    ports.attach(qobject_cast<QComboBox*>(item(IDC_PORT)));
+    const std::vector<PortTarget> targets = ResolveComPorts(ports.GetCount());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        ports.SetItemToolTip(static_cast<int>(i), targets[i].comName + ": " + targets[i].origin);
 }
 
 void CModbusTestDlg::selectStartItems()

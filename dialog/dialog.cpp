@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -271,9 +272,10 @@ QObject* Dialog::component(int id) const
 
 void Dialog::redrawNow()
 {
-    // repaint() paints the whole tree below the dialog before it returns.
+    // Flushes the pending update request: every control whose content changed is painted
+    // before this returns, the rest of the form stays as it is on screen.
     if (isVisible())
-        repaint();
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void Dialog::onClicked(int id, std::function<void()> handler)

@@ -63,7 +63,8 @@ public:
     // A non-visual component in place of control `id` (a child of the form from now on).
     void hostComponent(int id, QObject& component);
     QObject* component(int id) const;
-    // Paints the dialog and its controls now, before the caller goes on.
+    // Paints every control whose content changed, now, before the caller goes on (it may
+    // sleep with no event loop running).
     void redrawNow();
 
     // Handler binding: a button's click, an edit's text change. Every handler runs through

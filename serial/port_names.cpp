@@ -3,6 +3,7 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -75,11 +76,15 @@ std::vector<PortCandidate> OrderComPorts(std::vector<PortCandidate> ports)
     return ports;
 }
 
-PortTarget ResolveComPort(int number)
+namespace {
+
+// `ports` is listed only when a name has no variable of its own.
+PortTarget Resolve(int number, std::optional<std::vector<PortCandidate>>& ports)
 {
     PortTarget target;
     target.comName = "COM" + std::to_string(number);
 #ifdef _WIN32
+    (void)ports;
     target.devicePath = target.comName;
     target.origin = target.comName;
 #else
@@ -89,9 +94,10 @@ PortTarget ResolveComPort(int number)
         target.origin = variable + "=" + path;
         return target;
     }
-    const std::vector<PortCandidate> ports = OrderComPorts(SystemPorts());
-    if (number >= 1 && static_cast<std::size_t>(number) <= ports.size()) {
-        const PortCandidate& port = ports[static_cast<std::size_t>(number - 1)];
+    if (!ports)
+        ports = OrderComPorts(SystemPorts());
+    if (number >= 1 && static_cast<std::size_t>(number) <= ports->size()) {
+        const PortCandidate& port = (*ports)[static_cast<std::size_t>(number - 1)];
         target.devicePath = port.devicePath;
         target.origin = Origin(port);
         return target;
@@ -99,4 +105,21 @@ PortTarget ResolveComPort(int number)
     target.origin = "no device";
 #endif
     return target;
+}
+
+} // namespace
+
+PortTarget ResolveComPort(int number)
+{
+    std::optional<std::vector<PortCandidate>> ports;
+    return Resolve(number, ports);
+}
+
+std::vector<PortTarget> ResolveComPorts(int count)
+{
+    std::optional<std::vector<PortCandidate>> ports;
+    std::vector<PortTarget> targets;
+    for (int number = 1; number <= count; ++number)
+        targets.push_back(Resolve(number, ports));
+    return targets;
 }

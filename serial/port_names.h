@@ -12,6 +12,8 @@ struct PortTarget {
 };
 
 PortTarget ResolveComPort(int number);
+// COM1 .. COM<count> at once; the machine's ports are listed at most once for all of them.
+std::vector<PortTarget> ResolveComPorts(int count);
 
 // One serial port of the machine as the system lists it.
 struct PortCandidate {

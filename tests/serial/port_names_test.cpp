@@ -54,4 +54,20 @@ TEST(ResolveComPort, NumberBeyondTheMachinesPortsHasNoDevice)
     EXPECT_EQ(port.origin, "no device");
 }
 
+// The batch lists the machine once but must lead every name where the single call does.
+TEST(ResolveComPorts, AgreesWithOneByOne)
+{
+    ravelin_test::ScopedEnv second("RAVELIN_COM2", "/dev/pts/77");
+    const std::vector<PortTarget> all = ResolveComPorts(6);
+    ASSERT_EQ(all.size(), 6U);
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        const PortTarget one = ResolveComPort(n);
+        EXPECT_EQ(all[n - 1].comName, one.comName);
+        EXPECT_EQ(all[n - 1].devicePath, one.devicePath);
+        EXPECT_EQ(all[n - 1].origin, one.origin);
+    }
+    EXPECT_EQ(all[1].devicePath, "/dev/pts/77");
+}
+
 } // namespace
