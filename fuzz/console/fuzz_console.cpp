@@ -55,8 +55,9 @@ std::size_t CountLines(const std::string& text) {
 struct Rig {
     ravelin_test::PtyPair* pty = nullptr;
     CModbusTestDlg* dlg = nullptr;
-    // Late bytes written while a receive event is still queued, without waiting for them to
-    // reach the slave: the order a real line gives. Off by default (see tests/README.md).
+    // FUZZ_CONSOLE_LATE_DURING_EVENT set: late bytes reach the line while the receive event
+    // for the bytes before them is still queued, as on a line that delivers in pieces. The
+    // serial control then loses the port (see tests/README.md), so it is off by default.
     bool lateDuringEvent = false;
 };
 Rig g_rig;
@@ -225,8 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!g_rig.lateDuringEvent)
         DrainEvents(SpacedHex(c.early, c.early.size()));
     g_rig.pty->writeMaster(c.late);
-    if (!g_rig.lateDuringEvent)
-        WaitQueued(c.late.size());
+    WaitQueued(c.late.size());
     std::vector<std::uint8_t> all = c.early;
     all.insert(all.end(), c.late.begin(), c.late.end());
     const std::string expected = SpacedHex(all, all.size());
