@@ -5,6 +5,7 @@
 #include "serial/serial_error.h"
 
 #include <QMetaObject>
+#include <cerrno>
 #include <cstring>
 #ifndef _WIN32
 #include <poll.h>
@@ -157,6 +158,25 @@ void CMSComm::State::onError(QSerialPort::SerialPortError error)
 #endif
     if (error != QSerialPort::ResourceError && !hungUp)
         return;
+#ifndef _WIN32
+    // Input takes bytes straight from the descriptor, also ones the read notifier was told
+    // about in the same turn of the event loop; the notifier's read then finds nothing (EAGAIN)
+    // and Qt turns it off. The line is fine: clear that and turn the notifier on again.
+    if (!hungUp && port.errorString() == QString::fromLocal8Bit(std::strerror(EAGAIN))) {
+        QMetaObject::invokeMethod(
+            q,
+            [this] {
+                if (!port.isOpen() || !lostReason.empty())
+                    return;
+                port.clearError();
+                received += port.readAll(); // a read re-arms Qt's notifier
+                if (!received.isEmpty())
+                    scheduleEvent();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+#endif
     // Qt reports a read of nothing on a hung-up line with whatever errno an earlier call
     // left (often EAGAIN): a hang-up is the reason whenever the line shows one.
     const std::string reason = hungUp ? "the line hung up" : port.errorString().toStdString();

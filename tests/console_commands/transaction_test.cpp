@@ -1,6 +1,9 @@
 // The transaction cycle and the receive event, and the mends of the cycle: clean pending
 // flags per command, late bytes touch only the Response, short replies show what they carry,
 // and "no response" means no byte came.
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include "dialog/dialog.h"
 #include "serial/serial_error.h"
 #include "tests/console_commands/console_fixture.h"
@@ -102,6 +105,34 @@ TEST_F(TransactionTest, LateBytesExtendTheResponseOnly) {
     EXPECT_EQ(text(1033), "Correct!\r\n");
     EXPECT_EQ(text(1017), "R 0000 " COLON "ABCD\t\r\n");
     EXPECT_TRUE(boxes_.empty());
+}
+
+// More than one read of Input holds: the rest waits for a receive event, and bytes that
+// reach the line before it runs are taken by its Input from under Qt's read notifier. The
+// port must stay open and every byte reach the Response.
+TEST_F(TransactionTest, LateBytesWhileAnEventIsQueuedKeepThePortOpen) {
+    openPort();
+    const Bytes request = Frame("01 03 00 00 00 01 84 0A");
+    const Bytes flood(1100, 0x5A);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(exchange(1008, request.size(), flood), request);
+        pty_.writeMaster(Frame("11 22 33"));
+        ASSERT_TRUE(pty_.waitSlaveQueued(3, 2000));
+        const std::string expected = SpacedHex(flood) + "11 22 33 ";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (text(1014) != expected && boxes_.empty() &&
+               std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(boxes_.empty()) << boxes_.front();
+        ASSERT_EQ(text(1014), expected);
+        ASSERT_TRUE(dlg_.comm().GetPortOpen());
+    }
+    // Bytes with no event queued are seen only through the notifier: it still works.
+    const std::string before = text(1014);
+    pty_.writeMaster(Frame("44"));
+    waitForResponseChange(before);
+    EXPECT_EQ(text(1014), before + "44 ");
 }
 
 TEST_F(TransactionTest, LateBytesAfterClearDisplayBringBackOnlyTheResponse) {
