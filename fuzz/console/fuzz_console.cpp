@@ -55,10 +55,6 @@ std::size_t CountLines(const std::string& text) {
 struct Rig {
     ravelin_test::PtyPair* pty = nullptr;
     CModbusTestDlg* dlg = nullptr;
-    // FUZZ_CONSOLE_LATE_DURING_EVENT set: late bytes reach the line while the receive event
-    // for the bytes before them is still queued, as on a line that delivers in pieces. The
-    // serial control then loses the port (see tests/README.md), so it is off by default.
-    bool lateDuringEvent = false;
 };
 Rig g_rig;
 
@@ -200,7 +196,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         }
         return 1;
     });
-    g_rig.lateDuringEvent = std::getenv("FUZZ_CONSOLE_LATE_DURING_EVENT") != nullptr;
     g_rig.dlg = new CModbusTestDlg;
     g_rig.dlg->setReplyWaitForTesting(std::chrono::milliseconds(0));
     g_rig.dlg->CreateModeless();
@@ -222,8 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CModbusTestDlgProbe::receive(d);
     CModbusTestDlgProbe::checkVerdict(d, c);
 
-    // What did not fit one read reaches OnCommEvent from the event loop, then what came late.
-    if (!g_rig.lateDuringEvent)
+    // What did not fit one read reaches OnCommEvent from the event loop, then what came late:
+    // for inputs of odd size the late bytes reach the line while that event is still queued,
+    // as on a line that delivers in pieces.
+    const bool lateDuringEvent = (size & 1) != 0;
+    if (!lateDuringEvent)
         DrainEvents(SpacedHex(c.early, c.early.size()));
     g_rig.pty->writeMaster(c.late);
     WaitQueued(c.late.size());
