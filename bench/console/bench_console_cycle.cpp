@@ -153,7 +153,8 @@ int main(int argc, char** argv)
         const char* what;
         Spread spread;
     } steps[] = {
-        {"one redraw of the form (redrawNow)", StepMs(shortRuns, [&] { console.redrawNow(); })},
+        // What a command would pay per redraw if it repainted the whole form.
+        {"one full repaint of the form (QWidget::repaint)", StepMs(shortRuns, [&] { console.repaint(); })},
         {"one form write (UpdateData(false))", StepMs(shortRuns, [&] { console.UpdateData(false); })},
         {"one form read (UpdateData(true))", StepMs(shortRuns, [&] { console.UpdateData(true); })},
     };
