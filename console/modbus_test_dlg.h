@@ -67,6 +67,7 @@ private:
     void ShowStatus();
     void ShowReadResult();
     // Helpers of the engines and the result display.
+    void startCommand(bool isRead);
     void parseWriteValues();
     void appendCoilLines(unsigned n);
     void appendRegisterLines(unsigned n);

@@ -15,15 +15,7 @@ std::uint8_t CoilTypeCode(int index) { return index == 0 ? 4 : 1; }
 } // namespace
 
 void CModbusTestDlg::OnReadRegister() {
-    clearPendingFlags();
-    ClearDisplays();
-    UpdateData(true);
-    m_bIsRead = true;
-    m_strRequest.clear();
-    m_strResponse.clear();
-    m_strReadData.clear();
-    m_strInfo.clear();
-    UpdateData(false);
+    startCommand(true);
     m_nOperation = 3;
     m_bReadRegister = true;
     SendRegisterRead();
@@ -31,15 +23,7 @@ void CModbusTestDlg::OnReadRegister() {
 }
 
 void CModbusTestDlg::OnReadCoil() {
-    clearPendingFlags();
-    ClearDisplays();
-    UpdateData(true);
-    m_bIsRead = true;
-    m_strRequest.clear();
-    m_strResponse.clear();
-    m_strReadData.clear();
-    m_strInfo.clear();
-    UpdateData(false);
+    startCommand(true);
     m_bReadCoil = true;
     m_nOperation = 4;
     SendCoilRead();

@@ -28,16 +28,21 @@ void CModbusTestDlg::clearPendingFlags() {
     m_bReadRegister = false;
 }
 
-void CModbusTestDlg::OnWriteRegister() {
+// The common start of the three form commands: clean flags, empty displays, form read.
+void CModbusTestDlg::startCommand(bool isRead) {
     clearPendingFlags();
     ClearDisplays();
     UpdateData(true);
-    m_bIsRead = false;
+    m_bIsRead = isRead;
     m_strRequest.clear();
     m_strResponse.clear();
     m_strReadData.clear();
     m_strInfo.clear();
     UpdateData(false);
+}
+
+void CModbusTestDlg::OnWriteRegister() {
+    startCommand(false);
     SendWrite();
     UpdateData(false);
 }

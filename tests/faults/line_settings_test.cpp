@@ -5,7 +5,7 @@
 // read back there, and parity only as the kind asked for (odd, mark, space).
 #include "serial/serial_error.h"
 #include "tests/faults/console_on_pty.h"
-#include "tests/faults/line_state.h"
+#include "tests/support/line_state.h"
 
 namespace {
 

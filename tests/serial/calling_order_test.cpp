@@ -1,6 +1,6 @@
 // The console's calling orders against the real control on a pseudo-terminal.
 #include "tests/serial/comm_fixture.h"
-#include "tests/serial/line_state.h"
+#include "tests/support/line_state.h"
 
 #include <numeric>
 

@@ -1,7 +1,7 @@
 // Line settings: what the line really gets, and every text it cannot take.
 #include "serial/line_settings.h"
 #include "tests/serial/comm_fixture.h"
-#include "tests/serial/line_state.h"
+#include "tests/support/line_state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // termios2 gives the real baud, custom rates included; it cannot share a file with <termios.h>.
-#include "tests/faults/line_state.h"
+#include "tests/support/line_state.h"
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
