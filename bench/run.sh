@@ -21,12 +21,9 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
 work=$(mktemp -d)
-sim_pid=
+. "$root/scripts/plcsim.sh"
 cleanup() {
-  if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then
-    kill "$sim_pid"
-    wait "$sim_pid" 2>/dev/null || true
-  fi
+  plcsim_stop
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -68,18 +65,7 @@ n_ms=$(field shown_ms <"$work/noscan" | median)
 awk -v c="$n_ms" -v b="$b_ms" 'BEGIN {printf "start to shown with RAVELIN_COM1..6 set (no port scan): console %.1f ms (ratio %.2f)\n", c, c / b}'
 
 echo "== click to verdict against plcsim"
-"$bin/plcsim" >"$work/plcsim.out" 2>"$work/plcsim.log" &
-sim_pid=$!
-line=
-for _ in $(seq 1 50); do
-  line=$(head -n 1 "$work/plcsim.out" 2>/dev/null || true)
-  case "$line" in RAVELIN_COM1=*) break ;; esac
-  sleep 0.1
-done
-case "$line" in
-  RAVELIN_COM1=*) export "${line?}" ;;
-  *) echo "plcsim did not start:" >&2; cat "$work/plcsim.log" >&2; exit 1 ;;
-esac
+plcsim_start "$bin" "$work" || exit 1
 "$bin/bench_console_cycle" "$full_runs" "$short_runs" 50 2> >(grep -v XDG_RUNTIME_DIR >&2)
 
 echo "== protocol core"

@@ -18,7 +18,7 @@ fi
 bin="$dir/bin"
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found. Run this from a desktop session, or under a virtual one: xvfb-run $0" >&2
+  echo "No display found. Run this from a desktop session, or under a virtual one: xvfb-run -a $0" >&2
   exit 1
 fi
 
@@ -28,26 +28,13 @@ if [ "${1:-}" = "--hardware" ] || [ -n "${RAVELIN_COM1:-}" ]; then
 fi
 
 work=$(mktemp -d)
-sim_pid=
+. "$root/scripts/plcsim.sh"
 cleanup() {
-  if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then
-    kill "$sim_pid"
-    wait "$sim_pid" 2>/dev/null || true
-  fi
+  plcsim_stop
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
 
-"$bin/plcsim" "$@" >"$work/plcsim.out" 2>"$work/plcsim.log" &
-sim_pid=$!
-for _ in $(seq 1 50); do
-  line=$(head -n 1 "$work/plcsim.out" 2>/dev/null || true)
-  case "$line" in RAVELIN_COM1=*) break ;; esac
-  sleep 0.1
-done
-case "${line:-}" in
-  RAVELIN_COM1=*) export "${line?}" ;;
-  *) echo "plcsim did not start:" >&2; cat "$work/plcsim.log" >&2; exit 1 ;;
-esac
+plcsim_start "$bin" "$work" "$@" || exit 1
 echo "Simulated device on $RAVELIN_COM1 as COM1 (slave address 1, 9600,N,8,1)."
 "$bin/Ravelin"
