@@ -3,42 +3,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <cstdio>
-#include <sstream>
 #include <thread>
 
 #include "dialog/message_box.h"
-
-Bytes Frame(const std::string& text) {
-    Bytes bytes;
-    std::istringstream in(text);
-    unsigned value = 0;
-    while (in >> std::hex >> value)
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    return bytes;
-}
-
-std::string SpacedHex(const Bytes& bytes) {
-    std::string out;
-    char pair[4];
-    for (const std::uint8_t b : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X ", static_cast<unsigned>(b));
-        out += pair;
-    }
-    return out;
-}
-
-Bytes WithTestCrc(Bytes bytes) {
-    unsigned crc = 0xFFFF;
-    for (const std::uint8_t b : bytes) {
-        crc ^= b;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1U) ? (crc >> 1) ^ 0xA001U : crc >> 1;
-    }
-    bytes.push_back(static_cast<std::uint8_t>(crc & 0xFFU));
-    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
-    return bytes;
-}
 
 bool CModbusTestDlgProbe::anyPendingFlag(const CModbusTestDlg& dlg) {
     return dlg.m_bIsRead || dlg.m_bWritePlcAddr || dlg.m_bWriteBaud || dlg.m_bReadPlcAddr ||

@@ -9,18 +9,10 @@
 #include <vector>
 
 #include "console/modbus_test_dlg.h"
+#include "tests/support/frame_text.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/scoped_env.h"
 
-using Bytes = std::vector<std::uint8_t>;
-
-// "01 03 00 00" as bytes.
-Bytes Frame(const std::string& text);
-// Bytes as the console renders them: "01 03 00 00 " (a blank after every byte).
-std::string SpacedHex(const Bytes& bytes);
-// Appends a Modbus CRC computed here, apart from the protocol core; its own test
-// checks it against printed frames. Only for replies too long to print.
-Bytes WithTestCrc(Bytes bytes);
 
 // Reads and sets what the form does not show.
 struct CModbusTestDlgProbe {

@@ -6,29 +6,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
-#include <sstream>
 
 #include "dialog/message_box.h"
-
-Bytes Frame(const std::string& text) {
-    Bytes bytes;
-    std::istringstream in(text);
-    unsigned value = 0;
-    while (in >> std::hex >> value)
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    return bytes;
-}
-
-std::string SpacedHex(const Bytes& bytes) {
-    std::string out;
-    char pair[4];
-    for (const std::uint8_t b : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X ", static_cast<unsigned>(b));
-        out += pair;
-    }
-    return out;
-}
 
 void RunEventsUntil(const std::function<bool()>& done, int capMs) {
     QEventLoop loop;

@@ -16,11 +16,6 @@
 #include "tests/support/pty_pair.h"
 #include "tests/support/scoped_env.h"
 
-// "01 03 00 00" as bytes.
-Bytes Frame(const std::string& text);
-// Bytes as the console renders them: "01 03 00 00 " (a blank after every byte).
-std::string SpacedHex(const Bytes& bytes);
-
 struct CModbusTestDlgProbe {
     static bool anyPendingFlag(const CModbusTestDlg& dlg) {
         return dlg.m_bIsRead || dlg.m_bWritePlcAddr || dlg.m_bWriteBaud || dlg.m_bReadPlcAddr ||

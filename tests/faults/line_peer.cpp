@@ -7,26 +7,9 @@
 
 namespace {
 
-unsigned TestCrc(const std::uint8_t* bytes, std::size_t length) {
-    unsigned crc = 0xFFFF;
-    for (std::size_t i = 0; i < length; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1U) ? (crc >> 1) ^ 0xA001U : crc >> 1;
-    }
-    return crc;
-}
-
 unsigned Word(const Bytes& frame, std::size_t at) { return frame[at] * 256U + frame[at + 1]; }
 
 } // namespace
-
-Bytes WithTestCrc(Bytes bytes) {
-    const unsigned crc = TestCrc(bytes.data(), bytes.size());
-    bytes.push_back(static_cast<std::uint8_t>(crc & 0xFFU));
-    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
-    return bytes;
-}
 
 bool HasValidCrc(const Bytes& frame) {
     if (frame.size() < 3)

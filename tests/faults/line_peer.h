@@ -10,9 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/frame_text.h"
 #include "tests/support/pty_pair.h"
-
-using Bytes = std::vector<std::uint8_t>;
 
 // What the device does with one request: the steps in order, then maybe vanish.
 struct PeerStep {
@@ -25,8 +24,6 @@ struct PeerAnswer {
 };
 using PeerResponder = std::function<PeerAnswer(const Bytes& request)>;
 
-// Modbus CRC computed here, apart from the protocol core (checked against printed frames).
-Bytes WithTestCrc(Bytes bytes);
 bool HasValidCrc(const Bytes& frame);
 
 // Length of the request frame that `pending` begins with, from its function code (and the
