@@ -1,17 +1,16 @@
 #include "app/about_dlg.h"
 
-#include <string>
-
 #include "res/icons.h"
 #include "res/resource.h"
 #include "res/templates.h"
+
+#include <string>
 
 namespace {
 
 // The icon control names icon 128 by number, and finds it while the controls are built:
 // register it before the base class builds them.
-const dlg::DialogTemplate& AboutTemplate()
-{
+const dlg::DialogTemplate& AboutTemplate() {
     dlg::Dialog::setIconResource(std::to_string(IDR_MAINFRAME), res::LoadIcon(IDR_MAINFRAME));
     return res::AboutDialogTemplate();
 }

@@ -1,13 +1,12 @@
 // Program start: the Qt application, then the application object's InitInstance.
-#include <QApplication>
-
 #include "app/modbus_test_app.h"
 #include "res/icons.h"
 #include "res/resource.h"
 #include "res/version.h"
 
-int main(int argc, char** argv)
-{
+#include <QApplication>
+
+int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     // No application name of our own: the title stays the executable's name.
     QCoreApplication::setApplicationVersion(QString::fromStdString(res::VersionText()));

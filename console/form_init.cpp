@@ -1,13 +1,13 @@
 // The console's start-up state: list contents, selections, the disabled command set, the
 // serial control's buffers and the help text.
-#include <QComboBox>
-#include <array>
-#include <string_view>
-
 #include "console/modbus_test_dlg.h"
 #include "res/resource.h"
 #include "res/strings.h"
 #include "serial/port_names.h"
+
+#include <QComboBox>
+#include <array>
+#include <string_view>
 
 namespace {
 
@@ -35,8 +35,7 @@ constexpr std::string_view kHelpText =
 
 // Stands in for the list data a dialog template carries: the lists are filled before the
 // first transfer, which is what binds the combo box objects.
-void CModbusTestDlg::addInitialListItems()
-{
+void CModbusTestDlg::addInitialListItems() {
     for (const auto& list : kInitialItems) {
         dlg::ComboBox combo;
         combo.attach(qobject_cast<QComboBox*>(item(list.id)));
@@ -52,8 +51,7 @@ void CModbusTestDlg::addInitialListItems()
         ports.SetItemToolTip(static_cast<int>(i), targets[i].comName + ": " + targets[i].origin);
 }
 
-void CModbusTestDlg::selectStartItems()
-{
+void CModbusTestDlg::selectStartItems() {
     m_cbPort.SetCurSel(0);     // COM1
     m_cbBaud.SetCurSel(2);     // 9600
     m_cbParity.SetCurSel(0);   // NONE
@@ -62,8 +60,7 @@ void CModbusTestDlg::selectStartItems()
     m_cbCoilType.SetCurSel(0); // 01 Code
 }
 
-bool CModbusTestDlg::OnInitDialog()
-{
+bool CModbusTestDlg::OnInitDialog() {
     addInitialListItems();
     dlg::Dialog::OnInitDialog(); // members to controls
 

@@ -13,8 +13,7 @@ namespace {
 
 // Length as the address fields counted it, in the narrow code page: one byte per ASCII
 // character, two for any other.
-std::size_t NarrowLength(const std::string& utf8)
-{
+std::size_t NarrowLength(const std::string& utf8) {
     std::size_t length = 0;
     for (unsigned char c : utf8) {
         if (c < 0x80)
@@ -30,13 +29,11 @@ constexpr std::size_t kMaxAddressLength = 4;
 } // namespace
 
 CModbusTestDlg::CModbusTestDlg(QWidget* parent)
-    : dlg::Dialog(res::ModbusTestDialogTemplate(), parent), m_hIcon(res::LoadIcon(IDR_MAINFRAME))
-{
+    : dlg::Dialog(res::ModbusTestDialogTemplate(), parent), m_hIcon(res::LoadIcon(IDR_MAINFRAME)) {
     bindHandlers();
 }
 
-void CModbusTestDlg::bindHandlers()
-{
+void CModbusTestDlg::bindHandlers() {
     onClicked(IDC_WRITE_REGISTER, [this] { OnWriteRegister(); });
     onClicked(IDC_READ_REGISTER, [this] { OnReadRegister(); });
     onClicked(IDC_OPEN_PORT, [this] { OnOpenPort(); });
@@ -51,11 +48,11 @@ void CModbusTestDlg::bindHandlers()
     onTextChanged(IDC_READ_ADDR, [this] { OnChangeReadAddr(); });
     // Queued events of the serial control reach the console on this thread, through the
     // same dispatch as every control notification.
-    QObject::connect(&m_comm, &CMSComm::OnComm, this, [this] { dispatch([this] { OnCommEvent(); }); });
+    QObject::connect(&m_comm, &CMSComm::OnComm, this,
+                     [this] { dispatch([this] { OnCommEvent(); }); });
 }
 
-void CModbusTestDlg::DoDataExchange(dlg::DataExchange& dx)
-{
+void CModbusTestDlg::DoDataExchange(dlg::DataExchange& dx) {
     dlg::Dialog::DoDataExchange(dx);
     dlg::DDX_Control(dx, IDC_COIL_TYPE, m_cbCoilType);
     dlg::DDX_Control(dx, IDC_READ_REGISTER, m_btnReadRegister);
@@ -82,8 +79,7 @@ void CModbusTestDlg::DoDataExchange(dlg::DataExchange& dx)
     dlg::DDV_MinMaxInt(dx, m_nRegCount, 1, 123);
 }
 
-void CModbusTestDlg::OnChangeWriteAddr()
-{
+void CModbusTestDlg::OnChangeWriteAddr() {
     UpdateData(true);
     if (NarrowLength(m_strWriteAddr) > kMaxAddressLength)
         dlg::AfxMessageBox("address error!");
@@ -91,15 +87,13 @@ void CModbusTestDlg::OnChangeWriteAddr()
     UpdateData(false);
 }
 
-void CModbusTestDlg::OnChangeReadAddr()
-{
+void CModbusTestDlg::OnChangeReadAddr() {
     UpdateData(true);
     if (NarrowLength(m_strReadAddr) > kMaxAddressLength)
         dlg::AfxMessageBox("Please enter a legitimate address!");
 }
 
-void CModbusTestDlg::ClearDisplays()
-{
+void CModbusTestDlg::ClearDisplays() {
     setItemText(IDC_REQUEST, "");
     setItemText(IDC_RESPONSE, "");
     setItemText(IDC_INFO, "");
@@ -108,16 +102,15 @@ void CModbusTestDlg::ClearDisplays()
     redrawNow();
 }
 
-void CModbusTestDlg::enableCommandSet(bool enable)
-{
+void CModbusTestDlg::enableCommandSet(bool enable) {
     m_btnWriteRegister.EnableWindow(enable);
     m_btnReadRegister.EnableWindow(enable);
-    for (int id : {IDC_WRITE_PLC_ADDR, IDC_READ_PLC_ADDR, IDC_READ_BAUD, IDC_WRITE_BAUD, IDC_READ_COIL})
+    for (int id :
+         {IDC_WRITE_PLC_ADDR, IDC_READ_PLC_ADDR, IDC_READ_BAUD, IDC_WRITE_BAUD, IDC_READ_COIL})
         enableItem(id, enable);
 }
 
-void CModbusTestDlg::OnSysCommand(int commandId)
-{
+void CModbusTestDlg::OnSysCommand(int commandId) {
     if ((commandId & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg about(this);
         about.DoModal();

@@ -1,16 +1,16 @@
 // The console: form state, port connection, the transaction cycle and the seven commands.
 #pragma once
 
+#include "dialog/controls.h"
+#include "dialog/dialog.h"
+#include "protocol/modbus_rtu.h"
+#include "serial/ms_comm.h"
+
 #include <QIcon>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
-
-#include "dialog/controls.h"
-#include "dialog/dialog.h"
-#include "protocol/modbus_rtu.h"
-#include "serial/ms_comm.h"
 
 struct CModbusTestDlgProbe; // tests read and set members through it
 

@@ -1,10 +1,10 @@
 // "Open the serial port" and "Close serial port". Errors of the serial control are not
 // caught here: they end the handler at the failing access and the dispatch shows them.
-#include <string>
-
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "res/resource.h"
+
+#include <string>
 
 namespace {
 
@@ -40,8 +40,7 @@ void CModbusTestDlg::OnOpenPort() {
     // Texts as the combo boxes hold them now, typed values included.
     const std::string settings = m_cbBaud.GetWindowText() + "," +
                                  ParityLetter(m_cbParity.GetCurSel()) + "," +
-                                 m_cbDataBits.GetWindowText() + "," +
-                                 m_cbStopBits.GetWindowText();
+                                 m_cbDataBits.GetWindowText() + "," + m_cbStopBits.GetWindowText();
     m_comm.SetSettings(settings);
     m_comm.SetInputMode(comInputModeBinary);
     m_comm.SetRThreshold(1);

@@ -1,15 +1,17 @@
 // Turns a checked read reply into the lines of Read Data.
-#include <algorithm>
-#include <cstdio>
-
 #include "console/hex_text.h"
 #include "console/modbus_test_dlg.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
 // Addresses are shown as the whole 32-bit sum, not cut to the 16 bits of the request;
 // unsigned so that the sum wraps instead of overflowing.
-std::uint32_t AsAddress(std::int32_t parsed) { return static_cast<std::uint32_t>(parsed); }
+std::uint32_t AsAddress(std::int32_t parsed) {
+    return static_cast<std::uint32_t>(parsed);
+}
 
 } // namespace
 
@@ -56,8 +58,9 @@ void CModbusTestDlg::ShowReadResult() {
         m_bReadRegister = false;
     } else if (m_bReadBaud) {
         if (correct)
-            m_strReadData = m_result[2] == 1 ? "19200bps" : m_result[2] == 0 ? "9600bps"
-                                                                             : "data error!";
+            m_strReadData = m_result[2] == 1   ? "19200bps"
+                            : m_result[2] == 0 ? "9600bps"
+                                               : "data error!";
         m_bReadBaud = false;
     } else if (m_bReadPlcAddr) {
         m_strReadData = "PLCAddr: ";

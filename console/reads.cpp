@@ -10,7 +10,9 @@ constexpr std::int32_t kBaudRegister = 0x4D01;
 constexpr unsigned kMaxShownRegisters = (kDecodeResultSize - 1) / 2;
 
 // Coil type selector: "01 Code" reads coils, anything else discrete inputs.
-std::uint8_t CoilTypeCode(int index) { return index == 0 ? 4 : 1; }
+std::uint8_t CoilTypeCode(int index) {
+    return index == 0 ? 4 : 1;
+}
 
 } // namespace
 
@@ -66,8 +68,7 @@ void CModbusTestDlg::SendRegisterRead() {
         UpdateData(false);
         return;
     }
-    ModbusRtuProcess(1, slave, 3, start, quantity, 1, m_sendBuf, m_recvBuf, m_exchange,
-                     m_result);
+    ModbusRtuProcess(1, slave, 3, start, quantity, 1, m_sendBuf, m_recvBuf, m_exchange, m_result);
     TransmitFrame();
 }
 

@@ -1,13 +1,13 @@
 // The cycle every command ends in: show and send the request, wait, take the reply,
 // check it by operation code and show the verdict.
+#include "console/hex_text.h"
+#include "console/modbus_test_dlg.h"
+#include "res/resource.h"
+
 #include <algorithm>
 #include <span>
 #include <thread>
 #include <vector>
-
-#include "console/hex_text.h"
-#include "console/modbus_test_dlg.h"
-#include "res/resource.h"
 
 namespace {
 

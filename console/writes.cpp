@@ -1,10 +1,10 @@
 // The three write commands and their engine.
-#include <algorithm>
-#include <string>
-
 #include "console/hex_text.h"
 #include "console/modbus_test_dlg.h"
 #include "res/resource.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -120,7 +120,6 @@ void CModbusTestDlg::SendWrite() {
         UpdateData(false);
         return;
     }
-    ModbusRtuProcess(3, slave, type, address, 1, value, m_sendBuf, m_recvBuf, m_exchange,
-                     m_result);
+    ModbusRtuProcess(3, slave, type, address, 1, value, m_sendBuf, m_recvBuf, m_exchange, m_result);
     TransmitFrame();
 }

@@ -1,27 +1,24 @@
 #include "dialog/controls.h"
 
+#include "dialog/dialog_template.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "dialog/dialog_template.h"
-
 namespace dlg {
 namespace {
 
-QString ToQString(std::string_view text)
-{
+QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool IsSorted(const QComboBox* widget)
-{
+bool IsSorted(const QComboBox* widget) {
     return widget->property("dlgSorted").toBool();
 }
 
 // Sorted lists compare without regard to case; a new item goes after its equals.
-int SortedPosition(const QComboBox* widget, const QString& text)
-{
+int SortedPosition(const QComboBox* widget, const QString& text) {
     int index = 0;
     while (index < widget->count() &&
            QString::compare(widget->itemText(index), text, Qt::CaseInsensitive) <= 0)
@@ -31,8 +28,7 @@ int SortedPosition(const QComboBox* widget, const QString& text)
 
 } // namespace
 
-int ComboBox::AddString(std::string_view text)
-{
+int ComboBox::AddString(std::string_view text) {
     if (widget_ == nullptr)
         return CB_ERR;
     const QString item = ToQString(text);
@@ -48,8 +44,7 @@ int ComboBox::AddString(std::string_view text)
     return index;
 }
 
-int ComboBox::SetCurSel(int index)
-{
+int ComboBox::SetCurSel(int index) {
     if (widget_ == nullptr || index < -1 || index >= widget_->count())
         return CB_ERR;
     widget_->setCurrentIndex(index);
@@ -60,41 +55,34 @@ int ComboBox::SetCurSel(int index)
     return index;
 }
 
-int ComboBox::GetCurSel() const
-{
+int ComboBox::GetCurSel() const {
     return widget_ == nullptr ? CB_ERR : widget_->currentIndex();
 }
 
-int ComboBox::GetCount() const
-{
+int ComboBox::GetCount() const {
     return widget_ == nullptr ? CB_ERR : widget_->count();
 }
 
-std::string ComboBox::GetWindowText() const
-{
+std::string ComboBox::GetWindowText() const {
     return widget_ == nullptr ? std::string() : widget_->currentText().toStdString();
 }
 
-void ComboBox::SetItemToolTip(int index, std::string_view tip)
-{
+void ComboBox::SetItemToolTip(int index, std::string_view tip) {
     if (widget_ != nullptr && index >= 0 && index < widget_->count())
         widget_->setItemData(index, ToQString(tip), Qt::ToolTipRole);
 }
 
-void ComboBox::EnableWindow(bool enable)
-{
+void ComboBox::EnableWindow(bool enable) {
     if (widget_ != nullptr)
         widget_->setEnabled(enable);
 }
 
-void Button::EnableWindow(bool enable)
-{
+void Button::EnableWindow(bool enable) {
     if (widget_ != nullptr)
         widget_->setEnabled(enable);
 }
 
-bool Button::IsWindowEnabled() const
-{
+bool Button::IsWindowEnabled() const {
     return widget_ != nullptr && widget_->isEnabled();
 }
 

@@ -20,7 +20,7 @@ public:
     int SetCurSel(int index);             // -1 clears the selection; CB_ERR for a bad index
     int GetCurSel() const;                // CB_ERR (-1) when no item is selected
     int GetCount() const;
-    std::string GetWindowText() const;    // the edit part's text
+    std::string GetWindowText() const; // the edit part's text
     void SetItemToolTip(int index, std::string_view tip);
     void EnableWindow(bool enable);
 

@@ -1,23 +1,22 @@
 #include "dialog/data_exchange.h"
 
-#include <QComboBox>
-#include <QAbstractButton>
-#include <QLineEdit>
-
 #include "dialog/controls.h"
 #include "dialog/dialog.h"
 #include "dialog/message_box.h"
 #include "dialog/number_text.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+
 namespace dlg {
 
-std::string RangeMessage(long long min, long long max)
-{
-    return "Please enter an integer between " + std::to_string(min) + " and " + std::to_string(max) + ".";
+std::string RangeMessage(long long min, long long max) {
+    return "Please enter an integer between " + std::to_string(min) + " and " +
+           std::to_string(max) + ".";
 }
 
-void DataExchange::fail(const std::string& message)
-{
+void DataExchange::fail(const std::string& message) {
     failed_ = true;
     AfxMessageBox(message);
     dialog_.focusItem(lastField_);
@@ -26,8 +25,7 @@ void DataExchange::fail(const std::string& message)
         edit->selectAll();
 }
 
-void DDX_Text(DataExchange& dx, int id, std::string& value)
-{
+void DDX_Text(DataExchange& dx, int id, std::string& value) {
     if (dx.failed())
         return;
     dx.prepareField(id);
@@ -40,8 +38,7 @@ void DDX_Text(DataExchange& dx, int id, std::string& value)
 namespace {
 
 template <typename T, typename Parse>
-void ExchangeNumber(DataExchange& dx, int id, T& value, Parse parse)
-{
+void ExchangeNumber(DataExchange& dx, int id, T& value, Parse parse) {
     if (dx.failed())
         return;
     dx.prepareField(id);
@@ -58,8 +55,7 @@ void ExchangeNumber(DataExchange& dx, int id, T& value, Parse parse)
 }
 
 template <typename T>
-void CheckRange(DataExchange& dx, T value, T min, T max)
-{
+void CheckRange(DataExchange& dx, T value, T min, T max) {
     if (dx.failed() || !dx.saveAndValidate())
         return;
     if (value < min || value > max)
@@ -68,44 +64,37 @@ void CheckRange(DataExchange& dx, T value, T min, T max)
 
 } // namespace
 
-void DDX_Text(DataExchange& dx, int id, std::uint8_t& value)
-{
+void DDX_Text(DataExchange& dx, int id, std::uint8_t& value) {
     ExchangeNumber(dx, id, value, [](const std::string& text) { return ParseByteText(text); });
 }
 
-void DDX_Text(DataExchange& dx, int id, std::int32_t& value)
-{
+void DDX_Text(DataExchange& dx, int id, std::int32_t& value) {
     ExchangeNumber(dx, id, value, [](const std::string& text) { return ParseIntText(text); });
 }
 
-void DDX_Control(DataExchange& dx, int id, ComboBox& control)
-{
+void DDX_Control(DataExchange& dx, int id, ComboBox& control) {
     if (dx.failed())
         return;
     control.attach(qobject_cast<QComboBox*>(dx.dialog().item(id)));
 }
 
-void DDX_Control(DataExchange& dx, int id, Button& control)
-{
+void DDX_Control(DataExchange& dx, int id, Button& control) {
     if (dx.failed())
         return;
     control.attach(qobject_cast<QAbstractButton*>(dx.dialog().item(id)));
 }
 
-void DDX_Control(DataExchange& dx, int id, QObject& component)
-{
+void DDX_Control(DataExchange& dx, int id, QObject& component) {
     if (dx.failed())
         return;
     dx.dialog().hostComponent(id, component);
 }
 
-void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max)
-{
+void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max) {
     CheckRange<int>(dx, value, min, max);
 }
 
-void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t min, std::int32_t max)
-{
+void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t min, std::int32_t max) {
     CheckRange<long long>(dx, value, min, max);
 }
 

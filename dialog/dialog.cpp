@@ -1,9 +1,13 @@
 #include "dialog/dialog.h"
 
+#include "dialog/data_exchange.h"
+#include "dialog/dialog_items.h"
+#include "dialog/message_box.h"
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,28 +17,21 @@
 #include <map>
 #include <vector>
 
-#include "dialog/data_exchange.h"
-#include "dialog/dialog_items.h"
-#include "dialog/message_box.h"
-
 namespace dlg {
 namespace {
 
 // Dialogs of this layer on screen, in the order they were shown.
-std::vector<QPointer<Dialog>>& ShownDialogs()
-{
+std::vector<QPointer<Dialog>>& ShownDialogs() {
     static std::vector<QPointer<Dialog>> shown;
     return shown;
 }
 
-std::map<std::string, QIcon, std::less<>>& Icons()
-{
+std::map<std::string, QIcon, std::less<>>& Icons() {
     static std::map<std::string, QIcon, std::less<>> icons;
     return icons;
 }
 
-Qt::WindowFlags FlagsFor(std::uint32_t style)
-{
+Qt::WindowFlags FlagsFor(std::uint32_t style) {
     // A window shown in the task bar is a plain top-level window rather than a dialog.
     Qt::WindowFlags flags = (style & Style::AppWindow) ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint;
@@ -51,23 +48,20 @@ Qt::WindowFlags FlagsFor(std::uint32_t style)
 
 } // namespace
 
-QString ToWidgetText(std::string_view text)
-{
+QString ToWidgetText(std::string_view text) {
     QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return shown;
 }
 
-std::string FromWidgetText(const QString& text)
-{
+std::string FromWidgetText(const QString& text) {
     QString member = text;
     member.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); // never doubled
     member.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return member.toStdString();
 }
 
-QString StripMnemonic(const QString& caption)
-{
+QString StripMnemonic(const QString& caption) {
     QString plain;
     for (qsizetype i = 0; i < caption.size(); ++i) {
         if (caption[i] == u'&' && i + 1 < caption.size())
@@ -80,18 +74,18 @@ QString StripMnemonic(const QString& caption)
 }
 
 Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent)
-    : QDialog(parent, FlagsFor(dialogTemplate.style)), template_(dialogTemplate), items_(new Items)
-{
+    : QDialog(parent, FlagsFor(dialogTemplate.style)), template_(dialogTemplate),
+      items_(new Items) {
     setWindowTitle(ToWidgetText(template_.caption));
     buildControls();
     setFixedSize(HorizontalToPixels(template_.cx, base_), VerticalToPixels(template_.cy, base_));
     buildSystemMenu();
 }
 
-Dialog::~Dialog()
-{
+Dialog::~Dialog() {
     auto& shown = ShownDialogs();
-    std::erase_if(shown, [this](const QPointer<Dialog>& d) { return d.isNull() || d.data() == this; });
+    std::erase_if(shown,
+                  [this](const QPointer<Dialog>& d) { return d.isNull() || d.data() == this; });
     // The controls outlive this destructor (QWidget deletes them later): nothing they
     // signal while going may reach handlers of a dialog that is already gone.
     for (QObject* child : findChildren<QObject*>())
@@ -100,8 +94,7 @@ Dialog::~Dialog()
     items_ = nullptr;
 }
 
-QWidget* Dialog::activeDialog()
-{
+QWidget* Dialog::activeDialog() {
     const auto& shown = ShownDialogs();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
         if (!it->isNull() && (*it)->isVisible())
@@ -109,31 +102,26 @@ QWidget* Dialog::activeDialog()
     return QApplication::activeModalWidget();
 }
 
-void Dialog::setIconResource(std::string_view name, const QIcon& icon)
-{
+void Dialog::setIconResource(std::string_view name, const QIcon& icon) {
     Icons()[std::string(name)] = icon;
 }
 
-QIcon Dialog::iconResource(std::string_view name)
-{
+QIcon Dialog::iconResource(std::string_view name) {
     const auto found = Icons().find(name);
     return found == Icons().end() ? QIcon() : found->second;
 }
 
-int Dialog::DoModal()
-{
+int Dialog::DoModal() {
     runInitDialog();
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
-void Dialog::CreateModeless()
-{
+void Dialog::CreateModeless() {
     runInitDialog();
     show();
 }
 
-void Dialog::runInitDialog()
-{
+void Dialog::runInitDialog() {
     if (initialized_)
         return;
     initialized_ = true;
@@ -149,8 +137,7 @@ void Dialog::runInitDialog()
     }
 }
 
-bool Dialog::UpdateData(bool saveAndValidate)
-{
+bool Dialog::UpdateData(bool saveAndValidate) {
     // Control notifications wait while members and controls are being exchanged.
     struct Lockout {
         int& depth;
@@ -164,20 +151,17 @@ bool Dialog::UpdateData(bool saveAndValidate)
 
 void Dialog::DoDataExchange(DataExchange&) {}
 
-bool Dialog::OnInitDialog()
-{
+bool Dialog::OnInitDialog() {
     UpdateData(false);
     return true;
 }
 
-QWidget* Dialog::item(int id) const
-{
+QWidget* Dialog::item(int id) const {
     const auto found = items_->byId.find(id);
     return found == items_->byId.end() ? nullptr : found->second.widget;
 }
 
-std::string Dialog::itemText(int id) const
-{
+std::string Dialog::itemText(int id) const {
     QWidget* widget = item(id);
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         return FromWidgetText(line->text());
@@ -195,8 +179,7 @@ std::string Dialog::itemText(int id) const
 }
 
 // An identical text is left alone, so it notifies nobody.
-void Dialog::setItemText(int id, std::string_view text)
-{
+void Dialog::setItemText(int id, std::string_view text) {
     QWidget* widget = item(id);
     const QString shown = ToWidgetText(text);
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
@@ -217,38 +200,32 @@ void Dialog::setItemText(int id, std::string_view text)
     }
 }
 
-void Dialog::enableItem(int id, bool enable)
-{
+void Dialog::enableItem(int id, bool enable) {
     if (QWidget* widget = item(id))
         widget->setEnabled(enable);
 }
 
-bool Dialog::isItemEnabled(int id) const
-{
+bool Dialog::isItemEnabled(int id) const {
     QWidget* widget = item(id);
     return widget != nullptr && widget->isEnabled();
 }
 
-void Dialog::showItem(int id, bool show)
-{
+void Dialog::showItem(int id, bool show) {
     if (QWidget* widget = item(id))
         widget->setVisible(show);
 }
 
-void Dialog::setChecked(int id, bool checked)
-{
+void Dialog::setChecked(int id, bool checked) {
     if (auto* button = qobject_cast<QAbstractButton*>(item(id)))
         button->setChecked(checked);
 }
 
-bool Dialog::isChecked(int id) const
-{
+bool Dialog::isChecked(int id) const {
     auto* button = qobject_cast<QAbstractButton*>(item(id));
     return button != nullptr && button->isChecked();
 }
 
-void Dialog::focusItem(int id)
-{
+void Dialog::focusItem(int id) {
     QWidget* widget = item(id);
     if (widget == nullptr)
         return;
@@ -257,39 +234,33 @@ void Dialog::focusItem(int id)
     items_->initialFocus = isVisible() ? nullptr : widget;
 }
 
-void Dialog::hostComponent(int id, QObject& component)
-{
+void Dialog::hostComponent(int id, QObject& component) {
     items_->components[id] = &component;
     if (component.parent() == nullptr)
         component.setParent(this);
 }
 
-QObject* Dialog::component(int id) const
-{
+QObject* Dialog::component(int id) const {
     const auto found = items_->components.find(id);
     return found == items_->components.end() ? nullptr : found->second;
 }
 
-void Dialog::redrawNow()
-{
+void Dialog::redrawNow() {
     // Flushes the pending update request: every control whose content changed is painted
     // before this returns, the rest of the form stays as it is on screen.
     if (isVisible())
         QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
-void Dialog::onClicked(int id, std::function<void()> handler)
-{
+void Dialog::onClicked(int id, std::function<void()> handler) {
     items_->clicked[id] = std::move(handler);
 }
 
-void Dialog::onTextChanged(int id, std::function<void()> handler)
-{
+void Dialog::onTextChanged(int id, std::function<void()> handler) {
     items_->textChanged[id] = std::move(handler);
 }
 
-void Dialog::runClicked(int id)
-{
+void Dialog::runClicked(int id) {
     if (exchangeDepth_ > 0)
         return;
     const auto found = items_->clicked.find(id);
@@ -303,8 +274,7 @@ void Dialog::runClicked(int id)
     }
 }
 
-void Dialog::runTextChanged(int id)
-{
+void Dialog::runTextChanged(int id) {
     if (exchangeDepth_ > 0)
         return;
     const auto found = items_->textChanged.find(id);
@@ -315,8 +285,7 @@ void Dialog::runTextChanged(int id)
 }
 
 // The framework's default error handling: the message, and the handler ends there.
-void Dialog::dispatch(const std::function<void()>& handler)
-{
+void Dialog::dispatch(const std::function<void()>& handler) {
     try {
         if (handler)
             handler();
@@ -327,11 +296,11 @@ void Dialog::dispatch(const std::function<void()>& handler)
     }
 }
 
-void Dialog::showEvent(QShowEvent* event)
-{
+void Dialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     auto& shown = ShownDialogs();
-    std::erase_if(shown, [this](const QPointer<Dialog>& d) { return d.isNull() || d.data() == this; });
+    std::erase_if(shown,
+                  [this](const QPointer<Dialog>& d) { return d.isNull() || d.data() == this; });
     shown.emplace_back(this);
     if (QWidget* widget = items_->initialFocus) {
         items_->initialFocus = nullptr;
@@ -339,9 +308,9 @@ void Dialog::showEvent(QShowEvent* event)
     }
 }
 
-void Dialog::hideEvent(QHideEvent* event)
-{
-    std::erase_if(ShownDialogs(), [this](const QPointer<Dialog>& d) { return d.isNull() || d.data() == this; });
+void Dialog::hideEvent(QHideEvent* event) {
+    std::erase_if(ShownDialogs(),
+                  [this](const QPointer<Dialog>& d) { return d.isNull() || d.data() == this; });
     QDialog::hideEvent(event);
 }
 

@@ -2,14 +2,14 @@
 // handler dispatch. Knows nothing of what the dialog is for.
 #pragma once
 
+#include "dialog/dialog_template.h"
+#include "dialog/dialog_units.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "dialog/dialog_template.h"
-#include "dialog/dialog_units.h"
 
 class QMenu;
 

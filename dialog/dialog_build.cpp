@@ -1,5 +1,8 @@
 // Builds a dialog's widgets from its template, the way a dialog manager does: every
 // control a child of the dialog at its place in pixels, in template (= tab) order.
+#include "dialog/dialog.h"
+#include "dialog/dialog_items.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -11,27 +14,20 @@
 #include <QPushButton>
 #include <algorithm>
 
-
-#include "dialog/dialog.h"
-#include "dialog/dialog_items.h"
-
 namespace dlg {
 namespace {
 
-QString ToQString(std::string_view text)
-{
+QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool Has(const ControlTemplate& tmpl, std::uint32_t style)
-{
+bool Has(const ControlTemplate& tmpl, std::uint32_t style) {
     return (tmpl.style & style) != 0;
 }
 
 // Asked for by name; the CJK fallbacks keep Chinese captions readable where the
 // template's face is not installed.
-QFont DialogFont(const DialogTemplate& tmpl)
-{
+QFont DialogFont(const DialogTemplate& tmpl) {
     QFont font;
     QStringList families;
     if (!tmpl.fontFace.empty())
@@ -46,16 +42,14 @@ QFont DialogFont(const DialogTemplate& tmpl)
     return font;
 }
 
-BaseUnits MeasureBase(const QFont& font)
-{
+BaseUnits MeasureBase(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int alphabet =
-        metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    const int alphabet = metrics.horizontalAdvance(
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     return BaseUnitsFromFont(alphabet, metrics.height());
 }
 
-QWidget* MakeLabel(const ControlTemplate& tmpl, QWidget* parent)
-{
+QWidget* MakeLabel(const ControlTemplate& tmpl, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
@@ -63,13 +57,13 @@ QWidget* MakeLabel(const ControlTemplate& tmpl, QWidget* parent)
     // With a buddy Qt draws the mnemonic itself; without one, hide the markers as the
     // platform would. NoPrefix shows every '&'.
     const QString caption = ToQString(tmpl.caption);
-    label->setText(Has(tmpl, Style::NoPrefix) || tmpl.labelFor != 0 ? caption : StripMnemonic(caption));
+    label->setText(Has(tmpl, Style::NoPrefix) || tmpl.labelFor != 0 ? caption
+                                                                    : StripMnemonic(caption));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
-QWidget* MakeGroupBox(const ControlTemplate& tmpl, QWidget* parent)
-{
+QWidget* MakeGroupBox(const ControlTemplate& tmpl, QWidget* parent) {
     auto* box = new QGroupBox(StripMnemonic(ToQString(tmpl.caption)), parent);
     // The frame neither takes clicks nor hides the controls drawn inside it.
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -77,8 +71,7 @@ QWidget* MakeGroupBox(const ControlTemplate& tmpl, QWidget* parent)
     return box;
 }
 
-QWidget* MakeEdit(const ControlTemplate& tmpl, QWidget* parent)
-{
+QWidget* MakeEdit(const ControlTemplate& tmpl, QWidget* parent) {
     if (!Has(tmpl, Style::MultiLine)) {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(Has(tmpl, Style::Border));
@@ -88,7 +81,8 @@ QWidget* MakeEdit(const ControlTemplate& tmpl, QWidget* parent)
     auto* edit = new QPlainTextEdit(parent);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy(Has(tmpl, Style::VScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Has(tmpl, Style::VScroll) ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAlwaysOff);
     edit->setTabChangesFocus(true);
     if (!Has(tmpl, Style::Border))
         edit->setFrameShape(QFrame::NoFrame);
@@ -99,8 +93,7 @@ QWidget* MakeEdit(const ControlTemplate& tmpl, QWidget* parent)
     return edit;
 }
 
-QWidget* MakeComboBox(const ControlTemplate& tmpl, QWidget* parent)
-{
+QWidget* MakeComboBox(const ControlTemplate& tmpl, QWidget* parent) {
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     // Typed text stays typed text; the list changes only through AddString.
@@ -111,8 +104,7 @@ QWidget* MakeComboBox(const ControlTemplate& tmpl, QWidget* parent)
     return combo;
 }
 
-QWidget* MakeButton(const ControlTemplate& tmpl, QWidget* parent)
-{
+QWidget* MakeButton(const ControlTemplate& tmpl, QWidget* parent) {
     if (tmpl.kind == Kind::CheckBox)
         return new QCheckBox(ToQString(tmpl.caption), parent);
     auto* button = new QPushButton(ToQString(tmpl.caption), parent);
@@ -121,8 +113,7 @@ QWidget* MakeButton(const ControlTemplate& tmpl, QWidget* parent)
     return button;
 }
 
-QWidget* MakeIcon(const ControlTemplate& tmpl, QWidget* parent)
-{
+QWidget* MakeIcon(const ControlTemplate& tmpl, QWidget* parent) {
     auto* label = new QLabel(parent);
     const QIcon icon = Dialog::iconResource(tmpl.caption);
     if (!icon.isNull())
@@ -131,17 +122,23 @@ QWidget* MakeIcon(const ControlTemplate& tmpl, QWidget* parent)
     return label;
 }
 
-QWidget* MakeWidget(const ControlTemplate& tmpl, QWidget* parent)
-{
+QWidget* MakeWidget(const ControlTemplate& tmpl, QWidget* parent) {
     switch (tmpl.kind) {
-    case Kind::GroupBox: return MakeGroupBox(tmpl, parent);
-    case Kind::Label: return MakeLabel(tmpl, parent);
-    case Kind::Edit: return MakeEdit(tmpl, parent);
-    case Kind::ComboBox: return MakeComboBox(tmpl, parent);
+    case Kind::GroupBox:
+        return MakeGroupBox(tmpl, parent);
+    case Kind::Label:
+        return MakeLabel(tmpl, parent);
+    case Kind::Edit:
+        return MakeEdit(tmpl, parent);
+    case Kind::ComboBox:
+        return MakeComboBox(tmpl, parent);
     case Kind::PushButton:
-    case Kind::CheckBox: return MakeButton(tmpl, parent);
-    case Kind::Icon: return MakeIcon(tmpl, parent);
-    case Kind::Custom: break;
+    case Kind::CheckBox:
+        return MakeButton(tmpl, parent);
+    case Kind::Icon:
+        return MakeIcon(tmpl, parent);
+    case Kind::Custom:
+        break;
     }
     // A placeholder: keeps the control's place, shows nothing, takes no focus.
     auto* placeholder = new QWidget(parent);
@@ -155,16 +152,14 @@ QWidget* MakeWidget(const ControlTemplate& tmpl, QWidget* parent)
 namespace {
 
 // A label's caption as the name of the control it names: no mnemonic, no trailing colon.
-QString NameFromLabel(std::string_view caption)
-{
+QString NameFromLabel(std::string_view caption) {
     QString name = StripMnemonic(ToQString(caption)).trimmed();
     while (name.endsWith(u':') || name.endsWith(QChar(0xFF1A)))
         name.chop(1);
     return name.trimmed();
 }
 
-void Place(QWidget* widget, const ControlTemplate& tmpl, BaseUnits base, const QFont& font)
-{
+void Place(QWidget* widget, const ControlTemplate& tmpl, BaseUnits base, const QFont& font) {
     const PixelRect rect = DialogRectToPixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy, base);
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         // cy is the opened list; closed, the box is one line high.
@@ -189,8 +184,7 @@ void Place(QWidget* widget, const ControlTemplate& tmpl, BaseUnits base, const Q
 }
 
 void NameControls(const DialogTemplate& dialogTemplate, const std::map<int, BuiltControl>& byId,
-                  const std::vector<QWidget*>& all)
-{
+                  const std::vector<QWidget*>& all) {
     for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
         const ControlTemplate& tmpl = dialogTemplate.controls[i];
         if (tmpl.kind == Kind::PushButton || tmpl.kind == Kind::CheckBox)
@@ -213,8 +207,7 @@ void NameControls(const DialogTemplate& dialogTemplate, const std::map<int, Buil
 
 } // namespace
 
-void Dialog::buildControls()
-{
+void Dialog::buildControls() {
     if (built_)
         return;
     built_ = true;
@@ -240,8 +233,7 @@ void Dialog::buildControls()
         QWidget::setTabOrder(items_->tabStops[i - 1], items_->tabStops[i]);
 }
 
-void Dialog::connectControl(QWidget* widget, const ControlTemplate& tmpl)
-{
+void Dialog::connectControl(QWidget* widget, const ControlTemplate& tmpl) {
     const int id = tmpl.id;
     if (auto* box = qobject_cast<QCheckBox*>(widget)) {
         const bool automatic = (tmpl.style & Style::AutoCheckBox) != 0;

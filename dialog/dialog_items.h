@@ -1,11 +1,11 @@
 // Private to the dialog layer: what a dialog knows of its built controls.
 #pragma once
 
+#include "dialog/dialog.h"
+
 #include <functional>
 #include <map>
 #include <vector>
-
-#include "dialog/dialog.h"
 
 class QObject;
 class QWidget;

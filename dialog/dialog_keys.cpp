@@ -1,5 +1,8 @@
 // The dialog manager's keyboard and window handling: Enter, Esc, the close box and the
 // system menu.
+#include "dialog/dialog.h"
+#include "dialog/dialog_items.h"
+
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -8,19 +11,14 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "dialog/dialog.h"
-#include "dialog/dialog_items.h"
-
 namespace dlg {
 namespace {
 
-bool IsEnter(const QKeyEvent* key)
-{
+bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-QPushButton* DefaultButton(const QWidget* dialog)
-{
+QPushButton* DefaultButton(const QWidget* dialog) {
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         if (button->isDefault() && button->isVisible() && button->isEnabled())
             return button;
@@ -29,33 +27,39 @@ QPushButton* DefaultButton(const QWidget* dialog)
 
 } // namespace
 
-void Dialog::OnOK()
-{
+void Dialog::OnOK() {
     if (UpdateData(true))
         accept();
 }
 
-void Dialog::OnCancel()
-{
+void Dialog::OnCancel() {
     reject();
 }
 
-void Dialog::OnSysCommand(int commandId)
-{
+void Dialog::OnSysCommand(int commandId) {
     switch (commandId & 0xFFF0) {
-    case SC_MINIMIZE: showMinimized(); break;
-    case SC_MAXIMIZE: showMaximized(); break;
-    case SC_RESTORE: showNormal(); break;
-    case SC_CLOSE: close(); break;
-    default: break;
+    case SC_MINIMIZE:
+        showMinimized();
+        break;
+    case SC_MAXIMIZE:
+        showMaximized();
+        break;
+    case SC_RESTORE:
+        showNormal();
+        break;
+    case SC_CLOSE:
+        close();
+        break;
+    default:
+        break;
     }
 }
 
 // Enter presses the focused push button; otherwise the default button, if there is one,
 // and otherwise it is the dialog's OK.
-void Dialog::pressEnter()
-{
-    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+void Dialog::pressEnter() {
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        focused && focused->isEnabled()) {
         focused->click();
         return;
     }
@@ -66,8 +70,7 @@ void Dialog::pressEnter()
     dispatch([this] { OnOK(); });
 }
 
-void Dialog::keyPressEvent(QKeyEvent* event)
-{
+void Dialog::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
         QDialog::keyPressEvent(event);
         return;
@@ -83,8 +86,7 @@ void Dialog::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void Dialog::closeEvent(QCloseEvent* event)
-{
+void Dialog::closeEvent(QCloseEvent* event) {
     dispatch([this] { OnCancel(); });
     // An OnCancel that keeps the dialog open keeps the window too.
     if (isVisible())
@@ -95,8 +97,7 @@ void Dialog::closeEvent(QCloseEvent* event)
 
 // Multi-line edits leave Enter to the dialog unless they want it; Ctrl+Enter still breaks
 // the line, as on the platform.
-bool Dialog::eventFilter(QObject* watched, QEvent* event)
-{
+bool Dialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (IsEnter(key) && !(key->modifiers() & Qt::ControlModifier)) {
@@ -115,8 +116,7 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event)
 // Qt cannot add to the window manager's menu (on Windows the entries would go into the
 // real system menu, GetSystemMenu + AppendMenu), so the dialog offers its own, with the
 // same entries, on Alt+Space and on a right click of the form's background.
-void Dialog::buildSystemMenu()
-{
+void Dialog::buildSystemMenu() {
     systemMenu_ = new QMenu(this);
     systemMenu_->setObjectName(QStringLiteral("systemMenu"));
     const auto add = [this](const QString& text, int command, bool enabled) {
@@ -134,28 +134,25 @@ void Dialog::buildSystemMenu()
         dispatch([this, command] { OnSysCommand(command); });
     });
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(shortcut, &QShortcut::activated, this, [this] { showSystemMenu(mapToGlobal(QPoint(0, 0))); });
+    connect(shortcut, &QShortcut::activated, this,
+            [this] { showSystemMenu(mapToGlobal(QPoint(0, 0))); });
 }
 
-void Dialog::appendSystemMenuItem(int commandId, std::string_view text)
-{
+void Dialog::appendSystemMenuItem(int commandId, std::string_view text) {
     systemMenu_->addSeparator();
     QAction* action = systemMenu_->addAction(ToWidgetText(text));
     action->setData(commandId);
 }
 
-QMenu* Dialog::systemMenu() const
-{
+QMenu* Dialog::systemMenu() const {
     return systemMenu_;
 }
 
-void Dialog::showSystemMenu(const QPoint& globalPos)
-{
+void Dialog::showSystemMenu(const QPoint& globalPos) {
     systemMenu_->popup(globalPos);
 }
 
-void Dialog::contextMenuEvent(QContextMenuEvent* event)
-{
+void Dialog::contextMenuEvent(QContextMenuEvent* event) {
     // Controls that pass a right click on do not make it a click on the background;
     // labels and frames let the mouse through, so they count as background.
     if (childAt(event->pos()) != nullptr) {

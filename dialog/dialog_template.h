@@ -14,12 +14,12 @@ inline constexpr int IDCANCEL = 2;
 enum class Kind {
     GroupBox,
     Label,
-    Edit,       // single-line, or multi-line with Style::MultiLine
-    ComboBox,   // editable drop-down
+    Edit,     // single-line, or multi-line with Style::MultiLine
+    ComboBox, // editable drop-down
     PushButton,
     CheckBox,
-    Icon,       // caption names the icon resource
-    Custom,     // placeholder for a non-visual component (holds its place, shows nothing)
+    Icon,   // caption names the icon resource
+    Custom, // placeholder for a non-visual component (holds its place, shows nothing)
 };
 
 // Control and window styles; only those the layer acts on.
@@ -48,12 +48,12 @@ inline constexpr std::uint32_t AppWindow = 1u << 21; // shown in the task bar
 } // namespace Style
 
 struct ControlTemplate {
-    int id;                    // IDC_STATIC for labels and group boxes
+    int id; // IDC_STATIC for labels and group boxes
     Kind kind;
-    std::string_view caption;  // UTF-8
-    int x, y, cx, cy;          // dialog units; for a combo box cy is its opened list
+    std::string_view caption; // UTF-8
+    int x, y, cx, cy;         // dialog units; for a combo box cy is its opened list
     std::uint32_t style;
-    int labelFor = 0;          // a label: id of the control it names (accessible name, buddy)
+    int labelFor = 0; // a label: id of the control it names (accessible name, buddy)
     std::string_view accessibleName = {}; // a control no label names (e.g. a help text)
 };
 

@@ -4,8 +4,7 @@
 
 namespace dlg {
 
-int MulDiv(int a, int b, int c)
-{
+int MulDiv(int a, int b, int c) {
     if (c == 0)
         return -1; // the platform's answer for a zero divisor
     const std::int64_t product = static_cast<std::int64_t>(a) * b;
@@ -18,23 +17,19 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>(negative ? -quotient : quotient);
 }
 
-BaseUnits BaseUnitsFromFont(int widthOfAlphabet, int fontHeight)
-{
+BaseUnits BaseUnitsFromFont(int widthOfAlphabet, int fontHeight) {
     return {(widthOfAlphabet / 26 + 1) / 2, fontHeight};
 }
 
-int HorizontalToPixels(int dialogUnits, BaseUnits base)
-{
+int HorizontalToPixels(int dialogUnits, BaseUnits base) {
     return MulDiv(dialogUnits, base.x, 4);
 }
 
-int VerticalToPixels(int dialogUnits, BaseUnits base)
-{
+int VerticalToPixels(int dialogUnits, BaseUnits base) {
     return MulDiv(dialogUnits, base.y, 8);
 }
 
-PixelRect DialogRectToPixels(int x, int y, int cx, int cy, BaseUnits base)
-{
+PixelRect DialogRectToPixels(int x, int y, int cx, int cy, BaseUnits base) {
     return {HorizontalToPixels(x, base), VerticalToPixels(y, base), HorizontalToPixels(cx, base),
             VerticalToPixels(cy, base)};
 }

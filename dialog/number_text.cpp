@@ -5,13 +5,11 @@
 namespace dlg {
 namespace {
 
-bool IsBlank(char c)
-{
+bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string_view TrimBlanks(std::string_view text)
-{
+std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
@@ -21,8 +19,7 @@ std::string_view TrimBlanks(std::string_view text)
 
 // Sign and digits, no blanks between them; the magnitude is capped so any length of
 // digits is safe and anything beyond the int32 range still reads as too big.
-std::optional<std::int64_t> ParseWhole(std::string_view text)
-{
+std::optional<std::int64_t> ParseWhole(std::string_view text) {
     text = TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -44,8 +41,7 @@ std::optional<std::int64_t> ParseWhole(std::string_view text)
 }
 
 template <typename T>
-std::optional<T> ParseAs(std::string_view text)
-{
+std::optional<T> ParseAs(std::string_view text) {
     const auto whole = ParseWhole(text);
     if (!whole || *whole < std::numeric_limits<T>::min() || *whole > std::numeric_limits<T>::max())
         return std::nullopt;
@@ -54,13 +50,11 @@ std::optional<T> ParseAs(std::string_view text)
 
 } // namespace
 
-std::optional<std::uint8_t> ParseByteText(std::string_view text)
-{
+std::optional<std::uint8_t> ParseByteText(std::string_view text) {
     return ParseAs<std::uint8_t>(text);
 }
 
-std::optional<std::int32_t> ParseIntText(std::string_view text)
-{
+std::optional<std::int32_t> ParseIntText(std::string_view text) {
     return ParseAs<std::int32_t>(text);
 }
 

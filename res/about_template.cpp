@@ -30,8 +30,7 @@ constexpr dlg::DialogTemplate kTemplate{
 
 } // namespace
 
-const dlg::DialogTemplate& AboutDialogTemplate()
-{
+const dlg::DialogTemplate& AboutDialogTemplate() {
     return kTemplate;
 }
 

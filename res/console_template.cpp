@@ -16,7 +16,8 @@ constexpr std::uint32_t kCombo = S::TabStop | S::VScroll;
 constexpr std::uint32_t kSortedCombo = kCombo | S::Sorted;
 constexpr std::uint32_t kEdit = S::TabStop | S::Border | S::AutoHScroll;
 // Multi-line edits wrap and leave Enter to the dialog (no WantReturn).
-constexpr std::uint32_t kMultiEdit = S::TabStop | S::Border | S::MultiLine | S::AutoVScroll | S::VScroll;
+constexpr std::uint32_t kMultiEdit =
+    S::TabStop | S::Border | S::MultiLine | S::AutoVScroll | S::VScroll;
 constexpr std::uint32_t kButton = S::TabStop;
 
 constexpr ControlTemplate kControls[] = {
@@ -80,14 +81,14 @@ constexpr dlg::DialogTemplate kTemplate{
     .cy = 330,
     .fontFace = "新宋体",
     .pointSize = 9,
-    .style = S::Caption | S::SysMenu | S::MinimizeBox | S::MaximizeBox | S::ModalFrame | S::AppWindow,
+    .style =
+        S::Caption | S::SysMenu | S::MinimizeBox | S::MaximizeBox | S::ModalFrame | S::AppWindow,
     .controls = kControls,
 };
 
 } // namespace
 
-const dlg::DialogTemplate& ModbusTestDialogTemplate()
-{
+const dlg::DialogTemplate& ModbusTestDialogTemplate() {
     return kTemplate;
 }
 

@@ -4,8 +4,7 @@
 
 namespace res {
 
-QIcon LoadIcon(int id)
-{
+QIcon LoadIcon(int id) {
     QIcon icon;
     if (id == IDR_MAINFRAME) {
         icon.addFile(QStringLiteral(":/ravelin/ravelin-32.png"), QSize(32, 32));

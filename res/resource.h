@@ -1,12 +1,12 @@
 // Resource and control identifiers.
 #pragma once
 
-inline constexpr int IDR_MAINFRAME = 128;    // application icon
-inline constexpr int IDS_ABOUTBOX = 101;     // system-menu entry text
+inline constexpr int IDR_MAINFRAME = 128; // application icon
+inline constexpr int IDS_ABOUTBOX = 101;  // system-menu entry text
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_MODBUSTEST_DIALOG = 102;
 
-inline constexpr int IDC_PORT = 1000;         // serial port selector
+inline constexpr int IDC_PORT = 1000; // serial port selector
 inline constexpr int IDC_BAUD = 1001;
 inline constexpr int IDC_PARITY = 1002;
 inline constexpr int IDC_STOP_BITS = 1003;

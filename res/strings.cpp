@@ -4,8 +4,7 @@
 
 namespace res {
 
-std::string_view LoadString(int id)
-{
+std::string_view LoadString(int id) {
     switch (id) {
     case IDS_ABOUTBOX:
         return "关于 Ravelin(&A)...";

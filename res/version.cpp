@@ -28,13 +28,11 @@ constexpr VersionInfo kVersion{
 
 } // namespace
 
-const VersionInfo& Version()
-{
+const VersionInfo& Version() {
     return kVersion;
 }
 
-std::string VersionText()
-{
+std::string VersionText() {
     std::string text;
     for (std::uint16_t part : kVersion.productVersion) {
         if (!text.empty())
@@ -44,8 +42,7 @@ std::string VersionText()
     return text;
 }
 
-std::string_view VersionValue(std::string_view key)
-{
+std::string_view VersionValue(std::string_view key) {
     for (const auto& entry : kStrings)
         if (entry.key == key)
             return entry.value;

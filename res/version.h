@@ -20,7 +20,7 @@ struct VersionInfo {
     std::string_view fileOs;   // the platform the block was made for
     std::string_view fileType; // an application
     std::uint32_t fileFlags;
-    std::string_view stringTableName;      // language and code page, as hex
+    std::string_view stringTableName;       // language and code page, as hex
     std::span<const VersionString> strings; // in table order
     std::uint16_t translationLanguage;
     std::uint16_t translationCodePage;

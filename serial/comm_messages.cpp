@@ -11,13 +11,13 @@ namespace {
 
 #ifndef _WIN32
 // Qt's QSerialPort locks "/dev/pts/3" as LCK..pts_3 in the first usable lock folder.
-long PidFromLockFile(const std::string& devicePath)
-{
+long PidFromLockFile(const std::string& devicePath) {
     std::string name = devicePath.rfind("/dev/", 0) == 0 ? devicePath.substr(5) : devicePath;
     for (char& c : name)
         if (c == '/')
             c = '_';
-    for (const char* dir : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
+    for (const char* dir :
+         {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
         std::ifstream lock(std::string(dir) + "/LCK.." + name);
         long pid = 0;
         if (lock >> pid && pid > 0)
@@ -27,14 +27,14 @@ long PidFromLockFile(const std::string& devicePath)
 }
 
 // Processes of our own user (all, for root) with the device among their open files.
-long PidFromProcFs(const std::string& devicePath)
-{
+long PidFromProcFs(const std::string& devicePath) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const long self = static_cast<long>(::getpid());
     for (const auto& proc : fs::directory_iterator("/proc", ec)) {
         const std::string pidText = proc.path().filename().string();
-        if (pidText.find_first_not_of("0123456789") != std::string::npos || std::stol(pidText) == self)
+        if (pidText.find_first_not_of("0123456789") != std::string::npos ||
+            std::stol(pidText) == self)
             continue;
         std::error_code fdError;
         for (const auto& fd : fs::directory_iterator(proc.path() / "fd", fdError)) {
@@ -47,8 +47,7 @@ long PidFromProcFs(const std::string& devicePath)
 }
 #endif
 
-bool Accessible(const std::string& devicePath)
-{
+bool Accessible(const std::string& devicePath) {
 #ifdef _WIN32
     (void)devicePath;
     return false;
@@ -57,8 +56,7 @@ bool Accessible(const std::string& devicePath)
 #endif
 }
 
-std::string InUse(long holder)
-{
+std::string InUse(long holder) {
 #ifndef _WIN32
     if (holder == static_cast<long>(::getpid()))
         return "in use: this program has it open already (pid " + std::to_string(holder) + ")";
@@ -70,15 +68,13 @@ std::string InUse(long holder)
 
 } // namespace
 
-std::string Where(const std::string& comName, const std::string& devicePath)
-{
+std::string Where(const std::string& comName, const std::string& devicePath) {
     if (devicePath.empty() || devicePath == comName)
         return comName;
     return comName + " (" + devicePath + ")";
 }
 
-long HolderPid(const std::string& devicePath)
-{
+long HolderPid(const std::string& devicePath) {
 #ifdef _WIN32
     (void)devicePath;
     return 0;
@@ -89,8 +85,7 @@ long HolderPid(const std::string& devicePath)
 }
 
 std::string OpenFailure(const std::string& comName, const std::string& devicePath,
-                        QSerialPort::SerialPortError error, const QString& reason)
-{
+                        QSerialPort::SerialPortError error, const QString& reason) {
     const std::string where = Where(comName, devicePath);
     const std::string why = reason.toStdString();
     switch (error) {
@@ -101,9 +96,10 @@ std::string OpenFailure(const std::string& comName, const std::string& devicePat
         // when we may read and write the device, someone else has it.
         if (Accessible(devicePath))
             return where + ": " + InUse(HolderPid(devicePath)) + " (" + why + ")";
-        return where + ": Permission denied" + (why == "Permission denied" ? "" : " (" + why + ")")
-            + "; the user must be in the dialout group to use serial ports"
-              " (sudo usermod -aG dialout $USER, then log in again)";
+        return where + ": Permission denied" +
+               (why == "Permission denied" ? "" : " (" + why + ")") +
+               "; the user must be in the dialout group to use serial ports"
+               " (sudo usermod -aG dialout $USER, then log in again)";
     case QSerialPort::NoError:
     case QSerialPort::OpenError:
     case QSerialPort::NotOpenError:
@@ -118,10 +114,10 @@ std::string OpenFailure(const std::string& comName, const std::string& devicePat
     return where + ": cannot open the port (" + why + ")";
 }
 
-std::string Vanished(const std::string& comName, const std::string& devicePath, const std::string& reason)
-{
-    return Where(comName, devicePath) + ": the device has gone away (" + reason
-        + "); the port has been closed";
+std::string Vanished(const std::string& comName, const std::string& devicePath,
+                     const std::string& reason) {
+    return Where(comName, devicePath) + ": the device has gone away (" + reason +
+           "); the port has been closed";
 }
 
 } // namespace serial_text

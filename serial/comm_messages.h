@@ -16,7 +16,8 @@ std::string OpenFailure(const std::string& comName, const std::string& devicePat
                         QSerialPort::SerialPortError error, const QString& reason);
 
 // The device went away while the port was open (adapter pulled, pty master closed).
-std::string Vanished(const std::string& comName, const std::string& devicePath, const std::string& reason);
+std::string Vanished(const std::string& comName, const std::string& devicePath,
+                     const std::string& reason);
 
 // The process holding the device (Qt's lock file, else /proc), 0 when unknown.
 long HolderPid(const std::string& devicePath);

@@ -7,11 +7,12 @@
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 // Digits only: no sign, no blanks, no fraction; nullopt when out of int range.
-std::optional<int> ParseDecimal(std::string_view text)
-{
+std::optional<int> ParseDecimal(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     for (const char c : text)
@@ -24,26 +25,25 @@ std::optional<int> ParseDecimal(std::string_view text)
     return value;
 }
 
-std::optional<std::string> ParseBaud(std::string_view text, int& baud)
-{
+std::optional<std::string> ParseBaud(std::string_view text, int& baud) {
     if (text.empty())
         return "baud rate is empty";
     const auto value = ParseDecimal(text);
     if (!value)
-        return "baud rate " + Quoted(text) + " is not a whole number of bits per second up to "
-            + std::to_string(std::numeric_limits<int>::max());
+        return "baud rate " + Quoted(text) + " is not a whole number of bits per second up to " +
+               std::to_string(std::numeric_limits<int>::max());
     if (*value <= 0)
         return "baud rate " + Quoted(text) + " must be greater than 0";
     baud = *value;
     return std::nullopt;
 }
 
-std::optional<std::string> ParseParity(std::string_view text, char& parity)
-{
+std::optional<std::string> ParseParity(std::string_view text, char& parity) {
     if (text.empty())
         return "parity is empty";
     if (text.size() == 1) {
-        const char upper = (text[0] >= 'a' && text[0] <= 'z') ? static_cast<char>(text[0] - 'a' + 'A') : text[0];
+        const char upper =
+            (text[0] >= 'a' && text[0] <= 'z') ? static_cast<char>(text[0] - 'a' + 'A') : text[0];
         for (const char allowed : {'N', 'O', 'E', 'M', 'S'})
             if (upper == allowed) {
                 parity = upper;
@@ -53,8 +53,7 @@ std::optional<std::string> ParseParity(std::string_view text, char& parity)
     return "parity " + Quoted(text) + " is not one of N, O, E, M, S";
 }
 
-std::optional<std::string> ParseDataBits(std::string_view text, int& dataBits)
-{
+std::optional<std::string> ParseDataBits(std::string_view text, int& dataBits) {
     if (text.empty())
         return "data bits are empty";
     const auto value = ParseDecimal(text);
@@ -64,8 +63,7 @@ std::optional<std::string> ParseDataBits(std::string_view text, int& dataBits)
     return std::nullopt;
 }
 
-std::optional<std::string> ParseStopBits(std::string_view text, int& stopBits)
-{
+std::optional<std::string> ParseStopBits(std::string_view text, int& stopBits) {
     if (text.empty())
         return "stop bits are empty";
     // 1.5 is refused: the Linux driver would quietly use 1 instead.
@@ -79,8 +77,7 @@ std::optional<std::string> ParseStopBits(std::string_view text, int& stopBits)
 
 } // namespace
 
-LineSettingsResult ParseLineSettings(std::string_view text)
-{
+LineSettingsResult ParseLineSettings(std::string_view text) {
     std::array<std::string_view, 4> fields;
     std::size_t count = 0;
     std::size_t start = 0;
@@ -88,7 +85,8 @@ LineSettingsResult ParseLineSettings(std::string_view text)
         const std::size_t comma = text.find(',', start);
         const std::size_t end = comma == std::string_view::npos ? text.size() : comma;
         if (count == fields.size())
-            return "line settings " + Quoted(text) + " have more than 4 fields (baud,parity,data bits,stop bits)";
+            return "line settings " + Quoted(text) +
+                   " have more than 4 fields (baud,parity,data bits,stop bits)";
         fields[count++] = text.substr(start, end - start);
         if (comma == std::string_view::npos)
             break;
@@ -98,15 +96,15 @@ LineSettingsResult ParseLineSettings(std::string_view text)
         return "line settings " + Quoted(text) + " need 4 fields: baud,parity,data bits,stop bits";
 
     LineSettings parsed;
-    for (const auto& error : {ParseBaud(fields[0], parsed.baud), ParseParity(fields[1], parsed.parity),
-                              ParseDataBits(fields[2], parsed.dataBits), ParseStopBits(fields[3], parsed.stopBits)})
+    for (const auto& error :
+         {ParseBaud(fields[0], parsed.baud), ParseParity(fields[1], parsed.parity),
+          ParseDataBits(fields[2], parsed.dataBits), ParseStopBits(fields[3], parsed.stopBits)})
         if (error)
             return "line settings " + Quoted(text) + ": " + *error;
     return parsed;
 }
 
-std::string FormatLineSettings(const LineSettings& settings)
-{
-    return std::to_string(settings.baud) + "," + settings.parity + "," + std::to_string(settings.dataBits) + ","
-        + std::to_string(settings.stopBits);
+std::string FormatLineSettings(const LineSettings& settings) {
+    return std::to_string(settings.baud) + "," + settings.parity + "," +
+           std::to_string(settings.dataBits) + "," + std::to_string(settings.stopBits);
 }

@@ -12,34 +12,34 @@
 
 namespace {
 
-void RequireAtLeast(const char* property, long value, long minimum)
-{
+void RequireAtLeast(const char* property, long value, long minimum) {
     if (value < minimum)
-        throw SerialError(std::string(property) + " " + std::to_string(value) + " is out of range (at least "
-                          + std::to_string(minimum) + ")");
+        throw SerialError(std::string(property) + " " + std::to_string(value) +
+                          " is out of range (at least " + std::to_string(minimum) + ")");
 }
 
 } // namespace
 
 CMSComm::CMSComm(QObject* parent) : QObject(parent), d_(std::make_unique<State>(this)) {}
 
-CMSComm::~CMSComm()
-{
+CMSComm::~CMSComm() {
     d_->close();
 }
 
-void CMSComm::SetCommPort(short port)
-{
+void CMSComm::SetCommPort(short port) {
     if (port < 1 || port > 255)
-        throw SerialError("CommPort " + std::to_string(port) + " is not a port number (COM1 to COM255)");
-    // Taken while open too; it counts from the next open, as the console closes and reopens right after.
+        throw SerialError("CommPort " + std::to_string(port) +
+                          " is not a port number (COM1 to COM255)");
+    // Taken while open too; it counts from the next open, as the console closes and reopens right
+    // after.
     d_->commPort = port;
 }
 
-short CMSComm::GetCommPort() const { return d_->commPort; }
+short CMSComm::GetCommPort() const {
+    return d_->commPort;
+}
 
-void CMSComm::SetPortOpen(bool open)
-{
+void CMSComm::SetPortOpen(bool open) {
     if (!open) {
         d_->close();
         return;
@@ -48,10 +48,11 @@ void CMSComm::SetPortOpen(bool open)
         d_->open();
 }
 
-bool CMSComm::GetPortOpen() const { return d_->isOpen(); }
+bool CMSComm::GetPortOpen() const {
+    return d_->isOpen();
+}
 
-void CMSComm::SetSettings(const std::string& settings)
-{
+void CMSComm::SetSettings(const std::string& settings) {
     const LineSettingsResult parsed = ParseLineSettings(settings);
     if (const auto* error = std::get_if<std::string>(&parsed))
         throw SerialError(comName() + ": " + *error);
@@ -70,73 +71,74 @@ void CMSComm::SetSettings(const std::string& settings)
     d_->settings = wanted;
 }
 
-std::string CMSComm::GetSettings() const { return FormatLineSettings(d_->settings); }
+std::string CMSComm::GetSettings() const {
+    return FormatLineSettings(d_->settings);
+}
 
-void CMSComm::SetInBufferSize(short size)
-{
+void CMSComm::SetInBufferSize(short size) {
     RequireAtLeast("InBufferSize", size, 1);
     d_->inBufferSize = size;
 }
 
-short CMSComm::GetInBufferSize() const { return d_->inBufferSize; }
+short CMSComm::GetInBufferSize() const {
+    return d_->inBufferSize;
+}
 
-void CMSComm::SetOutBufferSize(short size)
-{
+void CMSComm::SetOutBufferSize(short size) {
     RequireAtLeast("OutBufferSize", size, 1);
     d_->outBufferSize = size;
 }
 
-short CMSComm::GetOutBufferSize() const { return d_->outBufferSize; }
+short CMSComm::GetOutBufferSize() const {
+    return d_->outBufferSize;
+}
 
-void CMSComm::SetInBufferCount(short count)
-{
+void CMSComm::SetInBufferCount(short count) {
     if (count != 0)
-        throw SerialError("InBufferCount can only be set to 0 (discard the received bytes), not "
-                          + std::to_string(count));
+        throw SerialError("InBufferCount can only be set to 0 (discard the received bytes), not " +
+                          std::to_string(count));
     d_->requireOpen();
     d_->discardInput();
 }
 
-short CMSComm::GetInBufferCount()
-{
+short CMSComm::GetInBufferCount() {
     d_->requireOpen();
     d_->pullFromSystem();
-    return static_cast<short>(std::min<qsizetype>(d_->received.size(), std::numeric_limits<short>::max()));
+    return static_cast<short>(
+        std::min<qsizetype>(d_->received.size(), std::numeric_limits<short>::max()));
 }
 
-void CMSComm::SetInputLen(short length)
-{
+void CMSComm::SetInputLen(short length) {
     RequireAtLeast("InputLen", length, 0);
     d_->inputLen = length;
 }
 
-void CMSComm::SetRThreshold(short threshold)
-{
+void CMSComm::SetRThreshold(short threshold) {
     RequireAtLeast("RThreshold", threshold, 0);
     d_->rThreshold = threshold;
     d_->scheduleEvent();
 }
 
-void CMSComm::SetInputMode(long mode)
-{
+void CMSComm::SetInputMode(long mode) {
     if (mode != comInputModeText && mode != comInputModeBinary)
-        throw SerialError("InputMode " + std::to_string(mode) + " is neither 0 (text) nor 1 (binary)");
+        throw SerialError("InputMode " + std::to_string(mode) +
+                          " is neither 0 (text) nor 1 (binary)");
     d_->inputMode = mode;
 }
 
-void CMSComm::SetOutput(const std::vector<std::uint8_t>& bytes)
-{
+void CMSComm::SetOutput(const std::vector<std::uint8_t>& bytes) {
     d_->requireOpen();
     if (bytes.size() > static_cast<std::size_t>(d_->outBufferSize))
-        throw SerialError(serial_text::Where(d_->openName, d_->openPath) + ": " + std::to_string(bytes.size())
-                          + " bytes do not fit the output buffer of " + std::to_string(d_->outBufferSize));
+        throw SerialError(serial_text::Where(d_->openName, d_->openPath) + ": " +
+                          std::to_string(bytes.size()) + " bytes do not fit the output buffer of " +
+                          std::to_string(d_->outBufferSize));
     // From here until the next Input the reply belongs to the transaction.
     d_->awaitingInput = true;
-    d_->write(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    d_->write(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                         static_cast<qsizetype>(bytes.size())));
 }
 
-std::vector<std::uint8_t> CMSComm::GetInput()
-{
+std::vector<std::uint8_t> CMSComm::GetInput() {
     d_->requireOpen();
     d_->pullFromSystem();
     qsizetype limit = d_->inBufferSize;
@@ -146,12 +148,15 @@ std::vector<std::uint8_t> CMSComm::GetInput()
     return {bytes.begin(), bytes.end()};
 }
 
-short CMSComm::GetCommEvent() const { return d_->commEvent; }
+short CMSComm::GetCommEvent() const {
+    return d_->commEvent;
+}
 
-std::string CMSComm::comName() const { return "COM" + std::to_string(d_->commPort); }
+std::string CMSComm::comName() const {
+    return "COM" + std::to_string(d_->commPort);
+}
 
-std::string CMSComm::devicePath() const
-{
+std::string CMSComm::devicePath() const {
     if (d_->isOpen())
         return d_->openPath;
     return ResolveComPort(d_->commPort).devicePath;

@@ -32,8 +32,8 @@ public:
     short GetOutBufferSize() const;
     void SetInBufferCount(short count); // 0 discards every unread byte
     short GetInBufferCount();
-    void SetInputLen(short length);       // 0: Input takes everything, up to InBufferSize
-    void SetRThreshold(short threshold);  // 0: no receive events; n: one once n bytes are buffered
+    void SetInputLen(short length);      // 0: Input takes everything, up to InBufferSize
+    void SetRThreshold(short threshold); // 0: no receive events; n: one once n bytes are buffered
     void SetInputMode(long mode);
     // On the line before it returns.
     void SetOutput(const std::vector<std::uint8_t>& bytes);

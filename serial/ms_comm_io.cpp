@@ -27,8 +27,7 @@ private:
 
 } // namespace
 
-void CMSComm::State::pullFromSystem()
-{
+void CMSComm::State::pullFromSystem() {
     received += port.readAll();
 #ifndef _WIN32
     // What arrived while the caller slept is still only in the OS buffer: Qt reads
@@ -62,8 +61,7 @@ void CMSComm::State::pullFromSystem()
 #endif
 }
 
-void CMSComm::State::write(const QByteArray& bytes)
-{
+void CMSComm::State::write(const QByteArray& bytes) {
     SyncCall guard(inSyncCall);
     if (port.write(bytes) != bytes.size())
         lose(port.errorString().toStdString());
@@ -71,10 +69,12 @@ void CMSComm::State::write(const QByteArray& bytes)
     const int timeoutMs = static_cast<int>(2000 + bytes.size() * 11LL * 1000 / settings.baud);
     while (port.bytesToWrite() > 0) {
         if (!port.waitForBytesWritten(timeoutMs)) {
-            if (!lostReason.empty() || port.error() == QSerialPort::ResourceError || port.error() == QSerialPort::WriteError)
+            if (!lostReason.empty() || port.error() == QSerialPort::ResourceError ||
+                port.error() == QSerialPort::WriteError)
                 lose(port.errorString().toStdString());
-            throw SerialError(openName + " (" + openPath + "): could not send " + std::to_string(bytes.size())
-                              + " bytes within " + std::to_string(timeoutMs) + " ms");
+            throw SerialError(openName + " (" + openPath + "): could not send " +
+                              std::to_string(bytes.size()) + " bytes within " +
+                              std::to_string(timeoutMs) + " ms");
         }
     }
 #ifndef _WIN32
@@ -86,8 +86,7 @@ void CMSComm::State::write(const QByteArray& bytes)
         lose(port.errorString().toStdString());
 }
 
-QByteArray CMSComm::State::take(qsizetype max)
-{
+QByteArray CMSComm::State::take(qsizetype max) {
     const QByteArray out = received.left(max);
     received.remove(0, out.size());
     awaitingInput = false;
@@ -97,22 +96,19 @@ QByteArray CMSComm::State::take(qsizetype max)
     return out;
 }
 
-void CMSComm::State::discardInput()
-{
+void CMSComm::State::discardInput() {
     received.clear();
     port.clear(QSerialPort::Input); // Qt's buffer and the driver's (tcflush)
 }
 
-void CMSComm::State::onReadyRead()
-{
+void CMSComm::State::onReadyRead() {
     if (!port.isOpen())
         return;
     received += port.readAll();
     scheduleEvent();
 }
 
-void CMSComm::State::scheduleEvent()
-{
+void CMSComm::State::scheduleEvent() {
     if (deliveryQueued || rThreshold <= 0)
         return;
     deliveryQueued = true;
@@ -125,8 +121,7 @@ void CMSComm::State::scheduleEvent()
         Qt::QueuedConnection);
 }
 
-void CMSComm::State::deliverEvent()
-{
+void CMSComm::State::deliverEvent() {
     // Never while a transaction waits for its reply: the handler would take it away.
     if (awaitingInput || !isOpen() || rThreshold <= 0 || received.size() < rThreshold)
         return;

@@ -16,20 +16,23 @@
 
 namespace {
 
-QSerialPort::Parity QtParity(char letter)
-{
+QSerialPort::Parity QtParity(char letter) {
     switch (letter) {
-    case 'O': return QSerialPort::OddParity;
-    case 'E': return QSerialPort::EvenParity;
-    case 'M': return QSerialPort::MarkParity;
-    case 'S': return QSerialPort::SpaceParity;
-    default: return QSerialPort::NoParity;
+    case 'O':
+        return QSerialPort::OddParity;
+    case 'E':
+        return QSerialPort::EvenParity;
+    case 'M':
+        return QSerialPort::MarkParity;
+    case 'S':
+        return QSerialPort::SpaceParity;
+    default:
+        return QSerialPort::NoParity;
     }
 }
 
 // UNIX98 pseudo-terminal slaves (/dev/pts/N) have majors 136 to 143.
-bool IsPseudoTerminal(int fd)
-{
+bool IsPseudoTerminal(int fd) {
 #ifdef _WIN32
     (void)fd;
     return false;
@@ -44,8 +47,7 @@ bool IsPseudoTerminal(int fd)
 
 // Qt's even and odd parity leave CMSPAR alone, so after mark or space the line
 // would keep a stick parity bit: clear it first.
-void ClearStickParity(int fd)
-{
+void ClearStickParity(int fd) {
 #if defined(CMSPAR) && !defined(_WIN32)
     termios tio{};
     if (::tcgetattr(fd, &tio) == 0 && (tio.c_cflag & CMSPAR)) {
@@ -59,19 +61,18 @@ void ClearStickParity(int fd)
 
 } // namespace
 
-CMSComm::State::State(CMSComm* owner) : q(owner)
-{
+CMSComm::State::State(CMSComm* owner) : q(owner) {
     QObject::connect(&port, &QSerialPort::readyRead, q, [this] { onReadyRead(); });
     QObject::connect(&port, &QSerialPort::errorOccurred, q,
                      [this](QSerialPort::SerialPortError error) { onError(error); });
 }
 
-void CMSComm::State::open()
-{
+void CMSComm::State::open() {
     const PortTarget target = ResolveComPort(commPort);
     if (target.devicePath.empty())
-        throw SerialError(target.comName + ": no device (no serial port found for " + target.comName + "; set RAVELIN_"
-                          + target.comName + " to a device path such as /dev/ttyUSB0)");
+        throw SerialError(target.comName + ": no device (no serial port found for " +
+                          target.comName + "; set RAVELIN_" + target.comName +
+                          " to a device path such as /dev/ttyUSB0)");
     close();
     port.setPortName(QString::fromStdString(target.devicePath));
     // Safe values for the open itself; the chosen ones follow, each checked on its own.
@@ -81,7 +82,8 @@ void CMSComm::State::open()
     port.setStopBits(QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);
     if (!port.open(QIODevice::ReadWrite))
-        throw SerialError(serial_text::OpenFailure(target.comName, target.devicePath, port.error(), port.errorString()));
+        throw SerialError(serial_text::OpenFailure(target.comName, target.devicePath, port.error(),
+                                                   port.errorString()));
     openName = target.comName;
     openPath = target.devicePath;
     try {
@@ -93,8 +95,7 @@ void CMSComm::State::open()
     }
 }
 
-void CMSComm::State::close()
-{
+void CMSComm::State::close() {
     if (port.isOpen())
         port.close();
     received.clear();
@@ -102,11 +103,10 @@ void CMSComm::State::close()
     lostReason.clear();
 }
 
-void CMSComm::State::applySettings(const LineSettings& wanted)
-{
+void CMSComm::State::applySettings(const LineSettings& wanted) {
     const auto refuse = [this](const std::string& field, const std::string& value) {
-        throw SerialError(serial_text::Where(openName, openPath) + ": the port refuses " + field + " \"" + value
-                          + "\" (" + port.errorString().toStdString() + ")");
+        throw SerialError(serial_text::Where(openName, openPath) + ": the port refuses " + field +
+                          " \"" + value + "\" (" + port.errorString().toStdString() + ")");
     };
     if (!port.setBaudRate(wanted.baud))
         refuse("baud rate", std::to_string(wanted.baud));
@@ -123,27 +123,25 @@ void CMSComm::State::applySettings(const LineSettings& wanted)
         refuse("stop bits", std::to_string(wanted.stopBits));
 }
 
-void CMSComm::State::requireOpen()
-{
+void CMSComm::State::requireOpen() {
     if (!lostReason.empty()) {
         const std::string reason = lostReason;
         close();
         throw SerialError(reason);
     }
     if (!port.isOpen())
-        throw SerialError(serial_text::Where("COM" + std::to_string(commPort), ResolveComPort(commPort).devicePath)
-                          + ": port is not open");
+        throw SerialError(serial_text::Where("COM" + std::to_string(commPort),
+                                             ResolveComPort(commPort).devicePath) +
+                          ": port is not open");
 }
 
-void CMSComm::State::lose(const std::string& reason)
-{
+void CMSComm::State::lose(const std::string& reason) {
     const std::string message = serial_text::Vanished(openName, openPath, reason);
     close();
     throw SerialError(message);
 }
 
-void CMSComm::State::onError(QSerialPort::SerialPortError error)
-{
+void CMSComm::State::onError(QSerialPort::SerialPortError error) {
     // A read of 0 bytes on a hung-up line comes as ReadError and the notifier would
     // fire forever: whatever the code, a hang-up closes the port.
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)

@@ -26,10 +26,10 @@ struct CMSComm::State {
     QByteArray received;        // taken from the port, not yet handed out by Input
     bool awaitingInput = false; // between Output and the next Input: no receive event
     bool deliveryQueued = false;
-    bool inSyncCall = false;   // inside one of our own blocking Qt calls
-    std::string openName;      // what is open, for messages
+    bool inSyncCall = false; // inside one of our own blocking Qt calls
+    std::string openName;    // what is open, for messages
     std::string openPath;
-    std::string lostReason;    // set when the device vanished; thrown once at the next access
+    std::string lostReason; // set when the device vanished; thrown once at the next access
 
     bool isOpen() const { return port.isOpen() && lostReason.empty(); }
     void open();

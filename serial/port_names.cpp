@@ -7,13 +7,16 @@
 
 namespace {
 
-bool IsAdapter(const std::string& name) { return name.rfind("ttyUSB", 0) == 0 || name.rfind("ttyACM", 0) == 0; }
+bool IsAdapter(const std::string& name) {
+    return name.rfind("ttyUSB", 0) == 0 || name.rfind("ttyACM", 0) == 0;
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Natural order: runs of digits compare by value, everything else by character.
-bool NaturalLess(const std::string& a, const std::string& b)
-{
+bool NaturalLess(const std::string& a, const std::string& b) {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
@@ -41,8 +44,7 @@ bool NaturalLess(const std::string& a, const std::string& b)
 }
 
 #ifndef _WIN32
-std::vector<PortCandidate> SystemPorts()
-{
+std::vector<PortCandidate> SystemPorts() {
     std::vector<PortCandidate> ports;
     // availablePorts already leaves out the 8250 ports that have no UART behind them.
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
@@ -50,14 +52,15 @@ std::vector<PortCandidate> SystemPorts()
         const std::string product = info.description().toStdString();
         if (!product.empty() && product != description)
             description += (description.empty() ? "" : " ") + product;
-        ports.push_back({info.portName().toStdString(), info.systemLocation().toStdString(), description});
+        ports.push_back(
+            {info.portName().toStdString(), info.systemLocation().toStdString(), description});
     }
     return ports;
 }
 
-std::string Origin(const PortCandidate& port)
-{
-    std::string origin = (IsAdapter(port.name) ? "USB adapter " : "on-board port ") + port.devicePath;
+std::string Origin(const PortCandidate& port) {
+    std::string origin =
+        (IsAdapter(port.name) ? "USB adapter " : "on-board port ") + port.devicePath;
     if (!port.description.empty())
         origin += " (" + port.description + ")";
     return origin;
@@ -66,21 +69,20 @@ std::string Origin(const PortCandidate& port)
 
 } // namespace
 
-std::vector<PortCandidate> OrderComPorts(std::vector<PortCandidate> ports)
-{
-    std::stable_sort(ports.begin(), ports.end(), [](const PortCandidate& a, const PortCandidate& b) {
-        if (IsAdapter(a.name) != IsAdapter(b.name))
-            return IsAdapter(a.name);
-        return NaturalLess(a.name, b.name);
-    });
+std::vector<PortCandidate> OrderComPorts(std::vector<PortCandidate> ports) {
+    std::stable_sort(ports.begin(), ports.end(),
+                     [](const PortCandidate& a, const PortCandidate& b) {
+                         if (IsAdapter(a.name) != IsAdapter(b.name))
+                             return IsAdapter(a.name);
+                         return NaturalLess(a.name, b.name);
+                     });
     return ports;
 }
 
 namespace {
 
 // `ports` is listed only when a name has no variable of its own.
-PortTarget Resolve(int number, std::optional<std::vector<PortCandidate>>& ports)
-{
+PortTarget Resolve(int number, std::optional<std::vector<PortCandidate>>& ports) {
     PortTarget target;
     target.comName = "COM" + std::to_string(number);
 #ifdef _WIN32
@@ -109,14 +111,12 @@ PortTarget Resolve(int number, std::optional<std::vector<PortCandidate>>& ports)
 
 } // namespace
 
-PortTarget ResolveComPort(int number)
-{
+PortTarget ResolveComPort(int number) {
     std::optional<std::vector<PortCandidate>> ports;
     return Resolve(number, ports);
 }
 
-std::vector<PortTarget> ResolveComPorts(int count)
-{
+std::vector<PortTarget> ResolveComPorts(int count) {
     std::optional<std::vector<PortCandidate>> ports;
     std::vector<PortTarget> targets;
     for (int number = 1; number <= count; ++number)

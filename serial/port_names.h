@@ -8,7 +8,8 @@
 struct PortTarget {
     std::string comName;    // "COM3"
     std::string devicePath; // "/dev/ttyUSB0"; empty when nothing is behind the name
-    std::string origin;     // how it was found, for tooltips: "RAVELIN_COM3=/dev/pts/3", "USB adapter ...", "no device"
+    std::string origin; // how it was found, for tooltips: "RAVELIN_COM3=/dev/pts/3", "USB adapter
+                        // ...", "no device"
 };
 
 PortTarget ResolveComPort(int number);

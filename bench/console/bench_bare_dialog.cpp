@@ -1,6 +1,8 @@
 // The floor for any Qt console: a plain QDialog with the same number and kinds of controls
 // as the console and the same size, started and measured the same way.
 // Usage: bench_bare_dialog WIDTHxHEIGHT KIND=COUNT,KIND=COUNT,...  (as bench_console_start prints)
+#include "bench/console/shown_probe.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,12 +14,9 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "bench/console/shown_probe.h"
-
 namespace {
 
-QWidget* MakeControl(const QString& kind, QWidget* parent)
-{
+QWidget* MakeControl(const QString& kind, QWidget* parent) {
     if (kind == QLatin1String("QPushButton"))
         return new QPushButton(QStringLiteral("Button"), parent);
     if (kind == QLatin1String("QCheckBox"))
@@ -40,8 +39,7 @@ QWidget* MakeControl(const QString& kind, QWidget* parent)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: bench_bare_dialog WIDTHxHEIGHT KIND=COUNT,...\n");
@@ -54,11 +52,12 @@ int main(int argc, char** argv)
     // Controls in rows of six, each a sixth of the width: every one is visible and painted.
     const int cellWidth = dialog.width() / 6;
     int placed = 0;
-    for (const QString& entry : QString::fromLatin1(argv[2]).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& entry :
+         QString::fromLatin1(argv[2]).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList pair = entry.split(QLatin1Char('='));
         for (int k = 0; k < pair.value(1).toInt(); ++k, ++placed)
-            MakeControl(pair.value(0), &dialog)->setGeometry((placed % 6) * cellWidth, (placed / 6) * 28,
-                                                             cellWidth - 4, 24);
+            MakeControl(pair.value(0), &dialog)
+                ->setGeometry((placed % 6) * cellWidth, (placed / 6) * 28, cellWidth - 4, 24);
     }
     bench::ShownProbe probe;
     app.installEventFilter(&probe);

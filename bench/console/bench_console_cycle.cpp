@@ -2,6 +2,10 @@
 // the fixed wait plus the console's own overhead (request built and shown, reply checked
 // and shown), and the CPU the console uses across one transaction beside `sleep 2`.
 // Usage: bench_console_cycle [FULL_RUNS [SHORT_RUNS [SHORT_WAIT_MS]]]
+#include "console/modbus_test_dlg.h"
+#include "dialog/message_box.h"
+#include "res/resource.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <algorithm>
@@ -14,10 +18,6 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "console/modbus_test_dlg.h"
-#include "dialog/message_box.h"
-#include "res/resource.h"
-
 extern char** environ;
 
 namespace {
@@ -29,8 +29,7 @@ int g_failures = 0;
 
 // One command as a user gives it: the click, then the event processing that paints the
 // verdict. Returns wall milliseconds; counts a verdict other than "Correct!" as a failure.
-double TimedClick(CModbusTestDlg& console, int id)
-{
+double TimedClick(CModbusTestDlg& console, int id) {
     auto* button = qobject_cast<QAbstractButton*>(console.item(id));
     const auto start = Clock::now();
     button->click();
@@ -46,8 +45,7 @@ struct Spread {
     double max;
 };
 
-Spread Summarise(std::vector<double> values)
-{
+Spread Summarise(std::vector<double> values) {
     if (values.empty())
         return {0, 0};
     std::sort(values.begin(), values.end());
@@ -55,8 +53,7 @@ Spread Summarise(std::vector<double> values)
 }
 
 // Overhead of `runs` reads of `count` registers with the given wait.
-Spread Overhead(CModbusTestDlg& console, int runs, int count, std::chrono::milliseconds wait)
-{
+Spread Overhead(CModbusTestDlg& console, int runs, int count, std::chrono::milliseconds wait) {
     console.setReplyWaitForTesting(wait);
     console.setItemText(IDC_READ_COUNT, std::to_string(count));
     std::vector<double> overhead;
@@ -67,8 +64,7 @@ Spread Overhead(CModbusTestDlg& console, int runs, int count, std::chrono::milli
 
 // Median time of one call of `step`, for scale: a command runs each of these more than once.
 template <typename Step>
-Spread StepMs(int runs, Step step)
-{
+Spread StepMs(int runs, Step step) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
@@ -78,13 +74,16 @@ Spread StepMs(int runs, Step step)
     return Summarise(times);
 }
 
-double Millis(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
+double Millis(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
 
-double CpuMs(const rusage& usage) { return Millis(usage.ru_utime) + Millis(usage.ru_stime); }
+double CpuMs(const rusage& usage) {
+    return Millis(usage.ru_utime) + Millis(usage.ru_stime);
+}
 
 // CPU of this process across one transaction with the real wait.
-double ConsoleCpuMs(CModbusTestDlg& console)
-{
+double ConsoleCpuMs(CModbusTestDlg& console) {
     console.setReplyWaitForTesting(CModbusTestDlg::kReplyWait);
     console.setItemText(IDC_READ_COUNT, "1");
     rusage before{};
@@ -96,8 +95,7 @@ double ConsoleCpuMs(CModbusTestDlg& console)
 }
 
 // CPU of a plain `sleep 2`, started and reaped here.
-double SleepCpuMs()
-{
+double SleepCpuMs() {
     char sleepName[] = "sleep";
     char two[] = "2";
     char* args[] = {sleepName, two, nullptr};
@@ -112,8 +110,7 @@ double SleepCpuMs()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -137,15 +134,18 @@ int main(int argc, char** argv)
     const long waitMs = static_cast<long>(CModbusTestDlg::kReplyWait.count());
     if (fullRuns > 0) {
         const Spread full = Overhead(console, fullRuns, 1, CModbusTestDlg::kReplyWait);
-        std::printf("click to verdict, Read register x1, wait %ld ms: median %.1f ms, max %.1f ms (n=%d)\n",
-                    waitMs, static_cast<double>(waitMs) + full.median, static_cast<double>(waitMs) + full.max,
-                    fullRuns);
-        std::printf("  console overhead beyond the wait: median %.2f ms, max %.2f ms (budget 5 ms)\n", full.median,
-                    full.max);
+        std::printf(
+            "click to verdict, Read register x1, wait %ld ms: median %.1f ms, max %.1f ms (n=%d)\n",
+            waitMs, static_cast<double>(waitMs) + full.median,
+            static_cast<double>(waitMs) + full.max, fullRuns);
+        std::printf(
+            "  console overhead beyond the wait: median %.2f ms, max %.2f ms (budget 5 ms)\n",
+            full.median, full.max);
     }
     for (const int count : {1, 112}) {
         const Spread s = Overhead(console, shortRuns, count, shortWait);
-        std::printf("  overhead with the wait cut to %ld ms, Read register x%d: median %.2f ms, max %.2f ms (n=%d, "
+        std::printf("  overhead with the wait cut to %ld ms, Read register x%d: median %.2f ms, "
+                    "max %.2f ms (n=%d, "
                     "budget 5 ms)\n",
                     static_cast<long>(shortWait.count()), count, s.median, s.max, shortRuns);
     }
@@ -154,18 +154,21 @@ int main(int argc, char** argv)
         Spread spread;
     } steps[] = {
         // What a command would pay per redraw if it repainted the whole form.
-        {"one full repaint of the form (QWidget::repaint)", StepMs(shortRuns, [&] { console.repaint(); })},
-        {"one form write (UpdateData(false))", StepMs(shortRuns, [&] { console.UpdateData(false); })},
+        {"one full repaint of the form (QWidget::repaint)",
+         StepMs(shortRuns, [&] { console.repaint(); })},
+        {"one form write (UpdateData(false))",
+         StepMs(shortRuns, [&] { console.UpdateData(false); })},
         {"one form read (UpdateData(true))", StepMs(shortRuns, [&] { console.UpdateData(true); })},
     };
     for (const auto& step : steps)
-        std::printf("  for scale, %s: median %.2f ms, max %.2f ms (n=%d)\n", step.what, step.spread.median,
-                    step.spread.max, shortRuns);
+        std::printf("  for scale, %s: median %.2f ms, max %.2f ms (n=%d)\n", step.what,
+                    step.spread.median, step.spread.max, shortRuns);
     const double consoleCpu = ConsoleCpuMs(console);
     const double sleepCpu = SleepCpuMs();
-    std::printf("CPU across one transaction (%ld ms wait): console %.1f ms user+sys, `sleep 2` %.1f ms "
-                "(no busy waiting: both far below the %ld ms wall)\n",
-                waitMs, consoleCpu, sleepCpu, waitMs);
+    std::printf(
+        "CPU across one transaction (%ld ms wait): console %.1f ms user+sys, `sleep 2` %.1f ms "
+        "(no busy waiting: both far below the %ld ms wall)\n",
+        waitMs, consoleCpu, sleepCpu, waitMs);
     if (g_failures != 0) {
         std::fprintf(stderr, "%d transactions did not end in \"Correct!\"\n", g_failures);
         return 1;

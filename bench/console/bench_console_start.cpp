@@ -1,15 +1,14 @@
 // Starts the console exactly as the program does (Qt application, icon, InitInstance with
 // its modal console) and reports when the window is first exposed, then closes it.
-#include <QApplication>
-
 #include "app/modbus_test_app.h"
 #include "bench/console/shown_probe.h"
 #include "res/icons.h"
 #include "res/resource.h"
 #include "res/version.h"
 
-int main(int argc, char** argv)
-{
+#include <QApplication>
+
+int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QCoreApplication::setApplicationVersion(QString::fromStdString(res::VersionText()));
     QApplication::setWindowIcon(res::LoadIcon(IDR_MAINFRAME));

@@ -13,8 +13,7 @@
 
 namespace bench {
 
-long ResidentKiB()
-{
+long ResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
@@ -28,8 +27,7 @@ long ResidentKiB()
     return 0;
 }
 
-double MillisSinceLaunch()
-{
+double MillisSinceLaunch() {
     const char* stamp = std::getenv("RAVELIN_BENCH_T0");
     if (!stamp || !*stamp)
         return -1;
@@ -38,10 +36,9 @@ double MillisSinceLaunch()
     return std::chrono::duration<double>(now).count() * 1000.0 - launched * 1000.0;
 }
 
-QString ControlInventory(const QWidget& window)
-{
+QString ControlInventory(const QWidget& window) {
     static const char* const kinds[] = {"QPushButton", "QCheckBox", "QLineEdit", "QPlainTextEdit",
-                                        "QComboBox", "QGroupBox", "QLabel"};
+                                        "QComboBox",   "QGroupBox", "QLabel"};
     std::map<QString, int> counts;
     for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow())
@@ -60,8 +57,7 @@ QString ControlInventory(const QWidget& window)
     return parts.join(QLatin1Char(','));
 }
 
-bool ShownProbe::eventFilter(QObject* watched, QEvent* event)
-{
+bool ShownProbe::eventFilter(QObject* watched, QEvent* event) {
     if (!seen_ && event->type() == QEvent::Expose) {
         auto* window = qobject_cast<QWindow*>(watched);
         QWidget* widget = nullptr;
@@ -72,16 +68,16 @@ bool ShownProbe::eventFilter(QObject* watched, QEvent* event)
             seen_ = true;
             const double shownMs = MillisSinceLaunch();
             // Memory once the first frame has been painted.
-            QTimer::singleShot(0, widget, [this, widget, shownMs] { reportAndClose(widget, shownMs); });
+            QTimer::singleShot(0, widget,
+                               [this, widget, shownMs] { reportAndClose(widget, shownMs); });
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-void ShownProbe::reportAndClose(QWidget* window, double shownMs)
-{
-    std::printf("shown_ms=%.1f rss_kib=%ld size=%dx%d controls=%s\n", shownMs, ResidentKiB(), window->width(),
-                window->height(), qPrintable(ControlInventory(*window)));
+void ShownProbe::reportAndClose(QWidget* window, double shownMs) {
+    std::printf("shown_ms=%.1f rss_kib=%ld size=%dx%d controls=%s\n", shownMs, ResidentKiB(),
+                window->width(), window->height(), qPrintable(ControlInventory(*window)));
     std::fflush(stdout);
     window->close();
 }

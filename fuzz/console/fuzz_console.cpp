@@ -2,6 +2,13 @@
 // real way: into a pseudo-terminal's master end, out of the console's own serial control in
 // ReceiveAndEvaluate; what comes after it (or did not fit one read) through receive events
 // and OnCommEvent. Each run sets the pending state a command would have left first.
+#include "console/hex_text.h"
+#include "console/modbus_test_dlg.h"
+#include "dialog/message_box.h"
+#include "fuzz/console/reply_case.h"
+#include "res/resource.h"
+#include "tests/support/pty_pair.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <chrono>
@@ -9,13 +16,6 @@
 #include <cstdlib>
 #include <sched.h>
 #include <string>
-
-#include "console/hex_text.h"
-#include "console/modbus_test_dlg.h"
-#include "dialog/message_box.h"
-#include "fuzz/console/reply_case.h"
-#include "res/resource.h"
-#include "tests/support/pty_pair.h"
 
 using fuzz_console::ReplyCase;
 using fuzz_console::RequestKind;
@@ -38,16 +38,21 @@ std::string SpacedHex(const std::vector<std::uint8_t>& bytes, std::size_t count)
 
 const char* ExpectedInfo(std::uint8_t status) {
     switch (status) {
-    case STATUS_EXCEPTION: return "Function returns an Error Code!\r\n";
-    case STATUS_CRC_ERROR: return "CRC checksum error!\r\n";
-    case STATUS_CORRECT: return "Correct!\r\n";
-    default: return "Error! No Respond!\r\n";
+    case STATUS_EXCEPTION:
+        return "Function returns an Error Code!\r\n";
+    case STATUS_CRC_ERROR:
+        return "CRC checksum error!\r\n";
+    case STATUS_CORRECT:
+        return "Correct!\r\n";
+    default:
+        return "Error! No Respond!\r\n";
     }
 }
 
 std::size_t CountLines(const std::string& text) {
     std::size_t lines = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+         at = text.find("\r\n", at + 2))
         ++lines;
     return lines;
 }
@@ -175,7 +180,9 @@ void DrainEvents(const std::string& expected) {
 } // namespace
 
 // fontconfig keeps its caches until exit without freeing them; nothing of ours is hidden.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -61,14 +61,29 @@ std::int8_t Operation(ByteReader& in) {
 // Bits 0-2 of the flag byte: none, one of the four, or several at once (stale flags).
 void PendingFlags(std::uint8_t flags, ReplyCase& c) {
     switch (flags & 7) {
-    case 1: c.readCoil = true; break;
-    case 2: c.readRegister = true; break;
-    case 3: c.readBaud = true; break;
-    case 4: c.readPlcAddr = true; break;
-    case 5: c.readCoil = c.readRegister = c.readBaud = c.readPlcAddr = true; break;
-    case 6: c.readBaud = c.readPlcAddr = true; break;
-    case 7: c.readRegister = c.readPlcAddr = true; break;
-    default: break;
+    case 1:
+        c.readCoil = true;
+        break;
+    case 2:
+        c.readRegister = true;
+        break;
+    case 3:
+        c.readBaud = true;
+        break;
+    case 4:
+        c.readPlcAddr = true;
+        break;
+    case 5:
+        c.readCoil = c.readRegister = c.readBaud = c.readPlcAddr = true;
+        break;
+    case 6:
+        c.readBaud = c.readPlcAddr = true;
+        break;
+    case 7:
+        c.readRegister = c.readPlcAddr = true;
+        break;
+    default:
+        break;
     }
 }
 

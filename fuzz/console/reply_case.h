@@ -25,11 +25,11 @@ private:
 
 // How m_exchange and m_sendBuf are set before the reply is read.
 enum class RequestKind : std::uint8_t {
-    Raw,          // ExchangeInfo bytes straight from the input, request buffer untouched
-    Read,         // the read engine's call (type 3, 4 or 1)
-    ParamRead,    // the PLC-address read: slave 0, 0x4D00, one register
-    SingleWrite,  // the write engine's single-write call (mode 3)
-    MultiWrite,   // BuildWriteRegisters with a quantity and values from the input
+    Raw,         // ExchangeInfo bytes straight from the input, request buffer untouched
+    Read,        // the read engine's call (type 3, 4 or 1)
+    ParamRead,   // the PLC-address read: slave 0, 0x4D00, one register
+    SingleWrite, // the write engine's single-write call (mode 3)
+    MultiWrite,  // BuildWriteRegisters with a quantity and values from the input
 };
 
 struct ReplyCase {
@@ -38,7 +38,7 @@ struct ReplyCase {
     bool readCoil = false, readRegister = false, readBaud = false, readPlcAddr = false;
     std::uint8_t readCount = 0; // m_nReadCount, any byte value
     std::uint8_t plcAddr = 0;
-    std::string readCountText;  // the Read Number field: the count in decimal, or garbage
+    std::string readCountText; // the Read Number field: the count in decimal, or garbage
     std::string coilAddrText, readAddrText;
     std::uint8_t resultFill = 0; // what m_result holds before the check
 

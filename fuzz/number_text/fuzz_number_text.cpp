@@ -1,5 +1,7 @@
 // Decimal field text against a reference built from std::from_chars: both must agree on
 // what is a whole number and on whether it fits the 8-bit and the 32-bit type.
+#include "dialog/number_text.h"
+
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -7,12 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "dialog/number_text.h"
-
 namespace {
 
-std::string_view Trim(std::string_view text)
-{
+std::string_view Trim(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
@@ -23,8 +22,7 @@ std::string_view Trim(std::string_view text)
 
 // nullopt: not a whole number. A value beyond int64 is reported as INT64_MAX (too big for
 // either type anyway).
-std::optional<std::int64_t> Reference(std::string_view text)
-{
+std::optional<std::int64_t> Reference(std::string_view text) {
     text = Trim(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -42,16 +40,14 @@ std::optional<std::int64_t> Reference(std::string_view text)
     return negative ? -magnitude : magnitude;
 }
 
-void Check(bool condition)
-{
+void Check(bool condition) {
     if (!condition)
         std::abort();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto expected = Reference(text);
 

@@ -8,16 +8,14 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
     if (!condition)
         std::abort();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const LineSettingsResult parsed = ParseLineSettings(text);
     if (const auto* message = std::get_if<std::string>(&parsed)) {
@@ -39,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LineSettingsResult again = ParseLineSettings(printed);
     Require(std::holds_alternative<LineSettings>(again));
     const LineSettings& back = std::get<LineSettings>(again);
-    Require(back.baud == settings.baud && back.parity == settings.parity && back.dataBits == settings.dataBits
-            && back.stopBits == settings.stopBits);
+    Require(back.baud == settings.baud && back.parity == settings.parity &&
+            back.dataBits == settings.dataBits && back.stopBits == settings.stopBits);
     return 0;
 }

@@ -167,7 +167,8 @@ TEST_P(BadInput, EveryCommandStillSendsAWellFormedFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, BadInput,
-                         ::testing::Combine(::testing::ValuesIn(kFields), ::testing::ValuesIn(kTexts)),
+                         ::testing::Combine(::testing::ValuesIn(kFields),
+                                            ::testing::ValuesIn(kTexts)),
                          Name);
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "tests/console_commands/console_fixture.h"
 
+#include "dialog/message_box.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <thread>
-
-#include "dialog/message_box.h"
 
 bool CModbusTestDlgProbe::anyPendingFlag(const CModbusTestDlg& dlg) {
     return dlg.m_bIsRead || dlg.m_bWritePlcAddr || dlg.m_bWriteBaud || dlg.m_bReadPlcAddr ||
@@ -21,7 +21,9 @@ ConsoleTest::ConsoleTest() : env_("RAVELIN_COM1", pty_.slavePath()) {
     dlg_.Create();
 }
 
-ConsoleTest::~ConsoleTest() { dlg::SetMessageBoxHook({}); }
+ConsoleTest::~ConsoleTest() {
+    dlg::SetMessageBoxHook({});
+}
 
 void ConsoleTest::click(int id) {
     auto* button = qobject_cast<QAbstractButton*>(dlg_.item(id));
@@ -29,7 +31,9 @@ void ConsoleTest::click(int id) {
     button->click();
 }
 
-void ConsoleTest::setText(int id, const std::string& text) { dlg_.setItemText(id, text); }
+void ConsoleTest::setText(int id, const std::string& text) {
+    dlg_.setItemText(id, text);
+}
 
 void ConsoleTest::selectItem(int comboId, int index) {
     auto* combo = qobject_cast<QComboBox*>(dlg_.item(comboId));

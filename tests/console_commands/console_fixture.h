@@ -1,24 +1,24 @@
 // The real console dialog on a pseudo-terminal, with a scripted peer on the master end.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "console/modbus_test_dlg.h"
 #include "tests/support/frame_text.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/scoped_env.h"
 
+#include <chrono>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 // Reads and sets what the form does not show.
 struct CModbusTestDlgProbe {
     static bool anyPendingFlag(const CModbusTestDlg& dlg);
     static void setReadPlcAddrPending(CModbusTestDlg& dlg) { dlg.m_bReadPlcAddr = true; }
-    static std::uint8_t recvByte(const CModbusTestDlg& dlg, std::size_t i) { return dlg.m_recvBuf[i]; }
+    static std::uint8_t recvByte(const CModbusTestDlg& dlg, std::size_t i) {
+        return dlg.m_recvBuf[i];
+    }
 };
 
 class ConsoleTest : public ::testing::Test {

@@ -25,7 +25,9 @@ struct SettingsCase {
 };
 
 // Test names and failures show the row, not its bytes.
-void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const SettingsCase kSettingsCases[] = {
     {"StartUpSelections", kKeep, nullptr, kKeep, kKeep, nullptr, nullptr, "9600,N,8,1", true},

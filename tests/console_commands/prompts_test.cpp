@@ -10,7 +10,9 @@ struct CommandReads {
 };
 
 // Test names and failures show the row, not its bytes.
-void PrintTo(const CommandReads& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandReads& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const CommandReads kCommands[] = {
     {"WriteRegister", 1006, 4}, {"WritePlcAddress", 1040, 3}, {"WriteBaudRate", 1044, 3},
@@ -24,7 +26,9 @@ struct BadField {
     const char* text;
 };
 
-void PrintTo(const BadField& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadField& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BadField kFields[] = {
     {"ReadNumberZero", 1029, "0"},
@@ -32,9 +36,8 @@ const BadField kFields[] = {
     {"RegisterNumberAboveRange", 1047, "124"},
 };
 
-class PromptCountTest
-    : public ConsoleTest,
-      public ::testing::WithParamInterface<std::tuple<CommandReads, BadField>> {};
+class PromptCountTest : public ConsoleTest,
+                        public ::testing::WithParamInterface<std::tuple<CommandReads, BadField>> {};
 
 } // namespace
 

@@ -18,7 +18,9 @@ struct ReadCase {
 };
 
 // Test names and failures show the row, not its bytes.
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr int kKeep = -2;
 #define COLON "\xEF\xBC\x9A" // full-width colon
@@ -42,11 +44,12 @@ const ReadCase kReadCases[] = {
     {"ExceptionCodeOfAnotherFunction", 1008, "10", nullptr, "2", nullptr, kKeep,
      "01 03 00 10 00 02 C5 CE", "01 86 02 C3 A1", "", "CRC checksum error!\r\n"},
     {"PlcAddressException", 1041, nullptr, nullptr, nullptr, nullptr, kKeep,
-     "00 03 4D 00 00 01 92 B7", "00 83 02 91 31", "PLCAddr: ", "Function returns an Error Code!\r\n"},
+     "00 03 4D 00 00 01 92 B7", "00 83 02 91 31",
+     "PLCAddr: ", "Function returns an Error Code!\r\n"},
     {"RegisterReplyWithABadCrc", 1008, "10", nullptr, "2", nullptr, kKeep,
      "01 03 00 10 00 02 C5 CE", "01 03 04 12 34 56 78 81 08", "", "CRC checksum error!\r\n"},
-    {"RegisterNoReply", 1008, "10", nullptr, "2", nullptr, kKeep, "01 03 00 10 00 02 C5 CE", "",
-     "", "Error! No Respond!\r\n"},
+    {"RegisterNoReply", 1008, "10", nullptr, "2", nullptr, kKeep, "01 03 00 10 00 02 C5 CE", "", "",
+     "Error! No Respond!\r\n"},
     {"ThreeCoilsAtA", 1046, nullptr, "A", "3", nullptr, kKeep, "01 01 00 0A 00 03 5C 09",
      "01 01 01 05 91 8B", "M0a: 1\r\nM0b: 0\r\nM0c: 1\r\n", "Correct!\r\n"},
     {"CoilLabelFromTheWholeText", 1046, nullptr, "1000A", "3", nullptr, kKeep,
@@ -55,7 +58,8 @@ const ReadCase kReadCases[] = {
     {"CoilLabelsPastFFFF", 1046, nullptr, "FFFF", "2", nullptr, kKeep, "01 01 FF FF 00 02 BD EF",
      "01 01 01 03 11 89", "Mffff: 1\r\nM10000: 1\r\n", "Correct!\r\n"},
     {"EightCoilsAllOn", 1046, nullptr, nullptr, "8", nullptr, kKeep, "01 01 00 00 00 08 3D CC",
-     "01 01 01 FF 11 C8", "M00: 1\r\nM01: 1\r\nM02: 1\r\nM03: 1\r\nM04: 1\r\nM05: 1\r\nM06: 1\r\nM07: 1\r\n",
+     "01 01 01 FF 11 C8",
+     "M00: 1\r\nM01: 1\r\nM02: 1\r\nM03: 1\r\nM04: 1\r\nM05: 1\r\nM06: 1\r\nM07: 1\r\n",
      "Correct!\r\n"},
     {"DiscreteInputsWith02Code", 1046, nullptr, "A", "3", nullptr, 1, "01 02 00 0A 00 03 18 09",
      "01 02 01 05 61 8B", "M0a: 1\r\nM0b: 0\r\nM0c: 1\r\n", "Correct!\r\n"},
@@ -146,7 +150,9 @@ struct TooManyCase {
     const char* count;
 };
 
-void PrintTo(const TooManyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TooManyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadTooManyTest : public ConsoleTest, public ::testing::WithParamInterface<TooManyCase> {};
 

@@ -1,10 +1,10 @@
 // The UI thread sleeps through the wait, so the Request text must be painted before it.
+#include "tests/console_commands/console_fixture.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QWindow>
 #include <QPlainTextEdit>
-
-#include "tests/console_commands/console_fixture.h"
+#include <QWindow>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The transaction cycle and the receive event, and the mends of the cycle: clean pending
 // flags per command, late bytes touch only the Response, short replies show what they carry,
 // and "no response" means no byte came.
-#include <QCoreApplication>
-#include <QEventLoop>
-
 #include "dialog/dialog.h"
 #include "serial/serial_error.h"
 #include "tests/console_commands/console_fixture.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
 
 #define COLON "\xEF\xBC\x9A"
 
@@ -28,7 +28,9 @@ struct CcCase {
 };
 
 // Test names and failures show the row, not its bytes.
-void PrintTo(const CcCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CcCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplyStartingWithCcTest : public ConsoleTest, public ::testing::WithParamInterface<CcCase> {};
 
@@ -59,7 +61,9 @@ struct ShortCase {
     const char* readData;
 };
 
-void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShortCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShortReplyTest : public ConsoleTest, public ::testing::WithParamInterface<ShortCase> {};
 
@@ -80,8 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShortCase{"TwoOfThreeRegisters", 1008, "3", "01 03 00 00 00 03 05 CB",
                   "01 03 04 12 34 56 78 00 00 21 92",
                   "R 0000 " COLON "1234\t\r\nR 0001 " COLON "5678\t\r\n"},
-        ShortCase{"EightOfTenCoils", 1046, "10", "01 01 00 00 00 0A BC 0D", "01 01 01 A5 00 32 AC",
-                  "M00: 1\r\nM01: 0\r\nM02: 1\r\nM03: 0\r\nM04: 0\r\nM05: 1\r\nM06: 0\r\nM07: 1\r\n"}),
+        ShortCase{
+            "EightOfTenCoils", 1046, "10", "01 01 00 00 00 0A BC 0D", "01 01 01 A5 00 32 AC",
+            "M00: 1\r\nM01: 0\r\nM02: 1\r\nM03: 0\r\nM04: 0\r\nM05: 1\r\nM06: 0\r\nM07: 1\r\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Bytes after the wait: the store and the Response grow, nothing else on the form changes.

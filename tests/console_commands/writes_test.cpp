@@ -16,7 +16,9 @@ struct WriteCase {
 };
 
 // Test names and failures show the row, not its bytes.
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const WriteCase kWriteCases[] = {
     {"DefaultsSendOnlyTheFirstFourCharacters", 1006, false, nullptr, nullptr, nullptr,
@@ -38,10 +40,10 @@ const WriteCase kWriteCases[] = {
      "01 10 00 00 00 00 00 09 50", "01 10 00 00 00 00 C0 09", "Correct!\r\n"},
     {"PlcAddressGoesToBroadcastRegister4D00", 1040, false, nullptr, nullptr, "2",
      "00 06 4D 00 00 02 1E B6", "00 06 4D 00 00 02 1E B6", "Correct!\r\n"},
-    {"PlcAddressIgnoresWriteWords", 1040, true, "123,12,1214", "3", "2",
-     "00 06 4D 00 00 02 1E B6", "00 06 4D 00 00 02 1E B6", "Correct!\r\n"},
-    {"BaudRateFromTheWholeWriteData", 1044, false, "1", nullptr, nullptr,
-     "01 06 4D 01 00 01 0E A6", "01 06 4D 01 00 01 0E A6", "Correct!\r\n"},
+    {"PlcAddressIgnoresWriteWords", 1040, true, "123,12,1214", "3", "2", "00 06 4D 00 00 02 1E B6",
+     "00 06 4D 00 00 02 1E B6", "Correct!\r\n"},
+    {"BaudRateFromTheWholeWriteData", 1044, false, "1", nullptr, nullptr, "01 06 4D 01 00 01 0E A6",
+     "01 06 4D 01 00 01 0E A6", "Correct!\r\n"},
     {"BaudRateDefaultDataKeepsItsLow16Bits", 1044, false, nullptr, nullptr, nullptr,
      "01 06 4D 01 56 78 F0 E4", "01 06 4D 01 56 78 F0 E4", "Correct!\r\n"},
     {"EchoWithABadCrc", 1006, false, nullptr, nullptr, nullptr, "01 06 00 00 12 34 84 BD",
@@ -51,8 +53,8 @@ const WriteCase kWriteCases[] = {
     {"WordsExceptionCodeIs90", 1006, true, "123,12,1214", "3", nullptr,
      "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", "01 90 00 00 00 03 81 D6",
      "Function returns an Error Code!\r\n"},
-    {"StandardFiveByteException", 1006, false, nullptr, nullptr, nullptr,
-     "01 06 00 00 12 34 84 BD", "01 86 02 C3 A1", "Function returns an Error Code!\r\n"},
+    {"StandardFiveByteException", 1006, false, nullptr, nullptr, nullptr, "01 06 00 00 12 34 84 BD",
+     "01 86 02 C3 A1", "Function returns an Error Code!\r\n"},
     {"WordsStandardFiveByteException", 1006, true, "123,12,1214", "3", nullptr,
      "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", "01 90 02 CD C1",
      "Function returns an Error Code!\r\n"},
@@ -94,7 +96,9 @@ struct BadCountCase {
     const char* regCount;
 };
 
-void PrintTo(const BadCountCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCountCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WriteBadCountTest : public ConsoleTest, public ::testing::WithParamInterface<BadCountCase> {};
 

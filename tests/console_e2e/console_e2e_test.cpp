@@ -1,18 +1,17 @@
 // The console end to end against the simulated controller, at the program's own wait.
 // Register map of plcsim: holding register a = 0x1000 + a, coil a ON when a is even,
 // discrete input a ON when a is a multiple of 3, 0x4D00 station address, 0x4D01 baud code.
-#include <QAbstractButton>
-#include <QComboBox>
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "tests/console_e2e/plcsim_runner.h"
 #include "tests/support/scoped_env.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #define COLON "\xEF\xBC\x9A"
 
@@ -59,15 +58,29 @@ struct CommandCase {
 };
 
 // Test names and failures show the row, not its bytes.
-void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const CommandCase kCommands[] = {
     {"WriteRegister", {}, false, 1006, "01 06 00 00 12 34 84 BD ", ""},
-    {"WriteWords", {{1005, "123,12,1214"}, {1047, "3"}}, true, 1006,
-     "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C ", ""},
-    {"ReadRegister", {{1007, "10"}, {1029, "2"}}, false, 1008, "01 03 00 10 00 02 C5 CE ",
+    {"WriteWords",
+     {{1005, "123,12,1214"}, {1047, "3"}},
+     true,
+     1006,
+     "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C ",
+     ""},
+    {"ReadRegister",
+     {{1007, "10"}, {1029, "2"}},
+     false,
+     1008,
+     "01 03 00 10 00 02 C5 CE ",
      "R 0010 " COLON "1010\t\r\nR 0011 " COLON "1011\t\r\n"},
-    {"ReadCoil", {{1045, "A"}, {1029, "3"}}, false, 1046, "01 01 00 0A 00 03 5C 09 ",
+    {"ReadCoil",
+     {{1045, "A"}, {1029, "3"}},
+     false,
+     1046,
+     "01 01 00 0A 00 03 5C 09 ",
      "M0a: 1\r\nM0b: 0\r\nM0c: 1\r\n"},
     {"ReadPlcAddress", {}, false, 1041, "00 03 4D 00 00 01 92 B7 ", "PLCAddr: 1"},
     {"ReadBaudRate", {}, false, 1043, "01 03 4D 01 00 01 C2 A6 ", "9600bps"},

@@ -46,7 +46,9 @@ PlcsimRunner::PlcsimRunner() {
     devicePath_ = line.substr(std::strlen(kPrefix));
 }
 
-PlcsimRunner::~PlcsimRunner() { stop(); }
+PlcsimRunner::~PlcsimRunner() {
+    stop();
+}
 
 void PlcsimRunner::stop() {
     if (pid_ > 0) {

@@ -8,7 +8,7 @@ namespace ravelin_test {
 
 class PlcsimRunner {
 public:
-    PlcsimRunner(); // throws std::runtime_error if plcsim cannot be started
+    PlcsimRunner();  // throws std::runtime_error if plcsim cannot be started
     ~PlcsimRunner(); // SIGTERM to its pid, then waitpid
     PlcsimRunner(const PlcsimRunner&) = delete;
     PlcsimRunner& operator=(const PlcsimRunner&) = delete;

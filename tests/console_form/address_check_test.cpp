@@ -1,10 +1,10 @@
 // The length checks of the two address fields, and the write-back of the write address check.
+#include "res/resource.h"
+#include "tests/console_form/console_fixture.h"
+
 #include <QLineEdit>
 #include <QTest>
 #include <vector>
-
-#include "res/resource.h"
-#include "tests/console_form/console_fixture.h"
 
 namespace {
 
@@ -17,10 +17,17 @@ struct KeyStep {
 // From an empty field: four characters are fine, every change beyond is reported,
 // deletions included, until the text is four long again.
 const KeyStep kSteps[] = {
-    {"1st", Qt::Key_1, 0}, {"2nd", Qt::Key_2, 0},       {"3rd", Qt::Key_A, 0},
-    {"4th", Qt::Key_B, 0}, {"5th", Qt::Key_C, 1},       {"6th", Qt::Key_D, 2},
-    {"6 -> 5", Qt::Key_Backspace, 3}, {"5 -> 4", Qt::Key_Backspace, 3},
-    {"4 -> 3", Qt::Key_Backspace, 3}, {"4th again", Qt::Key_7, 3}, {"5th again", Qt::Key_8, 4},
+    {"1st", Qt::Key_1, 0},
+    {"2nd", Qt::Key_2, 0},
+    {"3rd", Qt::Key_A, 0},
+    {"4th", Qt::Key_B, 0},
+    {"5th", Qt::Key_C, 1},
+    {"6th", Qt::Key_D, 2},
+    {"6 -> 5", Qt::Key_Backspace, 3},
+    {"5 -> 4", Qt::Key_Backspace, 3},
+    {"4 -> 3", Qt::Key_Backspace, 3},
+    {"4th again", Qt::Key_7, 3},
+    {"5th again", Qt::Key_8, 4},
 };
 
 struct FieldCase {
@@ -29,8 +36,7 @@ struct FieldCase {
     std::string message; // empty: the field has no check
 };
 
-TEST_F(ConsoleForm, AddressFieldsReportEveryChangeBeyondFourCharacters)
-{
+TEST_F(ConsoleForm, AddressFieldsReportEveryChangeBeyondFourCharacters) {
     const FieldCase fields[] = {
         {"write address", IDC_WRITE_ADDR, "address error!"},
         {"read address", IDC_READ_ADDR, "Please enter a legitimate address!"},
@@ -63,8 +69,7 @@ struct WriteBackCase {
     std::size_t messages;
 };
 
-TEST_F(ConsoleForm, WriteAddressCheckPutsTheMembersBack)
-{
+TEST_F(ConsoleForm, WriteAddressCheckPutsTheMembersBack) {
     const WriteBackCase cases[] = {
         {"write address rewrites a number form", IDC_WRITE_ADDR, "07", "3", "7", "3", 0},
         {"read address leaves the text as typed", IDC_READ_ADDR, "07", "3", "07", "3", 0},

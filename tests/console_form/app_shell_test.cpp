@@ -1,4 +1,11 @@
 // The application object's start and the resources of the shell.
+#include "app/modbus_test_app.h"
+#include "console/modbus_test_dlg.h"
+#include "res/icons.h"
+#include "res/resource.h"
+#include "res/strings.h"
+#include "res/version.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -7,17 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/modbus_test_app.h"
-#include "console/modbus_test_dlg.h"
-#include "res/icons.h"
-#include "res/resource.h"
-#include "res/strings.h"
-#include "res/version.h"
-
 namespace {
 
-TEST(AppShell, InitInstanceRunsTheConsoleModallyThenEndsTheProgram)
-{
+TEST(AppShell, InitInstanceRunsTheConsoleModallyThenEndsTheProgram) {
     QPointer<QWidget> shown;
     bool isConsole = false;
     QTimer::singleShot(0, [&] {
@@ -36,8 +35,7 @@ TEST(AppShell, InitInstanceRunsTheConsoleModallyThenEndsTheProgram)
     EXPECT_TRUE(shown.isNull()); // the console lived on InitInstance's stack
 }
 
-TEST(AppShell, ResourcesHoldTheShellsTexts)
-{
+TEST(AppShell, ResourcesHoldTheShellsTexts) {
     const struct {
         const char* what;
         std::string actual;
@@ -46,7 +44,8 @@ TEST(AppShell, ResourcesHoldTheShellsTexts)
         {"system-menu entry", std::string(res::LoadString(IDS_ABOUTBOX)), "关于 Ravelin(&A)..."},
         {"no application title", std::string(res::LoadString(57344)), ""},
         {"version", res::VersionText(), "1.0.0.1"},
-        {"description", std::string(res::VersionValue("FileDescription")), "Ravelin Microsoft 基础类应用程序"},
+        {"description", std::string(res::VersionValue("FileDescription")),
+         "Ravelin Microsoft 基础类应用程序"},
         {"file version", std::string(res::VersionValue("FileVersion")), "1, 0, 0, 1"},
         {"original file", std::string(res::VersionValue("OriginalFilename")), "Ravelin.EXE"},
         {"product", std::string(res::VersionValue("ProductName")), "Ravelin 应用程序"},
@@ -59,14 +58,13 @@ TEST(AppShell, ResourcesHoldTheShellsTexts)
     std::vector<std::string> keys;
     for (const auto& entry : res::Version().strings)
         keys.emplace_back(entry.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"CompanyName", "FileDescription", "FileVersion", "InternalName",
-                                              "LegalTrademarks", "OriginalFilename", "ProductName",
-                                              "ProductVersion"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"CompanyName", "FileDescription", "FileVersion",
+                                              "InternalName", "LegalTrademarks", "OriginalFilename",
+                                              "ProductName", "ProductVersion"}));
     EXPECT_EQ(res::Version().translationCodePage, 1200);
 }
 
-TEST(AppShell, IconHasItsTwoImages)
-{
+TEST(AppShell, IconHasItsTwoImages) {
     const QIcon icon = res::LoadIcon(IDR_MAINFRAME);
     const QList<QSize> sizes = icon.availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));

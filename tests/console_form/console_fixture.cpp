@@ -1,11 +1,10 @@
 #include "tests/console_form/console_fixture.h"
 
-#include <QApplication>
-
 #include "dialog/message_box.h"
 
-void ConsoleForm::SetUp()
-{
+#include <QApplication>
+
+void ConsoleForm::SetUp() {
     dlg::SetMessageBoxHook([this](const dlg::MessageBoxRequest& request) {
         messages.push_back(request.text);
         return dlg::IDOK;
@@ -17,14 +16,12 @@ void ConsoleForm::SetUp()
     QApplication::processEvents();
 }
 
-void ConsoleForm::TearDown()
-{
+void ConsoleForm::TearDown() {
     console.reset();
     dlg::SetMessageBoxHook({});
 }
 
-void ConsoleForm::setText(int id, const std::string& value)
-{
+void ConsoleForm::setText(int id, const std::string& value) {
     console->setItemText(id, value);
     QApplication::processEvents();
 }

@@ -1,14 +1,13 @@
 // A console created without a modal loop, with every message box recorded instead of shown.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "console/modbus_test_dlg.h"
 
 #include <QWidget>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "console/modbus_test_dlg.h"
 
 // Reads and calls what the console keeps private.
 struct CModbusTestDlgProbe {

@@ -1,4 +1,8 @@
 // "Clear display", Enter and Esc, and the About box from the system menu.
+#include "app/about_dlg.h"
+#include "res/resource.h"
+#include "tests/console_form/console_fixture.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -10,14 +14,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/about_dlg.h"
-#include "res/resource.h"
-#include "tests/console_form/console_fixture.h"
-
 namespace {
 
-TEST_F(ConsoleForm, ClearDisplayEmptiesTheFourDisplaysOnly)
-{
+TEST_F(ConsoleForm, ClearDisplayEmptiesTheFourDisplaysOnly) {
     const int displays[] = {IDC_REQUEST, IDC_RESPONSE, IDC_INFO, IDC_READ_DATA};
     for (int id : displays)
         setText(id, "01 03 00 00\r\nsecond line");
@@ -54,10 +53,10 @@ struct KeyCase {
     std::size_t messages;
 };
 
-TEST_F(ConsoleForm, EnterAndEscapeFollowTheDialogManager)
-{
+TEST_F(ConsoleForm, EnterAndEscapeFollowTheDialogManager) {
     const KeyCase cases[] = {
-        {"Enter on a focused button presses it", IDC_CLEAR_DISPLAY, Qt::Key_Return, "1", true, 0, 0},
+        {"Enter on a focused button presses it", IDC_CLEAR_DISPLAY, Qt::Key_Return, "1", true, 0,
+         0},
         {"Enter in an edit with a bad read number", IDC_WRITE_ADDR, Qt::Key_Return, "", true, 0, 1},
         {"Enter in an edit with valid fields ends", IDC_WRITE_ADDR, Qt::Key_Return, "1", false,
          QDialog::Accepted, 0},
@@ -88,8 +87,8 @@ TEST_F(ConsoleForm, EnterAndEscapeFollowTheDialogManager)
 }
 
 // Runs `inspect` on the modal window that `open` brings up, then closes that window.
-void WithModalWindow(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect)
-{
+void WithModalWindow(const std::function<void()>& open,
+                     const std::function<void(QWidget*)>& inspect) {
     bool seen = false;
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -103,8 +102,7 @@ void WithModalWindow(const std::function<void()>& open, const std::function<void
     EXPECT_TRUE(seen);
 }
 
-TEST_F(ConsoleForm, AboutEntryOfTheSystemMenuShowsTheAboutBox)
-{
+TEST_F(ConsoleForm, AboutEntryOfTheSystemMenuShowsTheAboutBox) {
     QAction* about = console->systemMenu()->actions().back();
     WithModalWindow([&] { about->trigger(); },
                     [&](QWidget* modal) {
@@ -132,16 +130,16 @@ TEST_F(ConsoleForm, AboutEntryOfTheSystemMenuShowsTheAboutBox)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ConsoleForm, OnlyTheAboutCommandOpensTheAboutBox)
-{
+TEST_F(ConsoleForm, OnlyTheAboutCommandOpensTheAboutBox) {
     const struct {
         const char* name;
         int command;
     } cases[] = {{"IDM_ABOUTBOX", 0x0010}, {"low four bits are the platform's", 0x0013}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WithModalWindow([&] { probe().sysCommand(c.command); },
-                        [](QWidget* modal) { EXPECT_NE(dynamic_cast<CAboutDlg*>(modal), nullptr); });
+        WithModalWindow(
+            [&] { probe().sysCommand(c.command); },
+            [](QWidget* modal) { EXPECT_NE(dynamic_cast<CAboutDlg*>(modal), nullptr); });
     }
 }
 

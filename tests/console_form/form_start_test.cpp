@@ -1,15 +1,15 @@
 // What the console shows the moment it opens.
+#include "res/resource.h"
+#include "res/templates.h"
+#include "tests/console_form/console_fixture.h"
+#include "tests/support/scoped_env.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <vector>
-
-#include "res/resource.h"
-#include "res/templates.h"
-#include "tests/console_form/console_fixture.h"
-#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ struct FieldCase {
     std::string expected;
 };
 
-TEST_F(ConsoleForm, OpensWithTheDefaultsOfTheMembers)
-{
+TEST_F(ConsoleForm, OpensWithTheDefaultsOfTheMembers) {
     const std::vector<FieldCase> cases = {
         {"read address", IDC_READ_ADDR, "0"},
         {"write address", IDC_WRITE_ADDR, "0"},
@@ -53,8 +52,7 @@ struct ListCase {
     int selected;
 };
 
-TEST_F(ConsoleForm, ListsHoldTheirItemsInOrderWithTheStartSelection)
-{
+TEST_F(ConsoleForm, ListsHoldTheirItemsInOrderWithTheStartSelection) {
     const std::vector<ListCase> cases = {
         {"port, sorted", IDC_PORT, {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6"}, 0},
         {"baud", IDC_BAUD, {"1200", "2400", "9600", "19200", "38400", "56000", ""}, 2},
@@ -77,8 +75,7 @@ TEST_F(ConsoleForm, ListsHoldTheirItemsInOrderWithTheStartSelection)
     }
 }
 
-TEST_F(ConsoleForm, CommandSetStartsDisabledAndTheRestEnabled)
-{
+TEST_F(ConsoleForm, CommandSetStartsDisabledAndTheRestEnabled) {
     const struct {
         int id;
         bool enabled;
@@ -95,8 +92,7 @@ TEST_F(ConsoleForm, CommandSetStartsDisabledAndTheRestEnabled)
     EXPECT_FALSE(console->isChecked(IDC_WRITE_WORDS));
 }
 
-TEST_F(ConsoleForm, TabOrderIsTheTemplateOrder)
-{
+TEST_F(ConsoleForm, TabOrderIsTheTemplateOrder) {
     std::vector<int> expected;
     for (const auto& control : res::ModbusTestDialogTemplate().controls)
         if (control.id != dlg::IDC_STATIC)
@@ -113,27 +109,25 @@ TEST_F(ConsoleForm, TabOrderIsTheTemplateOrder)
     EXPECT_EQ(chain, expected);
 }
 
-TEST_F(ConsoleForm, FocusStartsOnThePortSelector)
-{
+TEST_F(ConsoleForm, FocusStartsOnThePortSelector) {
     QWidget* focused = console->focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(focused == widget(IDC_PORT) || widget(IDC_PORT)->isAncestorOf(focused));
 }
 
-TEST_F(ConsoleForm, LabelsNameTheFieldsTheyStandBefore)
-{
+TEST_F(ConsoleForm, LabelsNameTheFieldsTheyStandBefore) {
     const struct {
         const char* caption;
         int id;
     } cases[] = {
-        {"Serial No:", IDC_PORT},          {"Baud rate:", IDC_BAUD},
-        {"Parity bit:", IDC_PARITY},       {"Stop bit:", IDC_STOP_BITS},
-        {"Data bit:", IDC_DATA_BITS},      {"Register Address:", IDC_WRITE_ADDR},
-        {"Write Data:", IDC_WRITE_DATA},   {"Register Address", IDC_READ_ADDR},
-        {"Read Number", IDC_READ_COUNT},   {"Request", IDC_REQUEST},
-        {"Response:", IDC_RESPONSE},       {"Read Data", IDC_READ_DATA},
-        {"Information", IDC_INFO},         {"PLC Address:", IDC_PLC_ADDR},
-        {"Coil Address", IDC_COIL_ADDR},   {"Register number:", IDC_REG_COUNT},
+        {"Serial No:", IDC_PORT},        {"Baud rate:", IDC_BAUD},
+        {"Parity bit:", IDC_PARITY},     {"Stop bit:", IDC_STOP_BITS},
+        {"Data bit:", IDC_DATA_BITS},    {"Register Address:", IDC_WRITE_ADDR},
+        {"Write Data:", IDC_WRITE_DATA}, {"Register Address", IDC_READ_ADDR},
+        {"Read Number", IDC_READ_COUNT}, {"Request", IDC_REQUEST},
+        {"Response:", IDC_RESPONSE},     {"Read Data", IDC_READ_DATA},
+        {"Information", IDC_INFO},       {"PLC Address:", IDC_PLC_ADDR},
+        {"Coil Address", IDC_COIL_ADDR}, {"Register number:", IDC_REG_COUNT},
         {"Coil Type", IDC_COIL_TYPE},
     };
     const auto labels = console->findChildren<QLabel*>();
@@ -152,8 +146,7 @@ TEST_F(ConsoleForm, LabelsNameTheFieldsTheyStandBefore)
     EXPECT_TRUE(help->isReadOnly());
 }
 
-TEST_F(ConsoleForm, SystemMenuEndsWithTheAboutEntryAfterASeparator)
-{
+TEST_F(ConsoleForm, SystemMenuEndsWithTheAboutEntryAfterASeparator) {
     const QList<QAction*> actions = console->systemMenu()->actions();
     ASSERT_GE(actions.size(), 2);
     const QAction* about = actions.back();
@@ -162,8 +155,7 @@ TEST_F(ConsoleForm, SystemMenuEndsWithTheAboutEntryAfterASeparator)
     EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
 }
 
-TEST_F(ConsoleForm, WindowIconAndSerialBuffersAreSetUp)
-{
+TEST_F(ConsoleForm, WindowIconAndSerialBuffersAreSetUp) {
     const QList<QSize> sizes = console->windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
@@ -171,8 +163,7 @@ TEST_F(ConsoleForm, WindowIconAndSerialBuffersAreSetUp)
     EXPECT_EQ(console->comm().GetOutBufferSize(), 1024);
 }
 
-TEST_F(ConsoleForm, WriteWordsShowsItsWholeCaptionInItsPlace)
-{
+TEST_F(ConsoleForm, WriteWordsShowsItsWholeCaptionInItsPlace) {
     QWidget* box = widget(IDC_WRITE_WORDS);
     const auto place = dlg::DialogRectToPixels(16, 98, 56, 10, console->baseUnits());
     EXPECT_EQ(box->pos(), QPoint(place.x, place.y));
@@ -182,8 +173,7 @@ TEST_F(ConsoleForm, WriteWordsShowsItsWholeCaptionInItsPlace)
     EXPECT_LT(box->geometry().right(), widget(IDC_WRITE_DATA)->x()); // clear of its neighbour
 }
 
-TEST_F(ConsoleForm, PortItemsTellWhereTheirNameLeads)
-{
+TEST_F(ConsoleForm, PortItemsTellWhereTheirNameLeads) {
     const ravelin_test::ScopedEnv com3("RAVELIN_COM3", "/dev/ravelin-test-com3");
     CModbusTestDlg other;
     other.Create();

@@ -1,5 +1,5 @@
 // Widgets built from the template: kinds, places, tab order, names and buddies.
-#include <gtest/gtest.h>
+#include "tests/dialog/test_dialog.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -10,14 +10,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include "tests/dialog/test_dialog.h"
+#include <gtest/gtest.h>
 
 namespace dlgtest {
 namespace {
 
-std::vector<int> IdsInTemplateOrder()
-{
+std::vector<int> IdsInTemplateOrder() {
     std::vector<int> ids;
     for (const auto& control : TestTemplate().controls)
         if (control.id != dlg::IDC_STATIC)
@@ -25,8 +23,7 @@ std::vector<int> IdsInTemplateOrder()
     return ids;
 }
 
-TEST(DialogBuild, ControlsOfEachKind)
-{
+TEST(DialogBuild, ControlsOfEachKind) {
     TestDialog dialog;
     EXPECT_NE(qobject_cast<QLineEdit*>(dialog.item(IDC_NAME)), nullptr);
     EXPECT_NE(qobject_cast<QPlainTextEdit*>(dialog.item(IDC_DATA)), nullptr);
@@ -49,8 +46,7 @@ TEST(DialogBuild, ControlsOfEachKind)
     EXPECT_EQ(dialog.item(9999), nullptr);
 }
 
-TEST(DialogBuild, EveryControlIsAChildOfTheDialog)
-{
+TEST(DialogBuild, EveryControlIsAChildOfTheDialog) {
     TestDialog dialog;
     for (int id : IdsInTemplateOrder()) {
         SCOPED_TRACE(id);
@@ -64,13 +60,13 @@ TEST(DialogBuild, EveryControlIsAChildOfTheDialog)
         EXPECT_FALSE(child->objectName().startsWith(QStringLiteral("ctl")));
 }
 
-TEST(DialogBuild, PlacesFromDialogUnitsOfTheDialogFont)
-{
+TEST(DialogBuild, PlacesFromDialogUnitsOfTheDialogFont) {
     TestDialog dialog;
     const QFontMetrics metrics(dialog.font());
-    const auto expected = dlg::BaseUnitsFromFont(
-        metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")),
-        metrics.height());
+    const auto expected =
+        dlg::BaseUnitsFromFont(metrics.horizontalAdvance(QStringLiteral(
+                                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")),
+                               metrics.height());
     EXPECT_EQ(dialog.baseUnits().x, expected.x);
     EXPECT_EQ(dialog.baseUnits().y, expected.y);
     EXPECT_EQ(dialog.font().pointSize(), 9);
@@ -91,16 +87,14 @@ TEST(DialogBuild, PlacesFromDialogUnitsOfTheDialogFont)
     EXPECT_GE(port->maxVisibleItems(), 1);
 }
 
-TEST(DialogBuild, ChineseTextHasGlyphs)
-{
+TEST(DialogBuild, ChineseTextHasGlyphs) {
     TestDialog dialog;
     const QFontMetrics metrics(dialog.font());
     for (char32_t c : {U'新', U'宋', U'端', U'口'})
         EXPECT_TRUE(metrics.inFontUcs4(c)) << static_cast<unsigned>(c);
 }
 
-TEST(DialogBuild, TabOrderIsTemplateOrder)
-{
+TEST(DialogBuild, TabOrderIsTemplateOrder) {
     TestDialog dialog;
     const std::vector<int> expected = IdsInTemplateOrder();
     std::vector<int> chain;
@@ -119,27 +113,30 @@ TEST(DialogBuild, TabOrderIsTemplateOrder)
         EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
 }
 
-QLabel* BuddyLabelOf(const QWidget* control, const QWidget& dialog)
-{
+QLabel* BuddyLabelOf(const QWidget* control, const QWidget& dialog) {
     for (QLabel* label : dialog.findChildren<QLabel*>())
         if (label->buddy() == control)
             return label;
     return nullptr;
 }
 
-TEST(DialogBuild, AccessibleNamesAndBuddies)
-{
+TEST(DialogBuild, AccessibleNamesAndBuddies) {
     struct Case {
         int id;
         const char* name;
         const char* label; // the label that names it, or nullptr
     };
     const Case cases[] = {
-        {IDC_NAME, "Name", "&Name:"},       {IDC_COUNT, "Count", "Count:"},
-        {IDC_QUANTITY, "Quantity", "Quantity:"}, {IDC_DATA, "Data", "Data:"},
-        {IDC_HELP, "Help", nullptr},        {IDC_PORT, "端口", "端口:"},
-        {IDC_SPEED, "Speed", "Speed:"},     {IDC_WORDS, "Words", nullptr},
-        {IDC_APPLY, "Apply", nullptr},      {IDC_CLEAR, "Clear", nullptr},
+        {IDC_NAME, "Name", "&Name:"},
+        {IDC_COUNT, "Count", "Count:"},
+        {IDC_QUANTITY, "Quantity", "Quantity:"},
+        {IDC_DATA, "Data", "Data:"},
+        {IDC_HELP, "Help", nullptr},
+        {IDC_PORT, "端口", "端口:"},
+        {IDC_SPEED, "Speed", "Speed:"},
+        {IDC_WORDS, "Words", nullptr},
+        {IDC_APPLY, "Apply", nullptr},
+        {IDC_CLEAR, "Clear", nullptr},
     };
     TestDialog dialog;
     for (const Case& c : cases) {
@@ -160,8 +157,7 @@ TEST(DialogBuild, AccessibleNamesAndBuddies)
     }
 }
 
-TEST(DialogBuild, WindowFromTheTemplate)
-{
+TEST(DialogBuild, WindowFromTheTemplate) {
     TestDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dialog layer test"));
     const Qt::WindowFlags flags = dialog.windowFlags();

@@ -1,32 +1,30 @@
 // Combo boxes through the control object: sorted insertion, selection by index, edit text.
-#include <gtest/gtest.h>
+#include "tests/dialog/test_dialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-
-#include "tests/dialog/test_dialog.h"
+#include <gtest/gtest.h>
 
 namespace dlgtest {
 namespace {
 
-QStringList Items(const QComboBox* combo)
-{
+QStringList Items(const QComboBox* combo) {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
     return items;
 }
 
-TEST(ComboBox, SortedListInsertsInOrderIgnoringCase)
-{
+TEST(ComboBox, SortedListInsertsInOrderIgnoringCase) {
     TestDialog dialog;
     dialog.UpdateData(false);
     struct Step {
         const char* text;
         int index;
     };
-    const Step steps[] = {{"COM2", 0}, {"com1", 0}, {"COM10", 1}, {"Com1", 1}, {"01 Code", 0}, {"", 0}};
+    const Step steps[] = {{"COM2", 0}, {"com1", 0},    {"COM10", 1},
+                          {"Com1", 1}, {"01 Code", 0}, {"", 0}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.text);
         EXPECT_EQ(dialog.m_cbPort.AddString(step.text), step.index);
@@ -35,18 +33,17 @@ TEST(ComboBox, SortedListInsertsInOrderIgnoringCase)
     EXPECT_EQ(Items(qobject_cast<QComboBox*>(dialog.item(IDC_PORT))), expected);
 }
 
-TEST(ComboBox, UnsortedListKeepsTheOrderOfAdding)
-{
+TEST(ComboBox, UnsortedListKeepsTheOrderOfAdding) {
     TestDialog dialog;
     dialog.UpdateData(false);
     for (const char* text : {"9600", "1200", ""})
         dialog.m_cbSpeed.AddString(text);
-    EXPECT_EQ(Items(qobject_cast<QComboBox*>(dialog.item(IDC_SPEED))), (QStringList{"9600", "1200", ""}));
+    EXPECT_EQ(Items(qobject_cast<QComboBox*>(dialog.item(IDC_SPEED))),
+              (QStringList{"9600", "1200", ""}));
     EXPECT_EQ(dialog.m_cbSpeed.GetCount(), 3);
 }
 
-TEST(ComboBox, SelectionByIndex)
-{
+TEST(ComboBox, SelectionByIndex) {
     TestDialog dialog;
     dialog.UpdateData(false);
     for (const char* text : {"1200", "2400", "9600"})
@@ -67,8 +64,7 @@ TEST(ComboBox, SelectionByIndex)
     EXPECT_EQ(dialog.m_cbSpeed.GetWindowText(), "");
 }
 
-TEST(ComboBox, TypedTextIsTheWindowTextAndAddsNoItem)
-{
+TEST(ComboBox, TypedTextIsTheWindowTextAndAddsNoItem) {
     TestDialog dialog;
     dialog.CreateModeless();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -85,8 +81,7 @@ TEST(ComboBox, TypedTextIsTheWindowTextAndAddsNoItem)
     EXPECT_EQ(dialog.m_cbSpeed.GetWindowText(), "4800");
 }
 
-TEST(ComboBox, ToolTipAndEnable)
-{
+TEST(ComboBox, ToolTipAndEnable) {
     TestDialog dialog;
     dialog.UpdateData(false);
     dialog.m_cbPort.AddString("COM1");

@@ -1,8 +1,6 @@
 // Data exchange: the first failing field stops the transfer, shows its message and takes
 // the focus; fields before it are read, fields after it keep their members.
-#include <gtest/gtest.h>
-
-#include <cctype>
+#include "tests/dialog/test_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,8 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-
-#include "tests/dialog/test_dialog.h"
+#include <cctype>
+#include <gtest/gtest.h>
 
 namespace dlgtest {
 namespace {
@@ -37,8 +35,7 @@ struct Case {
 };
 
 // Test names and failures show the row, not its bytes.
-void PrintTo(const Case& c, std::ostream* os)
-{
+void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -47,24 +44,45 @@ void PrintTo(const Case& c, std::ostream* os)
 const Case kCases[] = {
     {"all valid", {"5", "7", "200"}, {true, nullptr, 0, 5, 7, 200, "typed note"}},
     {"blanks and signs", {" +5 ", " 12\t", "\t-0"}, {true, nullptr, 0, 5, 12, 0, "typed note"}},
-    {"minus zero parses, fails range", {"5", "-0", "200"}, {false, "Please enter an integer between 1 and 123.", IDC_QUANTITY, 5, 0, 1, "note0"}},
-    {"empty byte", {"", "7", "200"}, {false, "Please enter an integer.", IDC_COUNT, 1, 1, 1, "note0"}},
-    {"junk in byte", {"5x", "7", "200"}, {false, "Please enter an integer.", IDC_COUNT, 1, 1, 1, "note0"}},
-    {"256 in byte", {"256", "7", "200"}, {false, "Please enter an integer.", IDC_COUNT, 1, 1, 1, "note0"}},
-    {"byte below range is stored", {"0", "7", "200"}, {false, "Please enter an integer between 1 and 112.", IDC_COUNT, 0, 1, 1, "note0"}},
-    {"byte above range is stored", {"113", "7", "200"}, {false, "Please enter an integer between 1 and 112.", IDC_COUNT, 113, 1, 1, "note0"}},
-    {"int below range", {"5", "0", "200"}, {false, "Please enter an integer between 1 and 123.", IDC_QUANTITY, 5, 0, 1, "note0"}},
-    {"int above range", {"5", "124", "200"}, {false, "Please enter an integer between 1 and 123.", IDC_QUANTITY, 5, 124, 1, "note0"}},
-    {"int overflow", {"5", "2147483648", "200"}, {false, "Please enter an integer.", IDC_QUANTITY, 5, 1, 1, "note0"}},
+    {"minus zero parses, fails range",
+     {"5", "-0", "200"},
+     {false, "Please enter an integer between 1 and 123.", IDC_QUANTITY, 5, 0, 1, "note0"}},
+    {"empty byte",
+     {"", "7", "200"},
+     {false, "Please enter an integer.", IDC_COUNT, 1, 1, 1, "note0"}},
+    {"junk in byte",
+     {"5x", "7", "200"},
+     {false, "Please enter an integer.", IDC_COUNT, 1, 1, 1, "note0"}},
+    {"256 in byte",
+     {"256", "7", "200"},
+     {false, "Please enter an integer.", IDC_COUNT, 1, 1, 1, "note0"}},
+    {"byte below range is stored",
+     {"0", "7", "200"},
+     {false, "Please enter an integer between 1 and 112.", IDC_COUNT, 0, 1, 1, "note0"}},
+    {"byte above range is stored",
+     {"113", "7", "200"},
+     {false, "Please enter an integer between 1 and 112.", IDC_COUNT, 113, 1, 1, "note0"}},
+    {"int below range",
+     {"5", "0", "200"},
+     {false, "Please enter an integer between 1 and 123.", IDC_QUANTITY, 5, 0, 1, "note0"}},
+    {"int above range",
+     {"5", "124", "200"},
+     {false, "Please enter an integer between 1 and 123.", IDC_QUANTITY, 5, 124, 1, "note0"}},
+    {"int overflow",
+     {"5", "2147483648", "200"},
+     {false, "Please enter an integer.", IDC_QUANTITY, 5, 1, 1, "note0"}},
     {"byte without range: 0 fits", {"5", "7", "0"}, {true, nullptr, 0, 5, 7, 0, "typed note"}},
-    {"byte without range: 256 fails", {"5", "7", "256"}, {false, "Please enter an integer.", IDC_STATION, 5, 7, 1, "note0"}},
-    {"two bad fields: only the first", {"", "0", "999"}, {false, "Please enter an integer.", IDC_COUNT, 1, 1, 1, "note0"}},
+    {"byte without range: 256 fails",
+     {"5", "7", "256"},
+     {false, "Please enter an integer.", IDC_STATION, 5, 7, 1, "note0"}},
+    {"two bad fields: only the first",
+     {"", "0", "999"},
+     {false, "Please enter an integer.", IDC_COUNT, 1, 1, 1, "note0"}},
 };
 
 class DataExchangeTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(DataExchangeTest, FollowsTheFailureRules)
-{
+TEST_P(DataExchangeTest, FollowsTheFailureRules) {
     const Case& c = GetParam();
     MessageRecorder messages;
     TestDialog dialog;
@@ -94,17 +112,15 @@ TEST_P(DataExchangeTest, FollowsTheFailureRules)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DataExchangeTest, ::testing::ValuesIn(kCases),
-                         [](const auto& row) {
-                             std::string name = row.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, DataExchangeTest, ::testing::ValuesIn(kCases), [](const auto& row) {
+    std::string name = row.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
-TEST(DataExchange, WritesNumbersBackInPlainDecimal)
-{
+TEST(DataExchange, WritesNumbersBackInPlainDecimal) {
     TestDialog dialog;
     dialog.m_nCount = 7;
     dialog.m_nQuantity = -5;
@@ -123,8 +139,7 @@ TEST(DataExchange, WritesNumbersBackInPlainDecimal)
     EXPECT_EQ(dialog.itemText(IDC_QUANTITY), "12");
 }
 
-TEST(DataExchange, LineBreaksAreCrLfInMembersAndLfInWidgets)
-{
+TEST(DataExchange, LineBreaksAreCrLfInMembersAndLfInWidgets) {
     TestDialog dialog;
     dialog.m_strData = "first\r\nsecond";
     dialog.UpdateData(false);
@@ -140,11 +155,11 @@ TEST(DataExchange, LineBreaksAreCrLfInMembersAndLfInWidgets)
     EXPECT_EQ(dialog.m_strData, "a\r\nb\r\nc");
 
     dialog.setItemText(IDC_HELP, "x\r\ny");
-    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(dialog.item(IDC_HELP))->toPlainText(), QStringLiteral("x\ny"));
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(dialog.item(IDC_HELP))->toPlainText(),
+              QStringLiteral("x\ny"));
 }
 
-TEST(DataExchange, ControlsAreBoundOnTheFirstTransfer)
-{
+TEST(DataExchange, ControlsAreBoundOnTheFirstTransfer) {
     TestDialog dialog;
     EXPECT_EQ(dialog.m_cbPort.widget(), nullptr);
     dialog.UpdateData(false);

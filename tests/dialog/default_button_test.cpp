@@ -1,5 +1,5 @@
 // A box with a default OK button, an icon and labels without mnemonics, like an About box.
-#include <gtest/gtest.h>
+#include "tests/dialog/test_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -7,8 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
-
-#include "tests/dialog/test_dialog.h"
+#include <gtest/gtest.h>
 
 namespace dlgtest {
 namespace {
@@ -33,21 +32,20 @@ constexpr dlg::DialogTemplate kTemplate{
     100, "关于 Test", 235, 55, "宋体", 9, S::ModalFrame | S::Caption | S::SysMenu, kControls,
 };
 
-QLabel* LabelWithText(const QWidget& dialog, const QString& text)
-{
+QLabel* LabelWithText(const QWidget& dialog, const QString& text) {
     for (QLabel* label : dialog.findChildren<QLabel*>())
         if (label->text() == text)
             return label;
     return nullptr;
 }
 
-TEST(DefaultButton, EnterAnywhereButOnAnotherButtonPressesIt)
-{
+TEST(DefaultButton, EnterAnywhereButOnAnotherButtonPressesIt) {
     struct Case {
         int focus;
         bool ends;
     };
-    for (const Case c : {Case{IDC_PLAIN_CHECK, true}, Case{dlg::IDOK, true}, Case{IDC_OTHER, false}}) {
+    for (const Case c :
+         {Case{IDC_PLAIN_CHECK, true}, Case{dlg::IDOK, true}, Case{IDC_OTHER, false}}) {
         SCOPED_TRACE(c.focus);
         dlg::Dialog box(kTemplate);
         int others = 0;
@@ -64,8 +62,7 @@ TEST(DefaultButton, EnterAnywhereButOnAnotherButtonPressesIt)
     }
 }
 
-TEST(DefaultButton, OkAndEscapeEndTheBox)
-{
+TEST(DefaultButton, OkAndEscapeEndTheBox) {
     dlg::Dialog box(kTemplate);
     box.CreateModeless();
     qobject_cast<QPushButton*>(box.item(dlg::IDOK))->click();
@@ -80,8 +77,7 @@ TEST(DefaultButton, OkAndEscapeEndTheBox)
     EXPECT_EQ(again.result(), QDialog::Rejected);
 }
 
-TEST(StaticControls, MnemonicsAndIcon)
-{
+TEST(StaticControls, MnemonicsAndIcon) {
     QPixmap red(32, 32);
     red.fill(Qt::red);
     dlg::Dialog::setIconResource("test-icon", QIcon(red));
@@ -97,8 +93,7 @@ TEST(StaticControls, MnemonicsAndIcon)
     EXPECT_FALSE(box.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 }
 
-TEST(StaticControls, PlainCheckBoxWaitsForItsHandler)
-{
+TEST(StaticControls, PlainCheckBoxWaitsForItsHandler) {
     dlg::Dialog box(kTemplate);
     auto* check = qobject_cast<QCheckBox*>(box.item(IDC_PLAIN_CHECK));
     int clicks = 0;

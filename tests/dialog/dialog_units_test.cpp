@@ -1,12 +1,11 @@
 // Dialog units to pixels, checked against worked figures of the platform's arithmetic.
-#include <gtest/gtest.h>
-
 #include "dialog/dialog_units.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
-TEST(MulDiv, RoundsHalfAwayFromZero)
-{
+TEST(MulDiv, RoundsHalfAwayFromZero) {
     struct Case {
         int a, b, c, expected;
         const char* why;
@@ -31,8 +30,7 @@ TEST(MulDiv, RoundsHalfAwayFromZero)
     }
 }
 
-TEST(BaseUnits, AverageWidthFromTheAlphabet)
-{
+TEST(BaseUnits, AverageWidthFromTheAlphabet) {
     struct Case {
         int alphabet, height, x, y;
         const char* why;
@@ -52,8 +50,7 @@ TEST(BaseUnits, AverageWidthFromTheAlphabet)
     }
 }
 
-TEST(DialogRect, ConvertsEachAxisByItsBase)
-{
+TEST(DialogRect, ConvertsEachAxisByItsBase) {
     struct Case {
         int x, y, cx, cy;
         dlg::BaseUnits base;
@@ -76,12 +73,11 @@ TEST(DialogRect, ConvertsEachAxisByItsBase)
     }
 }
 
-TEST(DialogRect, SingleAxesMatchTheRect)
-{
+TEST(DialogRect, SingleAxesMatchTheRect) {
     const dlg::BaseUnits base{7, 15};
-    EXPECT_EQ(dlg::HorizontalToPixels(41, base), 72);  // 71.75
-    EXPECT_EQ(dlg::VerticalToPixels(8, base), 15);     // exact
-    EXPECT_EQ(dlg::VerticalToPixels(21, base), 39);    // 39.375
+    EXPECT_EQ(dlg::HorizontalToPixels(41, base), 72); // 71.75
+    EXPECT_EQ(dlg::VerticalToPixels(8, base), 15);    // exact
+    EXPECT_EQ(dlg::VerticalToPixels(21, base), 39);   // 39.375
 }
 
 } // namespace

@@ -1,13 +1,12 @@
 // The dialog manager's keys: Enter presses a focused push button and is the dialog's OK
 // everywhere else; Esc and the close box end the dialog at once.
-#include <gtest/gtest.h>
+#include "tests/dialog/test_dialog.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
-
-#include "tests/dialog/test_dialog.h"
+#include <gtest/gtest.h>
 
 namespace dlgtest {
 namespace {
@@ -21,8 +20,7 @@ struct EnterCase {
 };
 
 // Test names and failures show the row, not its bytes.
-void PrintTo(const EnterCase& c, std::ostream* os)
-{
+void PrintTo(const EnterCase& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -38,8 +36,7 @@ const EnterCase kEnterCases[] = {
 
 class EnterKey : public ::testing::TestWithParam<EnterCase> {};
 
-TEST_P(EnterKey, PressesTheButtonOrRunsOk)
-{
+TEST_P(EnterKey, PressesTheButtonOrRunsOk) {
     const EnterCase& c = GetParam();
     MessageRecorder messages;
     TestDialog dialog;
@@ -68,8 +65,7 @@ TEST_P(EnterKey, PressesTheButtonOrRunsOk)
 INSTANTIATE_TEST_SUITE_P(Rows, EnterKey, ::testing::ValuesIn(kEnterCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(Keyboard, EscapeEndsAtOnceEvenWithBadFields)
-{
+TEST(Keyboard, EscapeEndsAtOnceEvenWithBadFields) {
     MessageRecorder messages;
     TestDialog dialog;
     dialog.CreateModeless();
@@ -83,8 +79,7 @@ TEST(Keyboard, EscapeEndsAtOnceEvenWithBadFields)
     EXPECT_TRUE(messages.requests.empty());
 }
 
-TEST(Keyboard, CloseBoxEndsAtOnce)
-{
+TEST(Keyboard, CloseBoxEndsAtOnce) {
     MessageRecorder messages;
     TestDialog dialog;
     dialog.CreateModeless();
@@ -96,8 +91,7 @@ TEST(Keyboard, CloseBoxEndsAtOnce)
     EXPECT_TRUE(messages.requests.empty());
 }
 
-TEST(Keyboard, CtrlEnterBreaksTheLineInAMultiLineEdit)
-{
+TEST(Keyboard, CtrlEnterBreaksTheLineInAMultiLineEdit) {
     TestDialog dialog;
     dialog.CreateModeless();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -112,8 +106,7 @@ TEST(Keyboard, CtrlEnterBreaksTheLineInAMultiLineEdit)
 }
 
 // The modal loop: OnInitDialog fills the controls and focuses the first tab stop.
-TEST(DoModal, InitialisesFocusesAndReturnsTheEndingButton)
-{
+TEST(DoModal, InitialisesFocusesAndReturnsTheEndingButton) {
     struct Case {
         Qt::Key key;
         int result;

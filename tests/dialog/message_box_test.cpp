@@ -1,26 +1,23 @@
 // Message boxes: captioned with the application title, owned by the active dialog,
 // OK only with the exclamation icon; handler errors end up in one.
-#include <gtest/gtest.h>
+#include "tests/dialog/test_dialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <stdexcept>
-
-#include "tests/dialog/test_dialog.h"
 
 namespace dlgtest {
 namespace {
 
-TEST(MessageBox, ApplicationTitleIsTheExecutableName)
-{
+TEST(MessageBox, ApplicationTitleIsTheExecutableName) {
     EXPECT_EQ(dlg::ApplicationTitle(), "test_dialog");
 }
 
-TEST(MessageBox, HookSeesCaptionOwnerAndText)
-{
+TEST(MessageBox, HookSeesCaptionOwnerAndText) {
     MessageRecorder messages;
     TestDialog dialog;
     dialog.CreateModeless();
@@ -32,8 +29,7 @@ TEST(MessageBox, HookSeesCaptionOwnerAndText)
     EXPECT_EQ(messages.requests[0].text, "address error!");
 }
 
-TEST(MessageBox, OwnerIsTheTopDialog)
-{
+TEST(MessageBox, OwnerIsTheTopDialog) {
     MessageRecorder messages;
     TestDialog console;
     console.CreateModeless();
@@ -49,8 +45,7 @@ TEST(MessageBox, OwnerIsTheTopDialog)
 }
 
 // Without a hook the real box comes up, modal over the dialog.
-TEST(MessageBox, RealBoxIsAnOkOnlyWarning)
-{
+TEST(MessageBox, RealBoxIsAnOkOnlyWarning) {
     TestDialog dialog;
     dialog.CreateModeless();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -82,8 +77,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-TEST(Dispatch, ShowsTheErrorAndEndsTheHandler)
-{
+TEST(Dispatch, ShowsTheErrorAndEndsTheHandler) {
     MessageRecorder messages;
     TestDialog dialog;
     dialog.CreateModeless();
@@ -94,7 +88,8 @@ TEST(Dispatch, ShowsTheErrorAndEndsTheHandler)
     });
     qobject_cast<QPushButton*>(dialog.item(IDC_APPLY))->click();
     EXPECT_FALSE(after);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"COM7 (/dev/ttyS6): No such file or directory"});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"COM7 (/dev/ttyS6): No such file or directory"});
     EXPECT_EQ(messages.requests[0].owner, &dialog);
     EXPECT_TRUE(dialog.isVisible()); // the dialog carries on
 

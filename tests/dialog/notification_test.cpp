@@ -1,17 +1,15 @@
 // Text-change notifications: every change, typed or set, except identical texts and the
 // writes of a transfer, so a handler that transfers data does not call itself again.
-#include <gtest/gtest.h>
+#include "tests/dialog/test_dialog.h"
 
 #include <QLineEdit>
 #include <QTest>
-
-#include "tests/dialog/test_dialog.h"
+#include <gtest/gtest.h>
 
 namespace dlgtest {
 namespace {
 
-TEST(TextChanged, FiresOnTypingAndOnSetText)
-{
+TEST(TextChanged, FiresOnTypingAndOnSetText) {
     TestDialog dialog;
     dialog.CreateModeless();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -28,8 +26,7 @@ TEST(TextChanged, FiresOnTypingAndOnSetText)
     EXPECT_EQ(changes, 4);
 }
 
-TEST(TextChanged, HandlerThatTransfersBothWaysRunsOncePerKeystroke)
-{
+TEST(TextChanged, HandlerThatTransfersBothWaysRunsOncePerKeystroke) {
     MessageRecorder messages;
     TestDialog dialog;
     dialog.CreateModeless();
@@ -51,8 +48,7 @@ TEST(TextChanged, HandlerThatTransfersBothWaysRunsOncePerKeystroke)
     EXPECT_TRUE(messages.requests.empty());
 }
 
-TEST(TextChanged, BadFieldIsReportedOnEveryKeystroke)
-{
+TEST(TextChanged, BadFieldIsReportedOnEveryKeystroke) {
     MessageRecorder messages;
     TestDialog dialog;
     dialog.CreateModeless();
@@ -61,12 +57,12 @@ TEST(TextChanged, BadFieldIsReportedOnEveryKeystroke)
     dialog.setItemText(IDC_COUNT, "0");
     dialog.focusItem(IDC_NAME);
     QTest::keyClicks(dialog.item(IDC_NAME), "ab");
-    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Please enter an integer between 1 and 112.",
-                                                          "Please enter an integer between 1 and 112."}));
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Please enter an integer between 1 and 112.",
+                                        "Please enter an integer between 1 and 112."}));
 }
 
-TEST(Redraw, PaintsAVisibleDialogNow)
-{
+TEST(Redraw, PaintsAVisibleDialogNow) {
     TestDialog dialog;
     dialog.CreateModeless();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -75,8 +71,7 @@ TEST(Redraw, PaintsAVisibleDialogNow)
     EXPECT_EQ(dialog.itemText(IDC_NOTE), "painted");
 }
 
-TEST(ItemAccess, EnableShowCheck)
-{
+TEST(ItemAccess, EnableShowCheck) {
     TestDialog dialog;
     dialog.enableItem(IDC_CLEAR, false);
     EXPECT_FALSE(dialog.isItemEnabled(IDC_CLEAR));

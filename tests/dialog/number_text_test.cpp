@@ -1,9 +1,8 @@
 // Decimal text of the numeric fields: what is a whole number and what fits.
-#include <gtest/gtest.h>
-
-#include <optional>
-
 #include "dialog/number_text.h"
+
+#include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -13,8 +12,7 @@ struct ByteCase {
     const char* why;
 };
 
-TEST(ParseByteText, AcceptsWholeDecimalsThatFit)
-{
+TEST(ParseByteText, AcceptsWholeDecimalsThatFit) {
     const ByteCase cases[] = {
         {"0", 0, "zero"},
         {"255", 255, "top of the type"},
@@ -52,8 +50,7 @@ struct IntCase {
     const char* why;
 };
 
-TEST(ParseIntText, AcceptsTheWholeSigned32BitRange)
-{
+TEST(ParseIntText, AcceptsTheWholeSigned32BitRange) {
     const IntCase cases[] = {
         {"2147483647", 2147483647LL, "top of the type"},
         {"-2147483648", -2147483648LL, "bottom of the type"},

@@ -1,6 +1,6 @@
 // The system menu: an appended entry comes last after a separator and reaches
 // OnSysCommand; Alt+Space and a right click on the background open the menu.
-#include <gtest/gtest.h>
+#include "tests/dialog/test_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,8 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
-
-#include "tests/dialog/test_dialog.h"
+#include <gtest/gtest.h>
 
 namespace dlgtest {
 namespace {
@@ -18,8 +17,7 @@ constexpr int IDM_TEST = 0x0010;
 
 class SystemMenu : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dialog.appendSystemMenuItem(IDM_TEST, "关于 Test(&A)...");
         dialog.CreateModeless();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -27,8 +25,7 @@ protected:
     void TearDown() override { dialog.systemMenu()->hide(); }
 
     // A right click as the window system delivers it: to the widget under the cursor.
-    void rightClickAt(QWidget* target, QPoint pos)
-    {
+    void rightClickAt(QWidget* target, QPoint pos) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
         QApplication::sendEvent(target, &event);
     }
@@ -36,31 +33,27 @@ protected:
     TestDialog dialog;
 };
 
-TEST_F(SystemMenu, EntryIsLastAfterASeparator)
-{
+TEST_F(SystemMenu, EntryIsLastAfterASeparator) {
     const QList<QAction*> actions = dialog.systemMenu()->actions();
     ASSERT_GE(actions.size(), 2);
     EXPECT_EQ(actions.back()->text(), QStringLiteral("关于 Test(&A)..."));
     EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
 }
 
-TEST_F(SystemMenu, ChoosingTheEntryCallsOnSysCommand)
-{
+TEST_F(SystemMenu, ChoosingTheEntryCallsOnSysCommand) {
     dialog.systemMenu()->actions().back()->trigger();
     EXPECT_EQ(dialog.sysCommands, std::vector<int>{IDM_TEST});
     EXPECT_TRUE(dialog.isVisible());
 }
 
-TEST_F(SystemMenu, AltSpaceOpensIt)
-{
+TEST_F(SystemMenu, AltSpaceOpensIt) {
     dialog.focusItem(IDC_NAME);
     QTest::keyClick(dialog.item(IDC_NAME), Qt::Key_Space, Qt::AltModifier);
     EXPECT_TRUE(dialog.systemMenu()->isVisible());
     EXPECT_EQ(dialog.itemText(IDC_NAME), "n0"); // the key did not reach the edit
 }
 
-TEST_F(SystemMenu, RightClickOnTheBackgroundOpensIt)
-{
+TEST_F(SystemMenu, RightClickOnTheBackgroundOpensIt) {
     const QPoint empty(dialog.width() - 2, dialog.height() - 2);
     ASSERT_EQ(dialog.childAt(empty), nullptr);
     rightClickAt(&dialog, empty);
@@ -68,8 +61,7 @@ TEST_F(SystemMenu, RightClickOnTheBackgroundOpensIt)
 }
 
 // Labels and frames let the mouse through: the click lands on the dialog itself.
-TEST_F(SystemMenu, RightClickOnALabelCountsAsBackground)
-{
+TEST_F(SystemMenu, RightClickOnALabelCountsAsBackground) {
     QLabel* label = nullptr;
     for (QLabel* candidate : dialog.findChildren<QLabel*>())
         if (candidate->text() == QStringLiteral("Count:"))
@@ -81,15 +73,13 @@ TEST_F(SystemMenu, RightClickOnALabelCountsAsBackground)
     EXPECT_TRUE(dialog.systemMenu()->isVisible());
 }
 
-TEST_F(SystemMenu, RightClickOnAControlDoesNot)
-{
+TEST_F(SystemMenu, RightClickOnAControlDoesNot) {
     QWidget* button = dialog.item(IDC_APPLY);
     rightClickAt(button, QPoint(2, 2));
     EXPECT_FALSE(dialog.systemMenu()->isVisible());
 }
 
-TEST_F(SystemMenu, StandardCloseEntryEndsTheDialog)
-{
+TEST_F(SystemMenu, StandardCloseEntryEndsTheDialog) {
     for (QAction* action : dialog.systemMenu()->actions())
         if (action->data().toInt() == dlg::SC_CLOSE)
             action->trigger();

@@ -9,7 +9,8 @@ namespace S = dlg::Style;
 namespace {
 
 constexpr std::uint32_t kEdit = S::Border | S::TabStop | S::AutoHScroll;
-constexpr std::uint32_t kMultiLine = S::Border | S::TabStop | S::MultiLine | S::AutoVScroll | S::VScroll;
+constexpr std::uint32_t kMultiLine =
+    S::Border | S::TabStop | S::MultiLine | S::AutoVScroll | S::VScroll;
 
 constexpr ControlTemplate kControls[] = {
     {dlg::IDC_STATIC, Kind::GroupBox, "Settings", 4, 4, 232, 120, S::None},
@@ -37,22 +38,25 @@ constexpr ControlTemplate kControls[] = {
 };
 
 constexpr dlg::DialogTemplate kTemplate{
-    900, "Dialog layer test", 240, 175, "新宋体", 9,
+    900,
+    "Dialog layer test",
+    240,
+    175,
+    "新宋体",
+    9,
     S::Caption | S::SysMenu | S::MinimizeBox | S::MaximizeBox | S::ModalFrame | S::AppWindow,
     kControls,
 };
 
 } // namespace
 
-const dlg::DialogTemplate& TestTemplate()
-{
+const dlg::DialogTemplate& TestTemplate() {
     return kTemplate;
 }
 
 TestDialog::TestDialog(QWidget* parent) : dlg::Dialog(kTemplate, parent) {}
 
-void TestDialog::DoDataExchange(dlg::DataExchange& dx)
-{
+void TestDialog::DoDataExchange(dlg::DataExchange& dx) {
     dlg::DDX_Control(dx, IDC_PORT, m_cbPort);
     dlg::DDX_Control(dx, IDC_SPEED, m_cbSpeed);
     dlg::DDX_Control(dx, IDC_APPLY, m_btnApply);
@@ -66,33 +70,28 @@ void TestDialog::DoDataExchange(dlg::DataExchange& dx)
     dlg::DDX_Text(dx, IDC_DATA, m_strData);
 }
 
-void TestDialog::OnOK()
-{
+void TestDialog::OnOK() {
     ++okCount;
     dlg::Dialog::OnOK();
 }
 
-void TestDialog::OnSysCommand(int commandId)
-{
+void TestDialog::OnSysCommand(int commandId) {
     sysCommands.push_back(commandId);
     dlg::Dialog::OnSysCommand(commandId);
 }
 
-MessageRecorder::MessageRecorder()
-{
+MessageRecorder::MessageRecorder() {
     dlg::SetMessageBoxHook([this](const dlg::MessageBoxRequest& request) {
         requests.push_back(request);
         return dlg::IDOK;
     });
 }
 
-MessageRecorder::~MessageRecorder()
-{
+MessageRecorder::~MessageRecorder() {
     dlg::SetMessageBoxHook({});
 }
 
-std::vector<std::string> MessageRecorder::texts() const
-{
+std::vector<std::string> MessageRecorder::texts() const {
     std::vector<std::string> result;
     for (const auto& request : requests)
         result.push_back(request.text);

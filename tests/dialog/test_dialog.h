@@ -1,14 +1,14 @@
 // A small form of our own for the dialog layer's tests, and a message-box recorder.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "dialog/controls.h"
 #include "dialog/data_exchange.h"
 #include "dialog/dialog.h"
 #include "dialog/message_box.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace dlgtest {
 

@@ -26,7 +26,9 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
 
 } // namespace
 
-bool ChildProcess::CanDropPrivileges() { return ::geteuid() != 0 || ::access(kSetpriv, X_OK) == 0; }
+bool ChildProcess::CanDropPrivileges() {
+    return ::geteuid() != 0 || ::access(kSetpriv, X_OK) == 0;
+}
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool asNobody) {
     std::vector<std::string> args;
@@ -76,7 +78,8 @@ std::string ChildProcess::readUntil(const std::string& marker, int timeoutMs) {
     std::string got;
     while (out_ >= 0) {
         const std::size_t line = got.find(marker);
-        if (!marker.empty() && line != std::string::npos && got.find('\n', line) != std::string::npos)
+        if (!marker.empty() && line != std::string::npos &&
+            got.find('\n', line) != std::string::npos)
             break;
         pollfd pfd{out_, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, MillisecondsLeft(deadline));

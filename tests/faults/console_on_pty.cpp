@@ -1,13 +1,13 @@
 #include "tests/faults/console_on_pty.h"
 
+#include "dialog/message_box.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
-
-#include "dialog/message_box.h"
 
 void RunEventsUntil(const std::function<bool()>& done, int capMs) {
     QEventLoop loop;

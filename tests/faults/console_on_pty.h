@@ -2,19 +2,18 @@
 // again, message boxes counted, the wait shortened.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "console/modbus_test_dlg.h"
 #include "tests/faults/line_peer.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/scoped_env.h"
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 struct CModbusTestDlgProbe {
     static bool anyPendingFlag(const CModbusTestDlg& dlg) {
@@ -29,7 +28,9 @@ struct Command {
     int button;
     const char* request; // as it goes out with the start-up form (printed frames)
 };
-inline void PrintTo(const Command& command, std::ostream* os) { *os << command.name; }
+inline void PrintTo(const Command& command, std::ostream* os) {
+    *os << command.name;
+}
 inline constexpr Command kCommands[] = {
     {"WriteRegister", 1006, "01 06 00 00 12 34 84 BD"},
     {"ReadRegister", 1008, "01 03 00 00 00 01 84 0A"},
@@ -73,7 +74,9 @@ protected:
     // One command against a peer that answers its one request with `answer` (pressed
     // again after a miss, see above).
     Bytes exchange(int button, const PeerAnswer& answer);
-    Bytes exchange(int button, const Bytes& reply) { return exchange(button, PeerAnswer{{{reply}}}); }
+    Bytes exchange(int button, const Bytes& reply) {
+        return exchange(button, PeerAnswer{{{reply}}});
+    }
     void waitForResponseLength(std::size_t chars);
 
     std::vector<std::string> takeBoxes();
@@ -90,5 +93,5 @@ private:
     Bytes exchangeOnce(int button, const PeerAnswer& answer);
 };
 
-#define EXPECT_CONTAINS(text, part) \
+#define EXPECT_CONTAINS(text, part)                                                                \
     EXPECT_NE(std::string(text).find(part), std::string::npos) << "in: " << (text)

@@ -2,13 +2,13 @@
 // came of it: "box: <text>" per message box, then "open: 1|0" and "commands: 1|0".
 // With --hold it keeps the port open until its standard input closes. The open-error
 // tests run it as another user, where a root test process cannot see the failure.
+#include "console/modbus_test_dlg.h"
+#include "dialog/message_box.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <iostream>
 #include <string>
-
-#include "console/modbus_test_dlg.h"
-#include "dialog/message_box.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

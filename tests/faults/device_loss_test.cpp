@@ -1,10 +1,10 @@
 // The device vanishes: during the wait, while the port is merely open, and a hundred
 // times in a row. Each loss ends in one message and a port reported closed; a new
 // device and "Open the serial port" make the next command correct again.
+#include "tests/faults/console_on_pty.h"
+
 #include <ctime>
 #include <filesystem>
-
-#include "tests/faults/console_on_pty.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ std::size_t OpenDescriptors() {
     std::size_t count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
-        count += std::filesystem::read_symlink(entry.path(), error).string() != "anon_inode:[eventfd]";
+        count +=
+            std::filesystem::read_symlink(entry.path(), error).string() != "anon_inode:[eventfd]";
     }
     return count;
 }
@@ -59,7 +60,8 @@ protected:
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall0;
         const double cpu = ProcessCpuSeconds() - cpu0;
         EXPECT_LT(cpu, 0.10 * wall.count());
-        RecordProperty("cpu_percent_while_gone_" + label, std::to_string(100.0 * cpu / wall.count()));
+        RecordProperty("cpu_percent_while_gone_" + label,
+                       std::to_string(100.0 * cpu / wall.count()));
     }
 
     // A new device, "Open the serial port", and a read that is correct.
@@ -93,7 +95,8 @@ TEST_F(DeviceLoss, DuringTheWaitEveryCommandEndsInOneMessage) {
 TEST_F(DeviceLoss, WhileThePortIsOpenTheNextCommandEndsInOneMessage) {
     for (const bool eventLoopRuns : {true, false}) {
         for (const Command& command : kCommands) {
-            SCOPED_TRACE(std::string(command.name) + (eventLoopRuns ? " after events" : " at once"));
+            SCOPED_TRACE(std::string(command.name) +
+                         (eventLoopRuns ? " after events" : " at once"));
             openPort();
             const std::string path = pty().slavePath();
             pty().closeMaster();

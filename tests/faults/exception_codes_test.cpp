@@ -1,8 +1,8 @@
 // Every exception code, 1 to 255, in the standard exception reply (slave, function + 0x80,
 // code, CRC) to each of the seven commands: each one is classified as an exception.
-#include <atomic>
-
 #include "tests/faults/console_on_pty.h"
+
+#include <atomic>
 
 namespace {
 

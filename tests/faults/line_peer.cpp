@@ -7,7 +7,9 @@
 
 namespace {
 
-unsigned Word(const Bytes& frame, std::size_t at) { return frame[at] * 256U + frame[at + 1]; }
+unsigned Word(const Bytes& frame, std::size_t at) {
+    return frame[at] * 256U + frame[at + 1];
+}
 
 } // namespace
 

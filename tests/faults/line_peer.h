@@ -2,6 +2,9 @@
 // what the console sends into request frames, checks each one, and answers as told.
 #pragma once
 
+#include "tests/support/frame_text.h"
+#include "tests/support/pty_pair.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -9,9 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "tests/support/frame_text.h"
-#include "tests/support/pty_pair.h"
 
 // What the device does with one request: the steps in order, then maybe vanish.
 struct PeerStep {

@@ -51,7 +51,9 @@ const TypedRow kTypedRows[] = {
     {"StopBitsTwo", kStopBits, "2", nullptr, 4800, 2},
 };
 
-void PrintTo(const TypedRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const TypedRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class TypedSettings : public ConsoleOnPty, public ::testing::WithParamInterface<TypedRow> {
 protected:

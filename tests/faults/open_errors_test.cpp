@@ -1,13 +1,13 @@
-// Ports that cannot be had: missing or no terminal, without permission, held by another program. Each
-// "Open the serial port" ends in one message that says why, with the port closed and the
+// Ports that cannot be had: missing or no terminal, without permission, held by another program.
+// Each "Open the serial port" ends in one message that says why, with the port closed and the
 // command set still disabled. Root opens anything and ignores exclusive mode, so the last
 // two run the real console (console_probe) as the unprivileged user nobody.
+#include "tests/faults/child_process.h"
+#include "tests/faults/console_on_pty.h"
+
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "tests/faults/child_process.h"
-#include "tests/faults/console_on_pty.h"
 
 namespace {
 
@@ -44,11 +44,11 @@ ProbeResult RunProbeAsNobody() {
     return ParseProbe(probe.finish(20000));
 }
 
-#define SKIP_WITHOUT_SETPRIV()                                           \
-    do {                                                                 \
-        if (!ChildProcess::CanDropPrivileges()) {                        \
-            GTEST_SKIP() << "setpriv is needed to run the probe as nobody"; \
-        }                                                                \
+#define SKIP_WITHOUT_SETPRIV()                                                                     \
+    do {                                                                                           \
+        if (!ChildProcess::CanDropPrivileges()) {                                                  \
+            GTEST_SKIP() << "setpriv is needed to run the probe as nobody";                        \
+        }                                                                                          \
     } while (false)
 
 TEST_F(OpenErrors, PortThatIsNoSerialPortIsOneMessageNamingIt) {

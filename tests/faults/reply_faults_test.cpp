@@ -15,8 +15,12 @@ Bytes Join(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-Bytes Head(const Bytes& bytes, std::size_t n) { return Bytes(bytes.begin(), bytes.begin() + n); }
-Bytes Tail(const Bytes& bytes, std::size_t n) { return Bytes(bytes.begin() + n, bytes.end()); }
+Bytes Head(const Bytes& bytes, std::size_t n) {
+    return Bytes(bytes.begin(), bytes.begin() + n);
+}
+Bytes Tail(const Bytes& bytes, std::size_t n) {
+    return Bytes(bytes.begin() + n, bytes.end());
+}
 
 constexpr int kWaitMs = 100;
 constexpr int kLateMs = kWaitMs + 200; // surely after the console has read the reply
@@ -31,19 +35,42 @@ struct ReplyRow {
     const char* readData;
 };
 
-void PrintTo(const ReplyRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ReplyRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 const ReplyRow kRows[] = {
     // Bytes before the reply push its CRC past the place where the check looks.
-    {"NoiseBeforeARead", 1008, kReadRequest, Join(Frame("00 FF 55"), kReadReply), {},
-     "CRC checksum error!\r\n", ""},
-    {"NoiseBeforeAWriteEcho", 1006, kWriteRequest, Join(Frame("FF"), kWriteRequest), {},
-     "CRC checksum error!\r\n", ""},
+    {"NoiseBeforeARead",
+     1008,
+     kReadRequest,
+     Join(Frame("00 FF 55"), kReadReply),
+     {},
+     "CRC checksum error!\r\n",
+     ""},
+    {"NoiseBeforeAWriteEcho",
+     1006,
+     kWriteRequest,
+     Join(Frame("FF"), kWriteRequest),
+     {},
+     "CRC checksum error!\r\n",
+     ""},
     // The missing CRC bytes are the store's CC fill.
     {"ReadCutShort", 1008, kReadRequest, Head(kReadReply, 5), {}, "CRC checksum error!\r\n", ""},
-    {"WriteEchoCutShort", 1006, kWriteRequest, Head(kWriteRequest, 6), {}, "CRC checksum error!\r\n",
+    {"WriteEchoCutShort",
+     1006,
+     kWriteRequest,
+     Head(kWriteRequest, 6),
+     {},
+     "CRC checksum error!\r\n",
      ""},
-    {"NothingButTheSlaveAddress", 1008, kReadRequest, Frame("01"), {}, "CRC checksum error!\r\n", ""},
+    {"NothingButTheSlaveAddress",
+     1008,
+     kReadRequest,
+     Frame("01"),
+     {},
+     "CRC checksum error!\r\n",
+     ""},
     // Judged on what had come when the wait ended; the rest only extends the Response.
     {"ReadSplitAcrossTheEndOfTheWait", 1008, kReadRequest, Head(kReadReply, 4), Tail(kReadReply, 4),
      "CRC checksum error!\r\n", ""},
@@ -51,17 +78,42 @@ const ReplyRow kRows[] = {
      Tail(kWriteRequest, 3), "CRC checksum error!\r\n", ""},
     // An RS-485 adapter that echoes: for a read the echo's bytes sit where the reply's
     // CRC is looked for; for a write the echo of the request IS a correct echo reply.
-    {"EchoBeforeAReadReply", 1008, kReadRequest, Join(kReadRequest, kReadReply), {},
-     "CRC checksum error!\r\n", ""},
-    {"EchoBeforeAWriteReply", 1006, kWriteRequest, Join(kWriteRequest, kWriteRequest), {},
-     "Correct!\r\n", ""},
+    {"EchoBeforeAReadReply",
+     1008,
+     kReadRequest,
+     Join(kReadRequest, kReadReply),
+     {},
+     "CRC checksum error!\r\n",
+     ""},
+    {"EchoBeforeAWriteReply",
+     1006,
+     kWriteRequest,
+     Join(kWriteRequest, kWriteRequest),
+     {},
+     "Correct!\r\n",
+     ""},
     // The address byte is not compared: another slave's well-formed reply is correct.
-    {"ReadReplyFromSlave2", 1008, kReadRequest, WithTestCrc(Frame("02 03 02 AB CD")), {},
-     "Correct!\r\n", "R 0000 " COLON "ABCD\t\r\n"},
-    {"WriteEchoFromSlave2", 1006, kWriteRequest, WithTestCrc(Frame("02 06 00 00 12 34")), {},
-     "Correct!\r\n", ""},
-    {"ExceptionFromSlave9", 1008, kReadRequest, WithTestCrc(Frame("09 83 02")), {},
-     "Function returns an Error Code!\r\n", ""},
+    {"ReadReplyFromSlave2",
+     1008,
+     kReadRequest,
+     WithTestCrc(Frame("02 03 02 AB CD")),
+     {},
+     "Correct!\r\n",
+     "R 0000 " COLON "ABCD\t\r\n"},
+    {"WriteEchoFromSlave2",
+     1006,
+     kWriteRequest,
+     WithTestCrc(Frame("02 06 00 00 12 34")),
+     {},
+     "Correct!\r\n",
+     ""},
+    {"ExceptionFromSlave9",
+     1008,
+     kReadRequest,
+     WithTestCrc(Frame("09 83 02")),
+     {},
+     "Function returns an Error Code!\r\n",
+     ""},
 };
 
 class ReplyFaults : public ConsoleOnPty, public ::testing::WithParamInterface<ReplyRow> {

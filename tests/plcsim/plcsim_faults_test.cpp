@@ -1,9 +1,8 @@
 // plcsim's fault options and its robustness, judged by the protocol core's checks.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
 #include "plcsim_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace plcsim_test {
 namespace {
@@ -16,27 +15,36 @@ struct ExceptionCase {
 };
 
 // Test names and failures show the row, not its bytes.
-void PrintTo(const ExceptionCase& c, std::ostream* os)
-{
+void PrintTo(const ExceptionCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-void ReadTouching0x40(Request& r) { BuildReadRegisters(1, 0x3F, 2, r.frame, r.info); }
-void ReadNoneAt0x40(Request& r) { BuildReadRegisters(1, 0x40, 0, r.frame, r.info); }
-void CoilAt0x50(Request& r) { BuildReadCoils(1, 0x50, 1, r.frame, r.info); }
-void InputsOver0x40(Request& r) { BuildReadInputs(1, 0x38, 16, r.frame, r.info); }
-void WriteAt0x50(Request& r) { BuildWriteRegister(1, 0x50, 7, r.frame, r.info); }
-void WriteCoilAt0x40(Request& r) { BuildWriteCoil(1, 0x40, true, r.frame, r.info); }
-void WriteRunOver0x40(Request& r)
-{
+void ReadTouching0x40(Request& r) {
+    BuildReadRegisters(1, 0x3F, 2, r.frame, r.info);
+}
+void ReadNoneAt0x40(Request& r) {
+    BuildReadRegisters(1, 0x40, 0, r.frame, r.info);
+}
+void CoilAt0x50(Request& r) {
+    BuildReadCoils(1, 0x50, 1, r.frame, r.info);
+}
+void InputsOver0x40(Request& r) {
+    BuildReadInputs(1, 0x38, 16, r.frame, r.info);
+}
+void WriteAt0x50(Request& r) {
+    BuildWriteRegister(1, 0x50, 7, r.frame, r.info);
+}
+void WriteCoilAt0x40(Request& r) {
+    BuildWriteCoil(1, 0x40, true, r.frame, r.info);
+}
+void WriteRunOver0x40(Request& r) {
     const std::int32_t values[] = {1, 2, 3};
     BuildWriteRegisters(1, 0x3E, 3, values, r.frame, r.info);
 }
 
 class PlcsimException : public PlcsimTest, public ::testing::WithParamInterface<ExceptionCase> {};
 
-TEST_P(PlcsimException, AnswersTheStandardExceptionReply)
-{
+TEST_P(PlcsimException, AnswersTheStandardExceptionReply) {
     const ExceptionCase& c = GetParam();
     Start({"--exception", "0x40", "--exception", "0x50:4"});
     Request r;
@@ -69,20 +77,18 @@ struct OptionCase {
     const char* name;
     std::vector<std::string> args;
     std::uint8_t slave;
-    std::size_t replyBytes;  // 0: silence
-    std::uint8_t status;     // verdict of the check on what came
-    std::size_t replyStart;  // where the normal reply begins among the bytes
+    std::size_t replyBytes; // 0: silence
+    std::uint8_t status;    // verdict of the check on what came
+    std::size_t replyStart; // where the normal reply begins among the bytes
 };
 
-void PrintTo(const OptionCase& c, std::ostream* os)
-{
+void PrintTo(const OptionCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 class PlcsimOption : public PlcsimTest, public ::testing::WithParamInterface<OptionCase> {};
 
-TEST_P(PlcsimOption, ReplyIsShapedAsAsked)
-{
+TEST_P(PlcsimOption, ReplyIsShapedAsAsked) {
     const OptionCase& c = GetParam();
     Start(c.args);
     const Request r = ReadRequest(c.slave, kTypeRegisters, 0, 2);
@@ -101,16 +107,16 @@ TEST_P(PlcsimOption, ReplyIsShapedAsAsked)
 
 INSTANTIATE_TEST_SUITE_P(
     FaultOptions, PlcsimOption,
-    ::testing::Values(OptionCase{"BadCrc", {"--bad-crc"}, 1, 9, STATUS_CRC_ERROR, 0},
-                      OptionCase{"Silent", {"--silent"}, 1, 0, STATUS_CORRECT, 0},
-                      OptionCase{"NoiseBeforeReply", {"--noise", "3"}, 1, 12, STATUS_CRC_ERROR, 3},
-                      OptionCase{"LateReplyStillCorrect", {"--delay", "100"}, 1, 9, STATUS_CORRECT, 0},
-                      OptionCase{"OtherStationIsSilent", {"--address", "7"}, 1, 0, STATUS_CORRECT, 0},
-                      OptionCase{"OwnStationAnswers", {"--address", "7"}, 7, 9, STATUS_CORRECT, 0}),
+    ::testing::Values(
+        OptionCase{"BadCrc", {"--bad-crc"}, 1, 9, STATUS_CRC_ERROR, 0},
+        OptionCase{"Silent", {"--silent"}, 1, 0, STATUS_CORRECT, 0},
+        OptionCase{"NoiseBeforeReply", {"--noise", "3"}, 1, 12, STATUS_CRC_ERROR, 3},
+        OptionCase{"LateReplyStillCorrect", {"--delay", "100"}, 1, 9, STATUS_CORRECT, 0},
+        OptionCase{"OtherStationIsSilent", {"--address", "7"}, 1, 0, STATUS_CORRECT, 0},
+        OptionCase{"OwnStationAnswers", {"--address", "7"}, 7, 9, STATUS_CORRECT, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(PlcsimTest, LogShowsRequestAndReplyHex)
-{
+TEST_F(PlcsimTest, LogShowsRequestAndReplyHex) {
     Start({"--log"}, true);
     // Reading 10 holding registers from slave 1 at address 0, as printed for the console.
     const Bytes request = {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xC5, 0xCD};
@@ -127,14 +133,12 @@ struct GarbageCase {
     Bytes bytes;
 };
 
-void PrintTo(const GarbageCase& c, std::ostream* os)
-{
+void PrintTo(const GarbageCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 // Function 0x17 whose byte count makes a frame longer than any RTU frame.
-Bytes OversizedFrame()
-{
+Bytes OversizedFrame() {
     Bytes b = {0x01, 0x17, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x7F, 0xFF};
     b.resize(11 + 0xFF + 2, 0x5A);
     return b;
@@ -142,8 +146,7 @@ Bytes OversizedFrame()
 
 class PlcsimGarbage : public PlcsimTest, public ::testing::WithParamInterface<GarbageCase> {};
 
-TEST_P(PlcsimGarbage, IsIgnoredAndTheNextRequestAnswered)
-{
+TEST_P(PlcsimGarbage, IsIgnoredAndTheNextRequestAnswered) {
     Start({});
     EXPECT_TRUE(sim_->Exchange(GetParam().bytes, 0).empty());
     const Request r = ReadRequest(1, kTypeRegisters, 0, 2);
@@ -152,18 +155,17 @@ TEST_P(PlcsimGarbage, IsIgnoredAndTheNextRequestAnswered)
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, PlcsimGarbage,
-    ::testing::Values(GarbageCase{"BadCrc", {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0C}},
-                      GarbageCase{"TruncatedFrame", {0x01, 0x03, 0x00}},
-                      GarbageCase{"UnknownFunction", {0x01, 0x63, 0xDE, 0xAD, 0xBE, 0xEF}},
-                      GarbageCase{"ByteCountPastTheFrame", {0x01, 0x10, 0x00, 0x00, 0x00, 0x7F, 0xFF}},
-                      GarbageCase{"LoneByte", {0xFF}},
-                      GarbageCase{"LongerThanAnyFrame", OversizedFrame()},
-                      GarbageCase{"OtherStation", {0x02, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x38}},
-                      GarbageCase{"BroadcastWrite", {0x00, 0x06, 0x00, 0x10, 0x00, 0x01, 0x48, 0x1F}}),
+    ::testing::Values(
+        GarbageCase{"BadCrc", {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0C}},
+        GarbageCase{"TruncatedFrame", {0x01, 0x03, 0x00}},
+        GarbageCase{"UnknownFunction", {0x01, 0x63, 0xDE, 0xAD, 0xBE, 0xEF}},
+        GarbageCase{"ByteCountPastTheFrame", {0x01, 0x10, 0x00, 0x00, 0x00, 0x7F, 0xFF}},
+        GarbageCase{"LoneByte", {0xFF}}, GarbageCase{"LongerThanAnyFrame", OversizedFrame()},
+        GarbageCase{"OtherStation", {0x02, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x38}},
+        GarbageCase{"BroadcastWrite", {0x00, 0x06, 0x00, 0x10, 0x00, 0x01, 0x48, 0x1F}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(PlcsimTest, SigtermEndsItCleanly)
-{
+TEST_F(PlcsimTest, SigtermEndsItCleanly) {
     Start({});
     const int status = sim_->Stop();
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;

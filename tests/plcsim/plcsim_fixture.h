@@ -2,16 +2,15 @@
 // documented register map of plcsim (its README), which is what the replies must carry.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "plcsim_process.h"
+#include "protocol/modbus_rtu.h"
 
 #include <array>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "plcsim_process.h"
-#include "protocol/modbus_rtu.h"
 
 namespace plcsim_test {
 
@@ -21,15 +20,20 @@ inline constexpr std::uint8_t kTypeRegisters = 3;
 inline constexpr std::uint8_t kTypeCoils = 4;
 
 // The documented pattern.
-inline std::uint16_t HoldingValue(std::uint32_t a) { return static_cast<std::uint16_t>(0x1000 + a); }
-inline bool CoilOn(std::uint32_t a) { return a % 2 == 0; }
-inline bool InputOn(std::uint32_t a) { return a % 3 == 0; }
+inline std::uint16_t HoldingValue(std::uint32_t a) {
+    return static_cast<std::uint16_t>(0x1000 + a);
+}
+inline bool CoilOn(std::uint32_t a) {
+    return a % 2 == 0;
+}
+inline bool InputOn(std::uint32_t a) {
+    return a % 3 == 0;
+}
 
 // A receive store pre-filled with 0xCC, large enough for any reply of a uint8 quantity.
 struct Store {
     std::array<std::uint8_t, 256> bytes{};
-    explicit Store(const Bytes& reply)
-    {
+    explicit Store(const Bytes& reply) {
         bytes.fill(0xCC);
         std::copy(reply.begin(), reply.begin() + std::min(reply.size(), bytes.size()),
                   bytes.begin());
@@ -43,8 +47,7 @@ struct Checked {
 
 // Mode 2: the read check with `bitIndex` (ignored for registers).
 inline Checked CheckRead(std::uint8_t type, const Bytes& reply, ExchangeInfo info,
-                         std::uint8_t bitIndex = 0)
-{
+                         std::uint8_t bitIndex = 0) {
     Store store(reply);
     Checked c;
     std::array<std::uint8_t, kMaxRequestLength> unused{};
@@ -53,8 +56,7 @@ inline Checked CheckRead(std::uint8_t type, const Bytes& reply, ExchangeInfo inf
 }
 
 // Mode 4: the write echo check.
-inline Checked CheckWrite(const Bytes& reply, ExchangeInfo info)
-{
+inline Checked CheckWrite(const Bytes& reply, ExchangeInfo info) {
     Store store(reply);
     Checked c;
     std::array<std::uint8_t, kMaxRequestLength> unused{};
@@ -70,27 +72,30 @@ struct Request {
 };
 
 inline Request ReadRequest(std::uint8_t slave, std::uint8_t type, std::int32_t start,
-                           std::uint8_t quantity)
-{
+                           std::uint8_t quantity) {
     Request r;
     switch (type) {
-    case kTypeInputs: BuildReadInputs(slave, start, quantity, r.frame, r.info); break;
-    case kTypeCoils: BuildReadCoils(slave, start, quantity, r.frame, r.info); break;
-    default: BuildReadRegisters(slave, start, quantity, r.frame, r.info); break;
+    case kTypeInputs:
+        BuildReadInputs(slave, start, quantity, r.frame, r.info);
+        break;
+    case kTypeCoils:
+        BuildReadCoils(slave, start, quantity, r.frame, r.info);
+        break;
+    default:
+        BuildReadRegisters(slave, start, quantity, r.frame, r.info);
+        break;
     }
     return r;
 }
 
-inline Request WriteRegisterRequest(std::uint8_t slave, std::int32_t address, std::int32_t value)
-{
+inline Request WriteRegisterRequest(std::uint8_t slave, std::int32_t address, std::int32_t value) {
     Request r;
     BuildWriteRegister(slave, address, value, r.frame, r.info);
     return r;
 }
 
 // Register k of a correct register check: the pairs are stored last register first.
-inline std::uint16_t RegisterAt(const Checked& c, std::size_t k, std::size_t quantity)
-{
+inline std::uint16_t RegisterAt(const Checked& c, std::size_t k, std::size_t quantity) {
     const std::size_t j = quantity - k;
     return static_cast<std::uint16_t>((c.result[2 * j - 1] << 8) | c.result[2 * j]);
 }
@@ -98,15 +103,13 @@ inline std::uint16_t RegisterAt(const Checked& c, std::size_t k, std::size_t qua
 // Starts plcsim with `args` and asserts it is up.
 class PlcsimTest : public ::testing::Test {
 protected:
-    void Start(const std::vector<std::string>& args, bool captureStderr = false)
-    {
+    void Start(const std::vector<std::string>& args, bool captureStderr = false) {
         sim_ = std::make_unique<PlcsimProcess>(args, captureStderr);
         ASSERT_TRUE(sim_->Started()) << sim_->Error();
     }
 
     // Sends a built request and waits for its normal reply length.
-    Bytes Send(const Request& r, int extraWaitMs = 0)
-    {
+    Bytes Send(const Request& r, int extraWaitMs = 0) {
         return sim_->Exchange(r.bytes(), r.info.expectedLength, extraWaitMs);
     }
 

@@ -1,5 +1,8 @@
 #include "plcsim_process.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,10 +10,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 
 extern char** environ;
 
@@ -20,15 +19,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int MsLeft(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+int MsLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 // Appends what one read gives after waiting at most `ms`; false on timeout or end of file.
-bool ReadOnce(int fd, int ms, std::string& into)
-{
+bool ReadOnce(int fd, int ms, std::string& into) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, ms) <= 0) {
         return false;
@@ -45,13 +43,11 @@ bool ReadOnce(int fd, int ms, std::string& into)
 } // namespace
 
 PlcsimProcess::PlcsimProcess(const std::vector<std::string>& args, bool captureStderr,
-                             bool openPort)
-{
+                             bool openPort) {
     started_ = Spawn(args, captureStderr) && ReadFirstLine() && (!openPort || OpenPort());
 }
 
-PlcsimProcess::~PlcsimProcess()
-{
+PlcsimProcess::~PlcsimProcess() {
     Stop();
     for (int fd : {stdout_, stderr_, port_}) {
         if (fd >= 0) {
@@ -60,8 +56,7 @@ PlcsimProcess::~PlcsimProcess()
     }
 }
 
-bool PlcsimProcess::Spawn(const std::vector<std::string>& args, bool captureStderr)
-{
+bool PlcsimProcess::Spawn(const std::vector<std::string>& args, bool captureStderr) {
     int out[2];
     int err[2] = {-1, -1};
     if (pipe2(out, O_CLOEXEC) != 0 || (captureStderr && pipe2(err, O_CLOEXEC) != 0)) {
@@ -95,8 +90,7 @@ bool PlcsimProcess::Spawn(const std::vector<std::string>& args, bool captureStde
     return true;
 }
 
-bool PlcsimProcess::ReadFirstLine()
-{
+bool PlcsimProcess::ReadFirstLine() {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     std::string text;
     while (text.find('\n') == std::string::npos && ReadOnce(stdout_, MsLeft(deadline), text)) {
@@ -110,8 +104,7 @@ bool PlcsimProcess::ReadFirstLine()
     return true;
 }
 
-bool PlcsimProcess::OpenPort()
-{
+bool PlcsimProcess::OpenPort() {
     const std::string prefix = "RAVELIN_COM1=";
     if (firstLine_.rfind(prefix, 0) != 0) {
         error_ = "unexpected first line '" + firstLine_ + "'";
@@ -133,22 +126,19 @@ bool PlcsimProcess::OpenPort()
     return true;
 }
 
-Bytes PlcsimProcess::Exchange(const Bytes& request, std::size_t expected, int extraWaitMs)
-{
+Bytes PlcsimProcess::Exchange(const Bytes& request, std::size_t expected, int extraWaitMs) {
     Bytes reply;
     if (write(port_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
         return reply;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(kReplyWaitMs + extraWaitMs);
     std::string text;
-    while ((expected == 0 || text.size() < expected) &&
-           ReadOnce(port_, MsLeft(deadline), text)) {
+    while ((expected == 0 || text.size() < expected) && ReadOnce(port_, MsLeft(deadline), text)) {
     }
     return Bytes(text.begin(), text.end());
 }
 
-std::string PlcsimProcess::StderrUntil(const std::string& needle, int waitMs)
-{
+std::string PlcsimProcess::StderrUntil(const std::string& needle, int waitMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     while (stderrText_.find(needle) == std::string::npos && stderr_ >= 0 &&
            ReadOnce(stderr_, MsLeft(deadline), stderrText_)) {
@@ -156,8 +146,7 @@ std::string PlcsimProcess::StderrUntil(const std::string& needle, int waitMs)
     return stderrText_;
 }
 
-int PlcsimProcess::Stop()
-{
+int PlcsimProcess::Stop() {
     if (pid_ < 0) {
         return -1;
     }
@@ -169,8 +158,7 @@ int PlcsimProcess::Stop()
     return status;
 }
 
-int PlcsimProcess::WaitExit(int waitMs)
-{
+int PlcsimProcess::WaitExit(int waitMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     while (pid_ >= 0) {
         int status = 0;

@@ -1,7 +1,7 @@
 // Every request the protocol core builds, answered by plcsim and judged by the core's checks.
-#include <gtest/gtest.h>
-
 #include "plcsim_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace plcsim_test {
 namespace {
@@ -14,15 +14,13 @@ struct ReadCase {
 };
 
 // Test names and failures show the row, not its bytes.
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
+void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 class PlcsimRead : public PlcsimTest, public ::testing::WithParamInterface<ReadCase> {};
 
-TEST_P(PlcsimRead, ReplyIsCorrectAndCarriesTheDocumentedValues)
-{
+TEST_P(PlcsimRead, ReplyIsCorrectAndCarriesTheDocumentedValues) {
     const ReadCase& c = GetParam();
     Start({});
     const Request r = ReadRequest(1, c.type, c.start, c.quantity);
@@ -64,24 +62,27 @@ struct WriteCase {
     std::vector<std::uint16_t> readBack; // registers, or 0/1 per coil
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os)
-{
+void PrintTo(const WriteCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-void WriteOneRegister(Request& r) { BuildWriteRegister(1, 0x20, 0xBEEF, r.frame, r.info); }
-void WriteThreeRegisters(Request& r)
-{
+void WriteOneRegister(Request& r) {
+    BuildWriteRegister(1, 0x20, 0xBEEF, r.frame, r.info);
+}
+void WriteThreeRegisters(Request& r) {
     const std::int32_t values[] = {0x123, 0x12, 0x1214};
     BuildWriteRegisters(1, 0x30, 3, values, r.frame, r.info);
 }
-void WriteCoilOn(Request& r) { BuildWriteCoil(1, 5, true, r.frame, r.info); }
-void WriteCoilOff(Request& r) { BuildWriteCoil(1, 4, false, r.frame, r.info); }
+void WriteCoilOn(Request& r) {
+    BuildWriteCoil(1, 5, true, r.frame, r.info);
+}
+void WriteCoilOff(Request& r) {
+    BuildWriteCoil(1, 4, false, r.frame, r.info);
+}
 
 class PlcsimWrite : public PlcsimTest, public ::testing::WithParamInterface<WriteCase> {};
 
-TEST_P(PlcsimWrite, EchoIsCorrectAndTheValueSticks)
-{
+TEST_P(PlcsimWrite, EchoIsCorrectAndTheValueSticks) {
     const WriteCase& c = GetParam();
     Start({});
     Request w;
@@ -99,8 +100,8 @@ TEST_P(PlcsimWrite, EchoIsCorrectAndTheValueSticks)
         SCOPED_TRACE(k);
         const Checked checked = CheckRead(c.readType, reply, r.info, k);
         ASSERT_EQ(checked.status(), STATUS_CORRECT);
-        const std::uint16_t got = c.readType == kTypeRegisters ? RegisterAt(checked, k, quantity)
-                                                               : checked.result[1];
+        const std::uint16_t got =
+            c.readType == kTypeRegisters ? RegisterAt(checked, k, quantity) : checked.result[1];
         EXPECT_EQ(got, c.readBack[k]);
     }
 }
@@ -108,8 +109,10 @@ TEST_P(PlcsimWrite, EchoIsCorrectAndTheValueSticks)
 INSTANTIATE_TEST_SUITE_P(
     EveryWriteBuilder, PlcsimWrite,
     ::testing::Values(
-        WriteCase{"SingleRegister", WriteOneRegister, kTypeRegisters, 0x1F, {0x101F, 0xBEEF, 0x1021}},
-        WriteCase{"MultipleRegisters", WriteThreeRegisters, kTypeRegisters, 0x30, {0x123, 0x12, 0x1214}},
+        WriteCase{
+            "SingleRegister", WriteOneRegister, kTypeRegisters, 0x1F, {0x101F, 0xBEEF, 0x1021}},
+        WriteCase{
+            "MultipleRegisters", WriteThreeRegisters, kTypeRegisters, 0x30, {0x123, 0x12, 0x1214}},
         WriteCase{"CoilOnAtOddAddress", WriteCoilOn, kTypeCoils, 4, {1, 1, 1}},
         WriteCase{"CoilOffAtEvenAddress", WriteCoilOff, kTypeCoils, 3, {0, 0, 0}}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -122,24 +125,24 @@ struct Step {
     std::uint16_t value; // for answered register reads: the value read
 };
 
-Step Read(const char* what, std::uint8_t slave, std::int32_t reg, bool answered, std::uint16_t value)
-{
+Step Read(const char* what, std::uint8_t slave, std::int32_t reg, bool answered,
+          std::uint16_t value) {
     return Step{what, ReadRequest(slave, kTypeRegisters, reg, 1), answered, value};
 }
 
-Step Write(const char* what, std::uint8_t slave, std::int32_t reg, std::int32_t value)
-{
+Step Write(const char* what, std::uint8_t slave, std::int32_t reg, std::int32_t value) {
     return Step{what, WriteRegisterRequest(slave, reg, value), true, 0};
 }
 
-void RunSteps(PlcsimProcess& sim, const std::vector<Step>& steps)
-{
+void RunSteps(PlcsimProcess& sim, const std::vector<Step>& steps) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         const bool isRead = s.request.frame[1] == 0x03;
-        const Bytes reply = sim.Exchange(s.request.bytes(), s.answered ? s.request.info.expectedLength : 0);
+        const Bytes reply =
+            sim.Exchange(s.request.bytes(), s.answered ? s.request.info.expectedLength : 0);
         if (!s.answered) {
-            EXPECT_TRUE(reply.empty()) << reply.size() << " bytes from a device that should be silent";
+            EXPECT_TRUE(reply.empty())
+                << reply.size() << " bytes from a device that should be silent";
             continue;
         }
         ASSERT_EQ(reply.size(), s.request.info.expectedLength);
@@ -154,49 +157,47 @@ void RunSteps(PlcsimProcess& sim, const std::vector<Step>& steps)
     }
 }
 
-TEST_F(PlcsimTest, WritingTheStationAddressMovesTheDevice)
-{
+TEST_F(PlcsimTest, WritingTheStationAddressMovesTheDevice) {
     Start({});
     // "Write PLC Address" with PLC address 2, as the console sends it.
     const Bytes writeAddress2 = {0x00, 0x06, 0x4D, 0x00, 0x00, 0x02, 0x1E, 0xB6};
     ASSERT_EQ(WriteRegisterRequest(0, 0x4D00, 2).bytes(), writeAddress2);
     RunSteps(*sim_, {
-        Read("slave 0 reads the default address", 0, 0x4D00, true, 1),
-        Read("own address reads it too", 1, 0x4D00, true, 1),
-        Write("write address 2 through slave 0", 0, 0x4D00, 2),
-        Read("old address is silent", 1, 0, false, 0),
-        Read("new address answers", 2, 0, true, HoldingValue(0)),
-        Read("slave 0 reads the new address", 0, 0x4D00, true, 2),
-        Write("write address 9 through own address 2", 2, 0x4D00, 9),
-        Read("address 2 is silent now", 2, 0, false, 0),
-        Read("address 9 answers", 9, 0x4D00, true, 9),
-    });
+                        Read("slave 0 reads the default address", 0, 0x4D00, true, 1),
+                        Read("own address reads it too", 1, 0x4D00, true, 1),
+                        Write("write address 2 through slave 0", 0, 0x4D00, 2),
+                        Read("old address is silent", 1, 0, false, 0),
+                        Read("new address answers", 2, 0, true, HoldingValue(0)),
+                        Read("slave 0 reads the new address", 0, 0x4D00, true, 2),
+                        Write("write address 9 through own address 2", 2, 0x4D00, 9),
+                        Read("address 2 is silent now", 2, 0, false, 0),
+                        Read("address 9 answers", 9, 0x4D00, true, 9),
+                    });
 }
 
-TEST_F(PlcsimTest, BaudCodeIsStoredAndReadBack)
-{
+TEST_F(PlcsimTest, BaudCodeIsStoredAndReadBack) {
     Start({"--baud-code", "1"});
     // "Write Baud rate" with Write Data 1 and PLC address 1, as the console sends it.
     const Bytes writeCode1 = {0x01, 0x06, 0x4D, 0x01, 0x00, 0x01, 0x0E, 0xA6};
     ASSERT_EQ(WriteRegisterRequest(1, 0x4D01, 1).bytes(), writeCode1);
     RunSteps(*sim_, {
-        Read("the code given on the command line", 1, 0x4D01, true, 1),
-        Write("write code 0", 1, 0x4D01, 0),
-        Read("reads 0", 1, 0x4D01, true, 0),
-        Write("write code 1", 1, 0x4D01, 1),
-        Read("reads 1", 1, 0x4D01, true, 1),
-        Read("slave 0 reads the code too", 0, 0x4D01, true, 1),
-    });
+                        Read("the code given on the command line", 1, 0x4D01, true, 1),
+                        Write("write code 0", 1, 0x4D01, 0),
+                        Read("reads 0", 1, 0x4D01, true, 0),
+                        Write("write code 1", 1, 0x4D01, 1),
+                        Read("reads 1", 1, 0x4D01, true, 1),
+                        Read("slave 0 reads the code too", 0, 0x4D01, true, 1),
+                    });
 }
 
-TEST_F(PlcsimTest, BroadcastWritesAreAppliedSilently)
-{
+TEST_F(PlcsimTest, BroadcastWritesAreAppliedSilently) {
     Start({});
     RunSteps(*sim_, {
-        Step{"broadcast write of register 0x10", WriteRegisterRequest(0, 0x10, 0x4242), false, 0},
-        Read("own address reads the broadcast value", 1, 0x10, true, 0x4242),
-        Read("a broadcast read of a normal register is silent", 0, 0x10, false, 0),
-    });
+                        Step{"broadcast write of register 0x10",
+                             WriteRegisterRequest(0, 0x10, 0x4242), false, 0},
+                        Read("own address reads the broadcast value", 1, 0x10, true, 0x4242),
+                        Read("a broadcast read of a normal register is silent", 0, 0x10, false, 0),
+                    });
 }
 
 } // namespace

@@ -6,8 +6,7 @@
 
 namespace {
 
-Bytes Sequence(std::size_t count, std::uint8_t first = 0)
-{
+Bytes Sequence(std::size_t count, std::uint8_t first = 0) {
     Bytes bytes(count);
     std::iota(bytes.begin(), bytes.end(), first);
     return bytes;
@@ -15,8 +14,7 @@ Bytes Sequence(std::size_t count, std::uint8_t first = 0)
 
 using CallingOrder = CommOnPty;
 
-TEST_F(CallingOrder, OpenConfiguresTheLineAndDropsWhatCameBefore)
-{
+TEST_F(CallingOrder, OpenConfiguresTheLineAndDropsWhatCameBefore) {
     pty.writeMaster({0x55, 0xAA}); // noise before the open is not seen by the open port
     OpenLikeConsole("19200,N,8,2");
     EXPECT_TRUE(comm.GetPortOpen());
@@ -25,16 +23,14 @@ TEST_F(CallingOrder, OpenConfiguresTheLineAndDropsWhatCameBefore)
     EXPECT_EQ(comm.GetInput(), Bytes{});
 }
 
-TEST_F(CallingOrder, OpenWhileOpenClosesAndReopens)
-{
+TEST_F(CallingOrder, OpenWhileOpenClosesAndReopens) {
     OpenLikeConsole();
     OpenLikeConsole("38400,N,8,2");
     EXPECT_TRUE(comm.GetPortOpen());
     EXPECT_EQ(Describe(ReadLineState(pty.slaveFd())), "38400,N,8,2");
 }
 
-TEST_F(CallingOrder, CloseReadsBackClosedAndClosingAgainIsHarmless)
-{
+TEST_F(CallingOrder, CloseReadsBackClosedAndClosingAgainIsHarmless) {
     OpenLikeConsole();
     if (comm.GetPortOpen())
         comm.SetPortOpen(false);
@@ -43,8 +39,7 @@ TEST_F(CallingOrder, CloseReadsBackClosedAndClosingAgainIsHarmless)
     EXPECT_FALSE(comm.GetPortOpen());
 }
 
-TEST_F(CallingOrder, TransactionSendsTheRequestAndTakesTheWholeReply)
-{
+TEST_F(CallingOrder, TransactionSendsTheRequestAndTakesTheWholeReply) {
     OpenLikeConsole();
     const Bytes reply{0x01, 0x03, 0x04, 0x00, 0x0A, 0x00, 0x0B, 0x2B, 0xF7};
     comm.SetInBufferCount(0);
@@ -57,8 +52,7 @@ TEST_F(CallingOrder, TransactionSendsTheRequestAndTakesTheWholeReply)
     EXPECT_EQ(comm.GetInput(), Bytes{});
 }
 
-TEST_F(CallingOrder, DiscardDropsStaleBytesInTheDriverToo)
-{
+TEST_F(CallingOrder, DiscardDropsStaleBytesInTheDriverToo) {
     OpenLikeConsole();
     pty.writeMaster(Sequence(40));
     ASSERT_TRUE(pty.waitSlaveQueued(40, 5000));
@@ -70,8 +64,7 @@ TEST_F(CallingOrder, DiscardDropsStaleBytesInTheDriverToo)
     EXPECT_EQ(comm.GetInput(), Bytes{0x42});
 }
 
-TEST_F(CallingOrder, DiscardAlsoDropsWhatTheEventLoopAlreadyRead)
-{
+TEST_F(CallingOrder, DiscardAlsoDropsWhatTheEventLoopAlreadyRead) {
     OpenLikeConsole();
     comm.SetRThreshold(0); // no handler takes the bytes away
     pty.writeMaster(Sequence(10));
@@ -80,8 +73,7 @@ TEST_F(CallingOrder, DiscardAlsoDropsWhatTheEventLoopAlreadyRead)
     EXPECT_EQ(comm.GetInput(), Bytes{});
 }
 
-TEST_F(CallingOrder, InputTakesABurstWhole)
-{
+TEST_F(CallingOrder, InputTakesABurstWhole) {
     OpenLikeConsole();
     const Bytes burst = Sequence(300);
     pty.writeMaster(burst);
@@ -90,8 +82,7 @@ TEST_F(CallingOrder, InputTakesABurstWhole)
     EXPECT_EQ(comm.GetInput(), burst);
 }
 
-TEST_F(CallingOrder, InputYieldsAtMostInBufferSizeAndKeepsTheRest)
-{
+TEST_F(CallingOrder, InputYieldsAtMostInBufferSizeAndKeepsTheRest) {
     OpenLikeConsole();
     comm.SetInBufferSize(100);
     const Bytes burst = Sequence(250);
@@ -103,8 +94,7 @@ TEST_F(CallingOrder, InputYieldsAtMostInBufferSizeAndKeepsTheRest)
     EXPECT_EQ(comm.GetInput(), Bytes{});
 }
 
-TEST_F(CallingOrder, InputLenLimitsOneRead)
-{
+TEST_F(CallingOrder, InputLenLimitsOneRead) {
     OpenLikeConsole();
     comm.SetInputLen(3);
     pty.writeMaster(Sequence(5));
@@ -113,8 +103,7 @@ TEST_F(CallingOrder, InputLenLimitsOneRead)
     EXPECT_EQ(comm.GetInput(), Sequence(2, 3));
 }
 
-TEST_F(CallingOrder, OutputLargerThanOutBufferSizeIsRefused)
-{
+TEST_F(CallingOrder, OutputLargerThanOutBufferSizeIsRefused) {
     OpenLikeConsole();
     comm.SetOutBufferSize(4);
     EXPECT_THROW(comm.SetOutput(kRequest), SerialError);

@@ -25,14 +25,12 @@ protected:
     CMSComm comm;
     int events = 0;
 
-    CommOnPty()
-    {
+    CommOnPty() {
         QObject::connect(&comm, &CMSComm::OnComm, [this] { ++events; });
     }
 
     // As the console's dialog start and "Open the serial port" do it.
-    void OpenLikeConsole(const std::string& settings = "9600,N,8,1")
-    {
+    void OpenLikeConsole(const std::string& settings = "9600,N,8,1") {
         comm.SetInBufferSize(1024);
         comm.SetOutBufferSize(1024);
         comm.SetCommPort(1);
@@ -48,8 +46,7 @@ protected:
     }
 
     // Runs the event loop (as a nested loop would) until `done` holds, at most `capMs`.
-    static void RunEventsUntil(const std::function<bool()>& done, int capMs = 5000)
-    {
+    static void RunEventsUntil(const std::function<bool()>& done, int capMs = 5000) {
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {

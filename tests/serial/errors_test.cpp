@@ -14,8 +14,7 @@ namespace {
 
 // The message of the SerialError that `access` raises, or "" when none.
 template <typename Access>
-std::string ErrorOf(Access access)
-{
+std::string ErrorOf(Access access) {
     try {
         access();
     } catch (const SerialError& error) {
@@ -24,12 +23,12 @@ std::string ErrorOf(Access access)
     return "";
 }
 
-#define EXPECT_CONTAINS(text, part) EXPECT_NE(std::string(text).find(part), std::string::npos) << (text)
+#define EXPECT_CONTAINS(text, part)                                                                \
+    EXPECT_NE(std::string(text).find(part), std::string::npos) << (text)
 
 using Errors = CommOnPty;
 
-TEST_F(Errors, VanishedDeviceIsReportedByTheNextAccessAndClosesThePort)
-{
+TEST_F(Errors, VanishedDeviceIsReportedByTheNextAccessAndClosesThePort) {
     struct Case {
         const char* name;
         std::function<void(CMSComm&)> access;
@@ -53,8 +52,7 @@ TEST_F(Errors, VanishedDeviceIsReportedByTheNextAccessAndClosesThePort)
     }
 }
 
-TEST_F(Errors, HangUpWhileIdleClosesThePortFromTheEventLoop)
-{
+TEST_F(Errors, HangUpWhileIdleClosesThePortFromTheEventLoop) {
     OpenLikeConsole();
     pty.closeMaster();
     RunEventsUntil([&] { return !comm.GetPortOpen(); });
@@ -62,8 +60,7 @@ TEST_F(Errors, HangUpWhileIdleClosesThePortFromTheEventLoop)
     EXPECT_CONTAINS(ErrorOf([&] { (void)comm.GetInput(); }), "gone away");
 }
 
-TEST_F(Errors, ReopensAfterTheDeviceCameBack)
-{
+TEST_F(Errors, ReopensAfterTheDeviceCameBack) {
     OpenLikeConsole();
     {
         ravelin_test::PtyPair other;
@@ -78,8 +75,7 @@ TEST_F(Errors, ReopensAfterTheDeviceCameBack)
     EXPECT_EQ(pty.readMaster(kRequest.size(), 5000), kRequest);
 }
 
-TEST_F(Errors, MissingDeviceNamesComPathAndReason)
-{
+TEST_F(Errors, MissingDeviceNamesComPathAndReason) {
     ravelin_test::ScopedEnv target("RAVELIN_COM1", "/dev/ravelin-no-such-device");
     comm.SetCommPort(1);
     const std::string message = ErrorOf([&] { comm.SetPortOpen(true); });
@@ -88,8 +84,7 @@ TEST_F(Errors, MissingDeviceNamesComPathAndReason)
     EXPECT_FALSE(comm.GetPortOpen());
 }
 
-TEST_F(Errors, DeviceThatIsNoTerminal)
-{
+TEST_F(Errors, DeviceThatIsNoTerminal) {
     ravelin_test::ScopedEnv target("RAVELIN_COM1", "/dev/null");
     comm.SetCommPort(1);
     const std::string message = ErrorOf([&] { comm.SetPortOpen(true); });
@@ -98,8 +93,7 @@ TEST_F(Errors, DeviceThatIsNoTerminal)
     EXPECT_FALSE(comm.GetPortOpen());
 }
 
-TEST_F(Errors, ComNameWithNothingBehindIt)
-{
+TEST_F(Errors, ComNameWithNothingBehindIt) {
     ravelin_test::ScopedEnv unset("RAVELIN_COM200", std::nullopt);
     comm.SetCommPort(200);
     const std::string message = ErrorOf([&] { comm.SetPortOpen(true); });
@@ -108,8 +102,7 @@ TEST_F(Errors, ComNameWithNothingBehindIt)
     EXPECT_FALSE(comm.GetPortOpen());
 }
 
-TEST_F(Errors, AccessesOnAClosedPort)
-{
+TEST_F(Errors, AccessesOnAClosedPort) {
     const std::function<void()> accesses[] = {
         [&] { comm.SetOutput(kRequest); },
         [&] { (void)comm.GetInput(); },
@@ -120,8 +113,7 @@ TEST_F(Errors, AccessesOnAClosedPort)
         EXPECT_CONTAINS(ErrorOf(access), "COM1 (" + pty.slavePath() + "): port is not open");
 }
 
-TEST_F(Errors, PropertyValuesOutsideTheirRange)
-{
+TEST_F(Errors, PropertyValuesOutsideTheirRange) {
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"comm_port_none_selected", [&] { comm.SetCommPort(0); }},
         {"comm_port_negative", [&] { comm.SetCommPort(-1); }},
@@ -140,14 +132,14 @@ TEST_F(Errors, PropertyValuesOutsideTheirRange)
     EXPECT_EQ(comm.GetCommPort(), 1);
 }
 
-TEST_F(Errors, SecondOpenInThisProgramIsInUse)
-{
+TEST_F(Errors, SecondOpenInThisProgramIsInUse) {
     OpenLikeConsole();
     CMSComm second;
     second.SetCommPort(1);
     const std::string message = ErrorOf([&] { second.SetPortOpen(true); });
-    EXPECT_CONTAINS(message, "COM1 (" + pty.slavePath() + "): in use: this program has it open already (pid "
-                                 + std::to_string(::getpid()) + ")");
+    EXPECT_CONTAINS(message, "COM1 (" + pty.slavePath() +
+                                 "): in use: this program has it open already (pid " +
+                                 std::to_string(::getpid()) + ")");
     EXPECT_FALSE(second.GetPortOpen());
     EXPECT_TRUE(comm.GetPortOpen());
 }
@@ -156,8 +148,7 @@ TEST_F(Errors, SecondOpenInThisProgramIsInUse)
 class Unprivileged : public CommOnPty {
 protected:
     // The probe's output, or nullopt when it cannot run without privileges here.
-    std::optional<std::string> Probe()
-    {
+    std::optional<std::string> Probe() {
         std::string command = SERIAL_PROBE_PATH;
         if (::geteuid() == 0) {
             if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
@@ -176,13 +167,12 @@ protected:
     }
 };
 
-#define PROBE_OR_SKIP(out)                                                    \
-    const auto out = Probe();                                                 \
-    if (!out)                                                                 \
-        GTEST_SKIP() << "setpriv is not available to drop root privileges"
+#define PROBE_OR_SKIP(out)                                                                         \
+    const auto out = Probe();                                                                      \
+    if (!out)                                                                                      \
+    GTEST_SKIP() << "setpriv is not available to drop root privileges"
 
-TEST_F(Unprivileged, DeviceWithoutPermissionNamesTheDialoutGroup)
-{
+TEST_F(Unprivileged, DeviceWithoutPermissionNamesTheDialoutGroup) {
     char path[] = "/tmp/ravelin-no-permission-XXXXXX";
     const int fd = ::mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -195,8 +185,7 @@ TEST_F(Unprivileged, DeviceWithoutPermissionNamesTheDialoutGroup)
     EXPECT_CONTAINS(*out, "dialout");
 }
 
-TEST_F(Unprivileged, PortHeldByAnotherProgramIsInUse)
-{
+TEST_F(Unprivileged, PortHeldByAnotherProgramIsInUse) {
     ::fchmod(pty.slaveFd(), 0666); // let nobody reach the pty at all
     struct Case {
         const char* name;
@@ -207,8 +196,8 @@ TEST_F(Unprivileged, PortHeldByAnotherProgramIsInUse)
     const Case cases[] = {
         {"qt_lock_file", [&] { OpenLikeConsole(); }, [&] { comm.SetPortOpen(false); },
          "pid " + std::to_string(::getpid())},
-        {"exclusive_mode", [&] { ::ioctl(pty.slaveFd(), TIOCEXCL); }, [&] { ::ioctl(pty.slaveFd(), TIOCNXCL); },
-         "Device or resource busy"},
+        {"exclusive_mode", [&] { ::ioctl(pty.slaveFd(), TIOCEXCL); },
+         [&] { ::ioctl(pty.slaveFd(), TIOCNXCL); }, "Device or resource busy"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

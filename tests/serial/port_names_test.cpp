@@ -6,8 +6,7 @@
 
 namespace {
 
-std::vector<std::string> NamesInComOrder(const std::vector<std::string>& names)
-{
+std::vector<std::string> NamesInComOrder(const std::vector<std::string>& names) {
     std::vector<PortCandidate> ports;
     for (const auto& name : names)
         ports.push_back({name, "/dev/" + name, ""});
@@ -17,16 +16,19 @@ std::vector<std::string> NamesInComOrder(const std::vector<std::string>& names)
     return ordered;
 }
 
-TEST(ComPortOrder, AdaptersFirstThenOnBoardPortsEachInNaturalOrder)
-{
+TEST(ComPortOrder, AdaptersFirstThenOnBoardPortsEachInNaturalOrder) {
     struct Case {
         const char* name;
         std::vector<std::string> listed;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"adapters_before_on_board", {"ttyS0", "ttyUSB0", "ttyAMA0", "ttyACM0"}, {"ttyACM0", "ttyUSB0", "ttyAMA0", "ttyS0"}},
-        {"numbers_compare_as_numbers", {"ttyUSB10", "ttyUSB2", "ttyUSB1"}, {"ttyUSB1", "ttyUSB2", "ttyUSB10"}},
+        {"adapters_before_on_board",
+         {"ttyS0", "ttyUSB0", "ttyAMA0", "ttyACM0"},
+         {"ttyACM0", "ttyUSB0", "ttyAMA0", "ttyS0"}},
+        {"numbers_compare_as_numbers",
+         {"ttyUSB10", "ttyUSB2", "ttyUSB1"},
+         {"ttyUSB1", "ttyUSB2", "ttyUSB10"}},
         {"on_board_natural_too", {"ttyS10", "ttyS9", "ttyAMA1"}, {"ttyAMA1", "ttyS9", "ttyS10"}},
         {"no_ports", {}, {}},
     };
@@ -36,8 +38,7 @@ TEST(ComPortOrder, AdaptersFirstThenOnBoardPortsEachInNaturalOrder)
     }
 }
 
-TEST(ResolveComPort, VariableLeadsToItsPathAndSaysSo)
-{
+TEST(ResolveComPort, VariableLeadsToItsPathAndSaysSo) {
     ravelin_test::ScopedEnv target("RAVELIN_COM3", "/dev/pts/42");
     const PortTarget port = ResolveComPort(3);
     EXPECT_EQ(port.comName, "COM3");
@@ -45,8 +46,7 @@ TEST(ResolveComPort, VariableLeadsToItsPathAndSaysSo)
     EXPECT_EQ(port.origin, "RAVELIN_COM3=/dev/pts/42");
 }
 
-TEST(ResolveComPort, NumberBeyondTheMachinesPortsHasNoDevice)
-{
+TEST(ResolveComPort, NumberBeyondTheMachinesPortsHasNoDevice) {
     ravelin_test::ScopedEnv unset("RAVELIN_COM250", std::nullopt);
     const PortTarget port = ResolveComPort(250);
     EXPECT_EQ(port.comName, "COM250");
@@ -55,8 +55,7 @@ TEST(ResolveComPort, NumberBeyondTheMachinesPortsHasNoDevice)
 }
 
 // The batch lists the machine once but must lead every name where the single call does.
-TEST(ResolveComPorts, AgreesWithOneByOne)
-{
+TEST(ResolveComPorts, AgreesWithOneByOne) {
     ravelin_test::ScopedEnv second("RAVELIN_COM2", "/dev/pts/77");
     const std::vector<PortTarget> all = ResolveComPorts(6);
     ASSERT_EQ(all.size(), 6U);

@@ -9,8 +9,7 @@ class ReceiveEvent : public CommOnPty {
 protected:
     Bytes taken; // what the handler read, as the console's OnCommEvent does
 
-    ReceiveEvent()
-    {
+    ReceiveEvent() {
         QObject::connect(&comm, &CMSComm::OnComm, [this] {
             if (comm.GetCommEvent() == comEvReceive) {
                 const Bytes bytes = comm.GetInput();
@@ -21,8 +20,7 @@ protected:
     }
 };
 
-TEST_F(ReceiveEvent, BytesBetweenCommandsRaiseItFromTheEventLoop)
-{
+TEST_F(ReceiveEvent, BytesBetweenCommandsRaiseItFromTheEventLoop) {
     pty.writeMaster(kReply);
     RunEventsUntil([&] { return taken.size() == kReply.size(); });
     EXPECT_GE(events, 1);
@@ -30,8 +28,7 @@ TEST_F(ReceiveEvent, BytesBetweenCommandsRaiseItFromTheEventLoop)
     EXPECT_EQ(taken, kReply);
 }
 
-TEST_F(ReceiveEvent, NestedEventLoopDuringATransactionDeliversNothing)
-{
+TEST_F(ReceiveEvent, NestedEventLoopDuringATransactionDeliversNothing) {
     comm.SetInBufferCount(0);
     comm.SetOutput(kRequest);
     ASSERT_EQ(pty.readMaster(kRequest.size(), 5000), kRequest);
@@ -45,8 +42,7 @@ TEST_F(ReceiveEvent, NestedEventLoopDuringATransactionDeliversNothing)
     EXPECT_TRUE(taken.empty());
 }
 
-TEST_F(ReceiveEvent, BytesAfterTheInputReadRaiseIt)
-{
+TEST_F(ReceiveEvent, BytesAfterTheInputReadRaiseIt) {
     comm.SetInBufferCount(0);
     comm.SetOutput(kRequest);
     ASSERT_EQ(pty.readMaster(kRequest.size(), 5000), kRequest);
@@ -56,8 +52,7 @@ TEST_F(ReceiveEvent, BytesAfterTheInputReadRaiseIt)
     EXPECT_EQ(taken, kReply);
 }
 
-TEST_F(ReceiveEvent, WhatAShortInputLeftBehindRaisesItLater)
-{
+TEST_F(ReceiveEvent, WhatAShortInputLeftBehindRaisesItLater) {
     comm.SetInputLen(4);
     comm.SetOutput(kRequest);
     pty.writeMaster(kReply);
@@ -69,8 +64,7 @@ TEST_F(ReceiveEvent, WhatAShortInputLeftBehindRaisesItLater)
     EXPECT_EQ(taken, Bytes(kReply.begin() + 4, kReply.end()));
 }
 
-TEST_F(ReceiveEvent, ThresholdZeroRaisesNone)
-{
+TEST_F(ReceiveEvent, ThresholdZeroRaisesNone) {
     comm.SetRThreshold(0);
     pty.writeMaster(kReply);
     RunEventsUntil([&] { return pty.slaveQueued() == 0; });

@@ -6,8 +6,7 @@
 #include <QCoreApplication>
 #include <iostream>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     CMSComm comm;
     try {

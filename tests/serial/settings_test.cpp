@@ -29,8 +29,7 @@ const Accepted kAccepted[] = {
 
 class SettingsOnPty : public CommOnPty {};
 
-TEST_F(SettingsOnPty, AcceptedTextsReachTheLine)
-{
+TEST_F(SettingsOnPty, AcceptedTextsReachTheLine) {
     for (const Accepted& row : kAccepted) {
         SCOPED_TRACE(row.name);
         OpenLikeConsole(row.text);
@@ -46,8 +45,7 @@ TEST_F(SettingsOnPty, AcceptedTextsReachTheLine)
     }
 }
 
-TEST_F(SettingsOnPty, SettingsGivenWhileClosedApplyAtOpen)
-{
+TEST_F(SettingsOnPty, SettingsGivenWhileClosedApplyAtOpen) {
     comm.SetCommPort(1);
     comm.SetSettings("2400,O,8,2");
     EXPECT_EQ(comm.GetSettings(), "2400,O,8,2");
@@ -61,8 +59,8 @@ TEST_F(SettingsOnPty, SettingsGivenWhileClosedApplyAtOpen)
 struct Refused {
     const char* name;
     const char* text;
-    const char* field;   // the message names the field ...
-    const char* quoted;  // ... and the text it could not take
+    const char* field;  // the message names the field ...
+    const char* quoted; // ... and the text it could not take
 };
 
 const Refused kRefused[] = {
@@ -87,8 +85,7 @@ const Refused kRefused[] = {
     {"stop_bits_one_and_a_half", "9600,N,8,1.5", "stop bits", "\"1.5\""},
 };
 
-TEST_F(SettingsOnPty, RefusedTextsNameFieldAndTextAndLeaveTheLineAsItWas)
-{
+TEST_F(SettingsOnPty, RefusedTextsNameFieldAndTextAndLeaveTheLineAsItWas) {
     OpenLikeConsole("19200,N,8,2");
     for (const Refused& row : kRefused) {
         SCOPED_TRACE(row.name);
@@ -107,15 +104,13 @@ TEST_F(SettingsOnPty, RefusedTextsNameFieldAndTextAndLeaveTheLineAsItWas)
     }
 }
 
-TEST_F(SettingsOnPty, RefusedTextWhileClosedKeepsTheStoredSettings)
-{
+TEST_F(SettingsOnPty, RefusedTextWhileClosedKeepsTheStoredSettings) {
     comm.SetSettings("4800,N,8,1");
     EXPECT_THROW(comm.SetSettings("4800,N,8,1.5"), SerialError);
     EXPECT_EQ(comm.GetSettings(), "4800,N,8,1");
 }
 
-TEST(LineSettingsParser, ReadsEveryFieldAsGiven)
-{
+TEST(LineSettingsParser, ReadsEveryFieldAsGiven) {
     const auto parsed = ParseLineSettings("0019200,s,6,2");
     ASSERT_TRUE(std::holds_alternative<LineSettings>(parsed));
     const auto& settings = std::get<LineSettings>(parsed);
@@ -126,8 +121,7 @@ TEST(LineSettingsParser, ReadsEveryFieldAsGiven)
     EXPECT_EQ(FormatLineSettings(settings), "19200,S,6,2");
 }
 
-TEST(LineSettingsParser, LargestIntBaudIsAcceptedOneMoreIsNot)
-{
+TEST(LineSettingsParser, LargestIntBaudIsAcceptedOneMoreIsNot) {
     EXPECT_TRUE(std::holds_alternative<LineSettings>(ParseLineSettings("2147483647,N,8,1")));
     EXPECT_TRUE(std::holds_alternative<std::string>(ParseLineSettings("2147483648,N,8,1")));
 }

@@ -9,18 +9,25 @@
 
 extern "C" int ioctl(int fd, unsigned long request, ...);
 
-LineState ReadLineState(int fd)
-{
+LineState ReadLineState(int fd) {
     termios2 tio{};
     if (ioctl(fd, TCGETS2, &tio) != 0)
         throw std::runtime_error(std::string("TCGETS2: ") + std::strerror(errno));
     LineState state;
     state.baud = static_cast<int>(tio.c_ospeed);
     switch (tio.c_cflag & CSIZE) {
-    case CS5: state.dataBits = 5; break;
-    case CS6: state.dataBits = 6; break;
-    case CS7: state.dataBits = 7; break;
-    default: state.dataBits = 8; break;
+    case CS5:
+        state.dataBits = 5;
+        break;
+    case CS6:
+        state.dataBits = 6;
+        break;
+    case CS7:
+        state.dataBits = 7;
+        break;
+    default:
+        state.dataBits = 8;
+        break;
     }
     state.stopBits = (tio.c_cflag & CSTOPB) ? 2 : 1;
     if (tio.c_cflag & CMSPAR)
@@ -36,8 +43,7 @@ LineState ReadLineState(int fd)
     return state;
 }
 
-std::string Describe(const LineState& state)
-{
-    return std::to_string(state.baud) + "," + state.parity + "," + std::to_string(state.dataBits) + ","
-        + std::to_string(state.stopBits);
+std::string Describe(const LineState& state) {
+    return std::to_string(state.baud) + "," + state.parity + "," + std::to_string(state.dataBits) +
+           "," + std::to_string(state.stopBits);
 }

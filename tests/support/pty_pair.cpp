@@ -9,20 +9,18 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
-#include <thread>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ravelin_test {
 
 namespace {
-[[noreturn]] void Fail(const char* what)
-{
+[[noreturn]] void Fail(const char* what) {
     throw std::runtime_error(std::string("PtyPair: ") + what + ": " + std::strerror(errno));
 }
 
-void MakeRaw(int fd)
-{
+void MakeRaw(int fd) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
         Fail("tcgetattr");
@@ -31,16 +29,14 @@ void MakeRaw(int fd)
         Fail("tcsetattr");
 }
 
-int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
-{
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 } // namespace
 
-PtyPair::PtyPair()
-{
+PtyPair::PtyPair() {
     char name[256] = {};
     if (::openpty(&masterFd_, &slaveFd_, name, nullptr, nullptr) != 0)
         Fail("openpty");
@@ -52,15 +48,13 @@ PtyPair::PtyPair()
     MakeRaw(slaveFd_);
 }
 
-PtyPair::~PtyPair()
-{
+PtyPair::~PtyPair() {
     closeMaster();
     if (slaveFd_ >= 0)
         ::close(slaveFd_);
 }
 
-void PtyPair::writeMaster(const std::vector<std::uint8_t>& bytes)
-{
+void PtyPair::writeMaster(const std::vector<std::uint8_t>& bytes) {
     if (masterFd_ < 0)
         throw std::runtime_error("PtyPair: master is closed");
     std::size_t done = 0;
@@ -74,8 +68,7 @@ void PtyPair::writeMaster(const std::vector<std::uint8_t>& bytes)
     }
 }
 
-std::vector<std::uint8_t> PtyPair::readMaster(std::size_t max, int timeoutMs)
-{
+std::vector<std::uint8_t> PtyPair::readMaster(std::size_t max, int timeoutMs) {
     std::vector<std::uint8_t> got;
     if (masterFd_ < 0)
         return got;
@@ -97,16 +90,14 @@ std::vector<std::uint8_t> PtyPair::readMaster(std::size_t max, int timeoutMs)
     return got;
 }
 
-std::size_t PtyPair::slaveQueued() const
-{
+std::size_t PtyPair::slaveQueued() const {
     int queued = 0;
     if (::ioctl(slaveFd_, FIONREAD, &queued) != 0)
         return 0;
     return static_cast<std::size_t>(queued);
 }
 
-bool PtyPair::waitSlaveQueued(std::size_t count, int timeoutMs) const
-{
+bool PtyPair::waitSlaveQueued(std::size_t count, int timeoutMs) const {
     // The pty hands data to the other side from a kernel worker, so it shows up a
     // moment after write() returns.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -118,8 +109,7 @@ bool PtyPair::waitSlaveQueued(std::size_t count, int timeoutMs) const
     return true;
 }
 
-void PtyPair::closeMaster()
-{
+void PtyPair::closeMaster() {
     if (masterFd_ >= 0)
         ::close(masterFd_);
     masterFd_ = -1;

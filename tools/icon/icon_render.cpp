@@ -15,8 +15,7 @@ const QColor kPin(0x1f, 0x4e, 0x8c);
 const QColor kWave(0x4c, 0xd9, 0x64);
 
 // The D-shaped shell of a 9-pin plug, in a 32-unit square.
-QPainterPath plugShell()
-{
+QPainterPath plugShell() {
     QPainterPath shell;
     shell.moveTo(5, 5);
     shell.lineTo(27, 5);
@@ -26,8 +25,7 @@ QPainterPath plugShell()
     return shell;
 }
 
-void drawWave(QPainter& p, qreal width)
-{
+void drawWave(QPainter& p, qreal width) {
     QPainterPath wave;
     wave.moveTo(4, 27);
     wave.lineTo(9, 27);
@@ -42,8 +40,7 @@ void drawWave(QPainter& p, qreal width)
     p.drawPath(wave);
 }
 
-QImage drawIcon(int size)
-{
+QImage drawIcon(int size) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -68,8 +65,7 @@ QImage drawIcon(int size)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: ravelin-icon-render OUTDIR\n");

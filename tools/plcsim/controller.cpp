@@ -1,11 +1,10 @@
 #include "controller.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "frame.h"
 
 #include <algorithm>
-
-#include "frame.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace plcsim {
 
@@ -15,16 +14,14 @@ constexpr int kTableSize = 0x10000; // every address a request can name
 
 constexpr std::uint8_t kIllegalDataValue = 3;
 
-std::uint32_t Word(std::span<const std::uint8_t> r, std::size_t at)
-{
+std::uint32_t Word(std::span<const std::uint8_t> r, std::size_t at) {
     return (std::uint32_t{r[at]} << 8) | r[at + 1];
 }
 
 } // namespace
 
 Controller::Controller(const Options& options)
-    : options_(options), address_(options.address), baudCode_(options.baudCode)
-{
+    : options_(options), address_(options.address), baudCode_(options.baudCode) {
     // The device string is never opened: the line is handed over with modbus_set_socket.
     ctx_ = modbus_new_rtu("plcsim", 9600, 'N', 8, 1);
     map_ = modbus_mapping_new(kTableSize, kTableSize, kTableSize, kTableSize);
@@ -39,8 +36,7 @@ Controller::Controller(const Options& options)
     }
 }
 
-Controller::~Controller()
-{
+Controller::~Controller() {
     if (map_ != nullptr) {
         modbus_mapping_free(map_);
     }
@@ -54,8 +50,7 @@ Controller::~Controller()
     }
 }
 
-void Controller::FillPattern()
-{
+void Controller::FillPattern() {
     for (int a = 0; a < kTableSize; ++a) {
         map_->tab_registers[a] = static_cast<std::uint16_t>(0x1000 + a);
         map_->tab_input_registers[a] = static_cast<std::uint16_t>(0x2000 + a);
@@ -64,16 +59,14 @@ void Controller::FillPattern()
     }
 }
 
-bool Controller::TouchesParameters(std::span<const std::uint8_t> request) const
-{
+bool Controller::TouchesParameters(std::span<const std::uint8_t> request) const {
     const auto range = TouchedRange(request);
     const std::uint8_t fc = request[1];
     const bool registers = fc == 0x03 || WritesRegisters(fc);
     return registers && range && range->Overlaps(kAddressRegister, kBaudRegister);
 }
 
-int Controller::ExceptionFor(std::span<const std::uint8_t> request) const
-{
+int Controller::ExceptionFor(std::span<const std::uint8_t> request) const {
     const auto range = TouchedRange(request);
     if (!range) {
         return 0;
@@ -87,8 +80,7 @@ int Controller::ExceptionFor(std::span<const std::uint8_t> request) const
 }
 
 // A station address outside 1..247 would make the device unreachable: refuse it.
-bool Controller::ParameterWriteValid(std::span<const std::uint8_t> request) const
-{
+bool Controller::ParameterWriteValid(std::span<const std::uint8_t> request) const {
     const std::uint8_t fc = request[1];
     const auto range = TouchedRange(request);
     if (!WritesRegisters(fc) || !range || !range->Contains(kAddressRegister)) {
@@ -107,8 +99,7 @@ bool Controller::ParameterWriteValid(std::span<const std::uint8_t> request) cons
     return value >= 1 && value <= 247;
 }
 
-std::vector<std::uint8_t> Controller::Captured()
-{
+std::vector<std::uint8_t> Controller::Captured() {
     std::vector<std::uint8_t> out;
     std::uint8_t chunk[kMaxFrame];
     ssize_t n = 0;
@@ -119,8 +110,7 @@ std::vector<std::uint8_t> Controller::Captured()
 }
 
 std::vector<std::uint8_t> Controller::ReplyThroughLibmodbus(std::span<const std::uint8_t> request,
-                                                            int exceptionCode)
-{
+                                                            int exceptionCode) {
     std::uint8_t req[kMaxFrame] = {};
     std::copy(request.begin(), request.end(), req);
     // libmodbus stays silent for slave 0; ask it as our own address and restore 0 below.
@@ -141,14 +131,12 @@ std::vector<std::uint8_t> Controller::ReplyThroughLibmodbus(std::span<const std:
     return reply;
 }
 
-void Controller::TakeParameters()
-{
+void Controller::TakeParameters() {
     address_ = map_->tab_registers[kAddressRegister] & 0xFF;
     baudCode_ = map_->tab_registers[kBaudRegister];
 }
 
-std::vector<std::uint8_t> Controller::Answer(std::span<const std::uint8_t> request)
-{
+std::vector<std::uint8_t> Controller::Answer(std::span<const std::uint8_t> request) {
     const int slave = request[0];
     const bool parameters = TouchesParameters(request);
     if (slave != address_ && !(slave == 0 && parameters)) {

@@ -2,13 +2,12 @@
 // which request gets which reply. Normal requests are answered by libmodbus's modbus_reply.
 #pragma once
 
-#include <modbus.h>
+#include "options.h"
 
 #include <cstdint>
+#include <modbus.h>
 #include <span>
 #include <vector>
-
-#include "options.h"
 
 namespace plcsim {
 

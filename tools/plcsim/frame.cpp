@@ -4,8 +4,7 @@
 
 namespace plcsim {
 
-std::uint16_t Crc16(std::span<const std::uint8_t> bytes)
-{
+std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
     std::uint16_t crc = 0xFFFF;
     for (std::uint8_t b : bytes) {
         crc ^= b;
@@ -20,8 +19,7 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes)
     return crc;
 }
 
-bool HasValidCrc(std::span<const std::uint8_t> frame)
-{
+bool HasValidCrc(std::span<const std::uint8_t> frame) {
     if (frame.size() < 4) {
         return false;
     }
@@ -29,8 +27,7 @@ bool HasValidCrc(std::span<const std::uint8_t> frame)
     return frame[frame.size() - 2] == (crc & 0xFF) && frame[frame.size() - 1] == (crc >> 8);
 }
 
-void AppendCrc(std::uint8_t* frame, std::size_t& length)
-{
+void AppendCrc(std::uint8_t* frame, std::size_t& length) {
     const std::uint16_t crc = Crc16({frame, length});
     frame[length++] = static_cast<std::uint8_t>(crc & 0xFF);
     frame[length++] = static_cast<std::uint8_t>(crc >> 8);
@@ -38,23 +35,28 @@ void AppendCrc(std::uint8_t* frame, std::size_t& length)
 
 namespace {
 // A byte count that would make the frame longer than an RTU frame can be is no request.
-std::optional<std::size_t> Bounded(std::size_t length)
-{
+std::optional<std::size_t> Bounded(std::size_t length) {
     return length <= kMaxFrame ? std::optional<std::size_t>(length) : std::nullopt;
 }
 } // namespace
 
-std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head)
-{
+std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head) {
     if (head.size() < 2) {
         return 0;
     }
     switch (head[1]) {
-    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06:
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x06:
         return 8;
-    case 0x07: case 0x11: // read exception status, report slave id: no payload
+    case 0x07:
+    case 0x11: // read exception status, report slave id: no payload
         return 4;
-    case 0x0F: case 0x10: // byte count at offset 6
+    case 0x0F:
+    case 0x10: // byte count at offset 6
         if (head.size() < 7) {
             return 0;
         }
@@ -70,37 +72,39 @@ std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head)
 }
 
 namespace {
-std::uint32_t Word(std::span<const std::uint8_t> r, std::size_t at)
-{
+std::uint32_t Word(std::span<const std::uint8_t> r, std::size_t at) {
     return (std::uint32_t{r[at]} << 8) | r[at + 1];
 }
 } // namespace
 
-std::optional<AddressRange> TouchedRange(std::span<const std::uint8_t> request)
-{
+std::optional<AddressRange> TouchedRange(std::span<const std::uint8_t> request) {
     if (request.size() < 6) {
         return std::nullopt;
     }
     const std::uint32_t start = Word(request, 2);
     switch (request[1]) {
-    case 0x01: case 0x02: case 0x03: case 0x04: case 0x0F: case 0x10: {
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x0F:
+    case 0x10: {
         const std::uint32_t quantity = Word(request, 4);
         return AddressRange{start, quantity == 0 ? 1 : quantity};
     }
-    case 0x05: case 0x06:
+    case 0x05:
+    case 0x06:
         return AddressRange{start, 1};
     default:
         return std::nullopt;
     }
 }
 
-bool WritesRegisters(std::uint8_t function)
-{
+bool WritesRegisters(std::uint8_t function) {
     return function == 0x06 || function == 0x10;
 }
 
-std::string HexText(std::span<const std::uint8_t> bytes)
-{
+std::string HexText(std::span<const std::uint8_t> bytes) {
     std::string text;
     char cell[4];
     for (std::uint8_t b : bytes) {

@@ -29,8 +29,12 @@ std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head);
 struct AddressRange {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    bool Contains(std::uint32_t address) const { return address >= first && address - first < count; }
-    bool Overlaps(std::uint32_t lo, std::uint32_t hi) const { return first <= hi && lo < first + count; }
+    bool Contains(std::uint32_t address) const {
+        return address >= first && address - first < count;
+    }
+    bool Overlaps(std::uint32_t lo, std::uint32_t hi) const {
+        return first <= hi && lo < first + count;
+    }
 };
 
 // A read or write of quantity 0 still touches its start address, so an exception set there

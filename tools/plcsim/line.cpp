@@ -1,17 +1,16 @@
 #include "line.h"
 
+#include "frame.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <algorithm>
-#include <cstring>
-#include <ctime>
-
-#include "frame.h"
 
 namespace plcsim {
 
@@ -21,13 +20,11 @@ namespace {
 
 sigset_t g_waitMask; // the mask during waits: stop signals unblocked
 
-void OnStopSignal(int)
-{
+void OnStopSignal(int) {
     g_stop = 1;
 }
 
-bool MakeRaw(int fd)
-{
+bool MakeRaw(int fd) {
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
         return false;
@@ -38,15 +35,13 @@ bool MakeRaw(int fd)
     return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
-timespec ToTimespec(int ms)
-{
+timespec ToTimespec(int ms) {
     return timespec{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
 }
 
 } // namespace
 
-void InstallStopHandlers()
-{
+void InstallStopHandlers() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -63,16 +58,14 @@ void InstallStopHandlers()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void SleepMs(int ms)
-{
+void SleepMs(int ms) {
     const timespec ts = ToTimespec(ms);
     if (!g_stop) {
         ppoll(nullptr, 0, &ts, &g_waitMask);
     }
 }
 
-Line::~Line()
-{
+Line::~Line() {
     if (fd_ >= 0) {
         close(fd_);
     }
@@ -81,8 +74,7 @@ Line::~Line()
     }
 }
 
-bool Line::OpenPty(std::string& path, std::string& error)
-{
+bool Line::OpenPty(std::string& path, std::string& error) {
     int master = -1;
     int slave = -1;
     char name[256] = {};
@@ -106,8 +98,7 @@ bool Line::OpenPty(std::string& path, std::string& error)
     return true;
 }
 
-bool Line::OpenDevice(const std::string& path, std::string& error)
-{
+bool Line::OpenDevice(const std::string& path, std::string& error) {
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
@@ -122,8 +113,7 @@ bool Line::OpenDevice(const std::string& path, std::string& error)
     return true;
 }
 
-Line::Wait Line::WaitReadable(int timeoutMs)
-{
+Line::Wait Line::WaitReadable(int timeoutMs) {
     pollfd p{fd_, POLLIN, 0};
     const timespec ts = ToTimespec(timeoutMs);
     const int rc = g_stop ? -1 : ppoll(&p, 1, timeoutMs < 0 ? nullptr : &ts, &g_waitMask);
@@ -142,8 +132,7 @@ Line::Wait Line::WaitReadable(int timeoutMs)
     return Wait::Gone; // POLLHUP, POLLERR or POLLNVAL without data
 }
 
-bool Line::ReadSome(std::vector<std::uint8_t>& into, std::size_t max)
-{
+bool Line::ReadSome(std::vector<std::uint8_t>& into, std::size_t max) {
     std::uint8_t chunk[kMaxFrame];
     const std::size_t want = max < sizeof chunk ? max : sizeof chunk;
     const ssize_t n = read(fd_, chunk, want);
@@ -154,8 +143,7 @@ bool Line::ReadSome(std::vector<std::uint8_t>& into, std::size_t max)
     return n < 0 && (errno == EAGAIN || errno == EINTR);
 }
 
-void Line::Drain(std::vector<std::uint8_t>& junk, int gapMs)
-{
+void Line::Drain(std::vector<std::uint8_t>& junk, int gapMs) {
     // Kept (up to a frame's worth) so the log shows what was skipped.
     std::vector<std::uint8_t> more;
     while (WaitReadable(gapMs) == Wait::Ready && ReadSome(more, kMaxFrame)) {
@@ -165,8 +153,8 @@ void Line::Drain(std::vector<std::uint8_t>& junk, int gapMs)
     }
 }
 
-Line::ReadOutcome Line::ReadFrame(std::vector<std::uint8_t>& frame, std::string& dropped, int gapMs)
-{
+Line::ReadOutcome Line::ReadFrame(std::vector<std::uint8_t>& frame, std::string& dropped,
+                                  int gapMs) {
     frame.clear();
     dropped.clear();
     for (;;) {
@@ -205,8 +193,7 @@ Line::ReadOutcome Line::ReadFrame(std::vector<std::uint8_t>& frame, std::string&
     }
 }
 
-void Line::Write(std::span<const std::uint8_t> bytes)
-{
+void Line::Write(std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size() && !g_stop) {
         const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
@@ -226,4 +213,3 @@ void Line::Write(std::span<const std::uint8_t> bytes)
 }
 
 } // namespace plcsim
-

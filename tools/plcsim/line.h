@@ -47,8 +47,8 @@ private:
     bool ReadSome(std::vector<std::uint8_t>& into, std::size_t max);
     void Drain(std::vector<std::uint8_t>& junk, int gapMs);
 
-    int fd_ = -1;      // the end this device reads and writes
-    int holdFd_ = -1;  // our own pty slave, held so the master never sees EIO
+    int fd_ = -1;     // the end this device reads and writes
+    int holdFd_ = -1; // our own pty slave, held so the master never sees EIO
 };
 
 } // namespace plcsim

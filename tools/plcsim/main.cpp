@@ -1,12 +1,12 @@
 // plcsim: a simulated Modbus RTU controller of the kind the Ravelin console is made for.
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "controller.h"
 #include "frame.h"
 #include "line.h"
 #include "options.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,8 +16,7 @@ using plcsim::Line;
 constexpr int kFrameGapMs = 100;
 
 void Log(const plcsim::Options& options, const char* tag, std::span<const std::uint8_t> bytes,
-         const std::string& note)
-{
+         const std::string& note) {
     if (!options.log) {
         return;
     }
@@ -27,8 +26,7 @@ void Log(const plcsim::Options& options, const char* tag, std::span<const std::u
 }
 
 // Deterministic noise, so a failing run can be repeated byte for byte.
-void AddNoise(std::vector<std::uint8_t>& out, int count, std::uint32_t& seed)
-{
+void AddNoise(std::vector<std::uint8_t>& out, int count, std::uint32_t& seed) {
     for (int i = 0; i < count; ++i) {
         seed = seed * 1103515245U + 12345U;
         out.push_back(static_cast<std::uint8_t>(seed >> 16));
@@ -36,8 +34,7 @@ void AddNoise(std::vector<std::uint8_t>& out, int count, std::uint32_t& seed)
 }
 
 void Send(const plcsim::Options& options, Line& line, std::vector<std::uint8_t> reply,
-          std::uint32_t& seed)
-{
+          std::uint32_t& seed) {
     if (options.badCrc) {
         reply[reply.size() - 1] ^= 0xFF;
         reply[reply.size() - 2] ^= 0xFF;
@@ -55,8 +52,7 @@ void Send(const plcsim::Options& options, Line& line, std::vector<std::uint8_t> 
     Log(options, "tx", out, "");
 }
 
-int Serve(const plcsim::Options& options, Line& line, const std::string& name)
-{
+int Serve(const plcsim::Options& options, Line& line, const std::string& name) {
     plcsim::Controller controller(options);
     if (!controller.Ready()) {
         std::fprintf(stderr, "plcsim: cannot set up the libmodbus context\n");
@@ -88,8 +84,7 @@ int Serve(const plcsim::Options& options, Line& line, const std::string& name)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     plcsim::Options options;
     std::string error;
     switch (plcsim::ParseOptions(argc, argv, options, error)) {

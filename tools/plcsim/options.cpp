@@ -1,16 +1,25 @@
 #include "options.h"
 
-#include <getopt.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <getopt.h>
 
 namespace plcsim {
 
 namespace {
 
-enum OptionId { kDevice = 1, kAddress, kBaudCode, kException, kSilent, kDelay, kBadCrc, kNoise,
-                kLog, kHelp };
+enum OptionId {
+    kDevice = 1,
+    kAddress,
+    kBaudCode,
+    kException,
+    kSilent,
+    kDelay,
+    kBadCrc,
+    kNoise,
+    kLog,
+    kHelp
+};
 
 const option kLongOptions[] = {
     {"device", required_argument, nullptr, kDevice},
@@ -27,16 +36,14 @@ const option kLongOptions[] = {
 };
 
 // Accepts decimal, or hexadecimal with 0x, within [lo, hi].
-bool ParseNumber(const char* text, long lo, long hi, long& value)
-{
+bool ParseNumber(const char* text, long lo, long hi, long& value) {
     char* end = nullptr;
     errno = 0;
     value = std::strtol(text, &end, 0);
     return errno == 0 && end != text && *end == '\0' && value >= lo && value <= hi;
 }
 
-bool ParseException(const char* text, ExceptionRule& rule)
-{
+bool ParseException(const char* text, ExceptionRule& rule) {
     std::string arg(text);
     const auto colon = arg.find(':');
     long address = 0;
@@ -52,32 +59,56 @@ bool ParseException(const char* text, ExceptionRule& rule)
     return true;
 }
 
-bool Apply(int id, const char* arg, Options& o)
-{
+bool Apply(int id, const char* arg, Options& o) {
     long n = 0;
     switch (id) {
-    case kDevice: o.device = arg; return !o.device.empty();
-    case kAddress: if (!ParseNumber(arg, 1, 247, n)) return false; o.address = int(n); return true;
-    case kBaudCode: if (!ParseNumber(arg, 0, 0xFFFF, n)) return false; o.baudCode = int(n); return true;
+    case kDevice:
+        o.device = arg;
+        return !o.device.empty();
+    case kAddress:
+        if (!ParseNumber(arg, 1, 247, n))
+            return false;
+        o.address = int(n);
+        return true;
+    case kBaudCode:
+        if (!ParseNumber(arg, 0, 0xFFFF, n))
+            return false;
+        o.baudCode = int(n);
+        return true;
     case kException: {
         ExceptionRule rule;
-        if (!ParseException(arg, rule)) return false;
+        if (!ParseException(arg, rule))
+            return false;
         o.exceptions.push_back(rule);
         return true;
     }
-    case kSilent: o.silent = true; return true;
-    case kDelay: if (!ParseNumber(arg, 0, 600000, n)) return false; o.delayMs = int(n); return true;
-    case kBadCrc: o.badCrc = true; return true;
-    case kNoise: if (!ParseNumber(arg, 0, 4096, n)) return false; o.noise = int(n); return true;
-    case kLog: o.log = true; return true;
-    default: return false;
+    case kSilent:
+        o.silent = true;
+        return true;
+    case kDelay:
+        if (!ParseNumber(arg, 0, 600000, n))
+            return false;
+        o.delayMs = int(n);
+        return true;
+    case kBadCrc:
+        o.badCrc = true;
+        return true;
+    case kNoise:
+        if (!ParseNumber(arg, 0, 4096, n))
+            return false;
+        o.noise = int(n);
+        return true;
+    case kLog:
+        o.log = true;
+        return true;
+    default:
+        return false;
     }
 }
 
 } // namespace
 
-ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& error)
-{
+ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     optind = 1;
     opterr = 0;
     int id = 0;
@@ -98,8 +129,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& 
     return ParseOutcome::Run;
 }
 
-const char* HelpText()
-{
+const char* HelpText() {
     return R"(Usage: plcsim [options]
 
 A simulated Modbus RTU controller for the Ravelin console. Without --device it opens a

@@ -13,9 +13,9 @@ struct ExceptionRule {
 };
 
 struct Options {
-    std::string device;              // empty: open a pseudo-terminal pair
-    int address = 1;                 // station address, 1..247
-    int baudCode = 0;                // 0 = 9600, 1 = 19200
+    std::string device; // empty: open a pseudo-terminal pair
+    int address = 1;    // station address, 1..247
+    int baudCode = 0;   // 0 = 9600, 1 = 19200
     std::vector<ExceptionRule> exceptions;
     bool silent = false;
     int delayMs = 0;

@@ -3,18 +3,18 @@
 //   --read-register  opens COM1 (point RAVELIN_COM1 at a device or at plcsim) and presses
 //                    "Read register" before the console is grabbed; read_register.sh does
 //                    this against the simulated device.
+#include "app/about_dlg.h"
+#include "console/modbus_test_dlg.h"
+#include "dialog/message_box.h"
+#include "res/icons.h"
+#include "res/resource.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include "app/about_dlg.h"
-#include "console/modbus_test_dlg.h"
-#include "dialog/message_box.h"
-#include "res/icons.h"
-#include "res/resource.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ struct Options {
     QString outDir;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options)
-{
+bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--read-register") == 0)
             options.readRegister = true;
@@ -37,15 +36,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
 }
 
 // A button's handler runs inside click(); it has returned when click() does.
-void Press(CModbusTestDlg& console, int id)
-{
+void Press(CModbusTestDlg& console, int id) {
     if (auto* button = qobject_cast<QAbstractButton*>(console.item(id)))
         button->click();
     QApplication::processEvents();
 }
 
-bool Save(QWidget& widget, const QDir& dir, const char* name)
-{
+bool Save(QWidget& widget, const QDir& dir, const char* name) {
     QApplication::processEvents();
     const QString file = dir.filePath(QString::fromLatin1(name));
     if (widget.grab().save(file))
@@ -56,8 +53,7 @@ bool Save(QWidget& widget, const QDir& dir, const char* name)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -3,6 +3,11 @@
 // over the run shows. Not a test: it prints figures and leaves the judging to the reader.
 //
 //   ravelin-soak [transactions] [wait-ms]      (defaults 1000 and 50)
+#include "console/modbus_test_dlg.h"
+#include "dialog/message_box.h"
+#include "res/resource.h"
+#include "tests/console_e2e/plcsim_runner.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <chrono>
@@ -11,11 +16,6 @@
 #include <fstream>
 #include <map>
 #include <string>
-
-#include "console/modbus_test_dlg.h"
-#include "dialog/message_box.h"
-#include "res/resource.h"
-#include "tests/console_e2e/plcsim_runner.h"
 
 namespace {
 
