@@ -116,7 +116,7 @@ int Dialog::DoModal() {
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
-void Dialog::CreateModeless() {
+void Dialog::Create() {
     runInitDialog();
     show();
 }

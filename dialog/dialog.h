@@ -33,9 +33,8 @@ public:
     int DoModal();
     // Builds the controls (once), runs OnInitDialog (once) and shows the dialog without a
     // modal loop: for tests and the screenshot tool, which drive it from their own event
-    // loop. Create is the same under its framework name.
-    void CreateModeless();
-    void Create() { CreateModeless(); }
+    // loop.
+    void Create();
 
     // The dialog on top: the last shown of this layer that is still visible, else the
     // application's active modal widget. Owner of message boxes.

@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     });
     g_rig.dlg = new CModbusTestDlg;
     g_rig.dlg->setReplyWaitForTesting(std::chrono::milliseconds(0));
-    g_rig.dlg->CreateModeless();
+    g_rig.dlg->Create();
     g_rig.dlg->OnOpenPort(); // COM1, selected at start
     Check(g_rig.dlg->comm().GetPortOpen(), "COM1 did not open on the pseudo-terminal");
     return 0;

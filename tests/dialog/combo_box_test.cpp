@@ -66,7 +66,7 @@ TEST(ComboBox, SelectionByIndex) {
 
 TEST(ComboBox, TypedTextIsTheWindowTextAndAddsNoItem) {
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.m_cbSpeed.AddString("1200");
     dialog.m_cbSpeed.SetCurSel(0);

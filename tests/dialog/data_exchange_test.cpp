@@ -86,7 +86,7 @@ TEST_P(DataExchangeTest, FollowsTheFailureRules) {
     const Case& c = GetParam();
     MessageRecorder messages;
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.setItemText(IDC_NAME, "typed name");
     dialog.setItemText(IDC_COUNT, c.typed.count);

@@ -50,7 +50,7 @@ TEST(DefaultButton, EnterAnywhereButOnAnotherButtonPressesIt) {
         dlg::Dialog box(kTemplate);
         int others = 0;
         box.onClicked(IDC_OTHER, [&] { ++others; });
-        box.CreateModeless();
+        box.Create();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
         box.focusItem(c.focus);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -64,13 +64,13 @@ TEST(DefaultButton, EnterAnywhereButOnAnotherButtonPressesIt) {
 
 TEST(DefaultButton, OkAndEscapeEndTheBox) {
     dlg::Dialog box(kTemplate);
-    box.CreateModeless();
+    box.Create();
     qobject_cast<QPushButton*>(box.item(dlg::IDOK))->click();
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.result(), QDialog::Accepted);
 
     dlg::Dialog again(kTemplate);
-    again.CreateModeless();
+    again.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(again.isVisible());

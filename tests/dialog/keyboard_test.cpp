@@ -42,7 +42,7 @@ TEST_P(EnterKey, PressesTheButtonOrRunsOk) {
     TestDialog dialog;
     int applied = 0;
     dialog.onClicked(IDC_APPLY, [&] { ++applied; });
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.setItemText(IDC_COUNT, c.count);
     dialog.setItemText(IDC_DATA, "line");
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EnterKey, ::testing::ValuesIn(kEnterCases),
 TEST(Keyboard, EscapeEndsAtOnceEvenWithBadFields) {
     MessageRecorder messages;
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.setItemText(IDC_COUNT, "junk");
     dialog.focusItem(IDC_NAME);
@@ -82,7 +82,7 @@ TEST(Keyboard, EscapeEndsAtOnceEvenWithBadFields) {
 TEST(Keyboard, CloseBoxEndsAtOnce) {
     MessageRecorder messages;
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.setItemText(IDC_COUNT, "junk");
     EXPECT_TRUE(dialog.close());
@@ -93,7 +93,7 @@ TEST(Keyboard, CloseBoxEndsAtOnce) {
 
 TEST(Keyboard, CtrlEnterBreaksTheLineInAMultiLineEdit) {
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     auto* data = qobject_cast<QPlainTextEdit*>(dialog.item(IDC_DATA));
     data->clear();

@@ -20,7 +20,7 @@ TEST(MessageBox, ApplicationTitleIsTheExecutableName) {
 TEST(MessageBox, HookSeesCaptionOwnerAndText) {
     MessageRecorder messages;
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_EQ(dlg::AfxMessageBox("address error!"), dlg::IDOK);
     ASSERT_EQ(messages.requests.size(), 1u);
@@ -32,10 +32,10 @@ TEST(MessageBox, HookSeesCaptionOwnerAndText) {
 TEST(MessageBox, OwnerIsTheTopDialog) {
     MessageRecorder messages;
     TestDialog console;
-    console.CreateModeless();
+    console.Create();
     {
         TestDialog over(&console);
-        over.CreateModeless();
+        over.Create();
         dlg::AfxMessageBox("over");
     }
     dlg::AfxMessageBox("console");
@@ -47,7 +47,7 @@ TEST(MessageBox, OwnerIsTheTopDialog) {
 // Without a hook the real box comes up, modal over the dialog.
 TEST(MessageBox, RealBoxIsAnOkOnlyWarning) {
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -80,7 +80,7 @@ public:
 TEST(Dispatch, ShowsTheErrorAndEndsTheHandler) {
     MessageRecorder messages;
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     bool after = false;
     dialog.onClicked(IDC_APPLY, [&] {
         throw PortError("COM7 (/dev/ttyS6): No such file or directory");

@@ -11,7 +11,7 @@ namespace {
 
 TEST(TextChanged, FiresOnTypingAndOnSetText) {
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     int changes = 0;
     dialog.onTextChanged(IDC_NAME, [&] { ++changes; });
@@ -29,7 +29,7 @@ TEST(TextChanged, FiresOnTypingAndOnSetText) {
 TEST(TextChanged, HandlerThatTransfersBothWaysRunsOncePerKeystroke) {
     MessageRecorder messages;
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.setItemText(IDC_NAME, "");
     int changes = 0;
@@ -51,7 +51,7 @@ TEST(TextChanged, HandlerThatTransfersBothWaysRunsOncePerKeystroke) {
 TEST(TextChanged, BadFieldIsReportedOnEveryKeystroke) {
     MessageRecorder messages;
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.onTextChanged(IDC_NAME, [&] { dialog.UpdateData(true); });
     dialog.setItemText(IDC_COUNT, "0");
@@ -64,7 +64,7 @@ TEST(TextChanged, BadFieldIsReportedOnEveryKeystroke) {
 
 TEST(Redraw, PaintsAVisibleDialogNow) {
     TestDialog dialog;
-    dialog.CreateModeless();
+    dialog.Create();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.setItemText(IDC_NOTE, "painted");
     dialog.redrawNow(); // must not need an event loop turn; here: must not crash or block

@@ -19,7 +19,7 @@ class SystemMenu : public ::testing::Test {
 protected:
     void SetUp() override {
         dialog.appendSystemMenuItem(IDM_TEST, "关于 Test(&A)...");
-        dialog.CreateModeless();
+        dialog.Create();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
     void TearDown() override { dialog.systemMenu()->hide(); }
