@@ -4,14 +4,22 @@
 Usage: x_session.py COMMAND [ARG...]
 
 Xvfb picks a free display number itself (-displayfd) and says it once it takes
-connections, so nothing here waits a fixed time. dbus-run-session starts the
-session bus, runs COMMAND on it and ends the bus when COMMAND ends; the
-accessibility bus and its registry are started on demand by that session bus.
-Exit status: COMMAND's, 77 when Xvfb is not installed, 1 on a setup failure.
+connections, so nothing here waits a fixed time. Clients get in with a cookie of
+this run (XAUTHORITY), so the machine's host list and any ~/.Xauthority play no
+part. Before COMMAND runs, an X connection setup is made on the display: over the
+local sockets, else over loopback TCP, and what refused it is printed.
+dbus-run-session starts the session bus, runs COMMAND on it and ends the bus when
+COMMAND ends; the accessibility bus and its registry are started on demand by that
+session bus.
+Exit status: COMMAND's; 77 when Xvfb is not installed or takes no client at all;
+1 on a setup failure.
 """
 import os
 import select
+import secrets
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -20,6 +28,11 @@ import time
 SKIP = 77
 XVFB_READY_SECONDS = 30
 COMMAND_SECONDS = 120
+PROBE_TIMEOUT_SECONDS = 10
+PROBE_SECONDS = 5
+X_TCP_PORT = 6000
+FAMILY_WILD = 0xFFFF
+COOKIE_NAME = b"MIT-MAGIC-COOKIE-1"
 
 
 def fail(message):
@@ -55,11 +68,24 @@ def read_display_number(fd, xvfb):
     return text.decode() if text.isdigit() else None
 
 
-def start_xvfb():
+def write_authority(path, cookie):
+    """One MIT-MAGIC-COOKIE-1 entry for any host and display, in the Xauthority format."""
+    def counted(data):
+        return struct.pack(">H", len(data)) + data
+    entry = struct.pack(">H", FAMILY_WILD) + counted(b"") + counted(b"") \
+        + counted(COOKIE_NAME) + counted(cookie)
+    with open(path, "wb") as file:
+        file.write(entry)
+    os.chmod(path, 0o600)
+
+
+def start_xvfb(authority, listen_tcp):
     read_end, write_end = os.pipe()
+    listen = ["-listen", "tcp"] if listen_tcp else ["-nolisten", "tcp"]
     try:
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+            ["Xvfb", "-displayfd", str(write_end), "-auth", authority, "-noreset", *listen,
+             "-screen", "0", "1280x1024x24"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL)
     finally:
         os.close(write_end)
@@ -72,11 +98,84 @@ def start_xvfb():
     return xvfb, display
 
 
-def session_environment(display, runtime_dir):
+def padded(data):
+    return data + b"\0" * (-len(data) % 4)
+
+
+def handshake(sock, cookie):
+    """Sends the X connection setup; None when the server accepts it, else why not."""
+    sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, len(COOKIE_NAME), len(cookie))
+                 + padded(COOKIE_NAME) + padded(cookie))
+    head = b""
+    while len(head) < 8:
+        chunk = sock.recv(8 - len(head))
+        if not chunk:
+            return "the server closed the connection during setup"
+        head += chunk
+    status, reason_length = head[0], head[1]
+    if status == 1:
+        return None
+    reason = sock.recv(max(reason_length, 1)).rstrip(b"\0").decode(errors="replace")
+    return f"setup refused (status {status}): {reason or 'no reason given'}"
+
+
+def probe(address, cookie):
+    """None when a client can open the display at address, else what went wrong."""
+    family = socket.AF_INET if isinstance(address, tuple) else socket.AF_UNIX
+    try:
+        with socket.socket(family, socket.SOCK_STREAM) as sock:
+            sock.settimeout(PROBE_TIMEOUT_SECONDS)
+            sock.connect(address)
+            return handshake(sock, cookie)
+    except OSError as error:
+        return f"connect: {error}"
+
+
+def probe_until_up(address, cookie, xvfb):
+    """probe(), tried again for a while when nothing answers yet; a refusal is final."""
+    deadline = time.monotonic() + PROBE_SECONDS
+    while True:
+        reason = probe(address, cookie)
+        if reason is None or not reason.startswith("connect:"):
+            return reason
+        if time.monotonic() >= deadline or xvfb.poll() is not None:
+            return reason
+        time.sleep(0.1)
+
+
+def unix_addresses(display):
+    path = f"/tmp/.X11-unix/X{display}"
+    return [("abstract socket", "\0" + path), ("socket file", path)]
+
+
+def open_display(authority, cookie):
+    """Starts Xvfb and finds a way in for clients: the local sockets first, loopback TCP
+    when neither takes a client. Returns (xvfb, DISPLAY value) or (None, reasons)."""
+    reasons = []
+    for listen_tcp in (False, True):
+        xvfb, display = start_xvfb(authority, listen_tcp)
+        if display is None:
+            reasons.append("Xvfb did not report a display")
+            continue
+        if listen_tcp:
+            ways = [("loopback TCP", ("127.0.0.1", X_TCP_PORT + int(display)), f"127.0.0.1:{display}")]
+        else:
+            ways = [(name, address, f":{display}") for name, address in unix_addresses(display)]
+        for name, address, value in ways:
+            reason = probe_until_up(address, cookie, xvfb)
+            if reason is None:
+                return xvfb, value
+            reasons.append(f"display {display} over {name}: {reason}")
+        stop(xvfb, "Xvfb")
+    return None, reasons
+
+
+def session_environment(display, runtime_dir, authority):
     env = dict(os.environ)
-    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "XAUTHORITY"):
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY"):
         env.pop(name, None)
-    env["DISPLAY"] = f":{display}"
+    env["DISPLAY"] = display
+    env["XAUTHORITY"] = authority
     env["XDG_RUNTIME_DIR"] = runtime_dir
     return env
 
@@ -100,15 +199,22 @@ def main(argv):
         return SKIP
     if shutil.which("dbus-run-session") is None:
         return fail("dbus-run-session is not installed (package dbus)")
-    xvfb, display = start_xvfb()
-    if display is None:
-        return fail("Xvfb did not report a display")
-    try:
-        with tempfile.TemporaryDirectory(prefix="ravelin-a11y-") as runtime_dir:
-            os.chmod(runtime_dir, 0o700)
-            return run_in_session(argv[1:], session_environment(display, runtime_dir))
-    finally:
-        stop(xvfb, "Xvfb")
+    with tempfile.TemporaryDirectory(prefix="ravelin-a11y-") as runtime_dir:
+        os.chmod(runtime_dir, 0o700)
+        authority = os.path.join(runtime_dir, "Xauthority")
+        cookie = secrets.token_bytes(16)
+        write_authority(authority, cookie)
+        xvfb, display = open_display(authority, cookie)
+        if xvfb is None:
+            # The X server itself takes no client on this machine: nothing of ours to test.
+            print("x_session: no X client can connect here; skipped:", file=sys.stderr)
+            for reason in display:
+                print(f"    {reason}", file=sys.stderr)
+            return SKIP
+        try:
+            return run_in_session(argv[1:], session_environment(display, runtime_dir, authority))
+        finally:
+            stop(xvfb, "Xvfb")
 
 
 if __name__ == "__main__":
