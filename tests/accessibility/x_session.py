@@ -7,7 +7,8 @@ Xvfb picks a free display number itself (-displayfd) and says it once it takes
 connections, so nothing here waits a fixed time. Clients get in with a cookie of
 this run (XAUTHORITY), so the machine's host list and any ~/.Xauthority play no
 part. Before COMMAND runs, an X connection setup is made on the display: over the
-local sockets, else over loopback TCP, and what refused it is printed.
+abstract socket, else over loopback TCP, else over the socket file; what refused
+each is printed.
 dbus-run-session starts the session bus, runs COMMAND on it and ends the bus when
 COMMAND ends; the accessibility bus and its registry are started on demand by that
 session bus.
@@ -143,25 +144,27 @@ def probe_until_up(address, cookie, xvfb):
         time.sleep(0.1)
 
 
-def unix_addresses(display):
+def ways_in(display, listen_tcp):
+    """(name, address, DISPLAY value) to try, best first. The abstract socket is what
+    clients try first and no other program can unlink; the socket file in /tmp can be,
+    so loopback TCP comes before it."""
     path = f"/tmp/.X11-unix/X{display}"
-    return [("abstract socket", "\0" + path), ("socket file", path)]
+    if not listen_tcp:
+        return [("abstract socket", "\0" + path, f":{display}")]
+    return [("loopback TCP", ("127.0.0.1", X_TCP_PORT + int(display)), f"127.0.0.1:{display}"),
+            ("socket file", path, f":{display}")]
 
 
 def open_display(authority, cookie):
-    """Starts Xvfb and finds a way in for clients: the local sockets first, loopback TCP
-    when neither takes a client. Returns (xvfb, DISPLAY value) or (None, reasons)."""
+    """Starts Xvfb and finds a way in for clients; TCP is switched on only when the
+    abstract socket takes none. Returns (xvfb, DISPLAY value) or (None, reasons)."""
     reasons = []
     for listen_tcp in (False, True):
         xvfb, display = start_xvfb(authority, listen_tcp)
         if display is None:
             reasons.append("Xvfb did not report a display")
             continue
-        if listen_tcp:
-            ways = [("loopback TCP", ("127.0.0.1", X_TCP_PORT + int(display)), f"127.0.0.1:{display}")]
-        else:
-            ways = [(name, address, f":{display}") for name, address in unix_addresses(display)]
-        for name, address, value in ways:
+        for name, address, value in ways_in(display, listen_tcp):
             reason = probe_until_up(address, cookie, xvfb)
             if reason is None:
                 return xvfb, value
