@@ -121,25 +121,27 @@ def handshake(sock, cookie):
 
 
 def probe(address, cookie):
-    """None when a client can open the display at address, else what went wrong."""
+    """(answered, reason): reason is None when a client can open the display at address;
+    answered is False when nothing took the connection at all."""
     family = socket.AF_INET if isinstance(address, tuple) else socket.AF_UNIX
-    try:
-        with socket.socket(family, socket.SOCK_STREAM) as sock:
-            sock.settimeout(PROBE_TIMEOUT_SECONDS)
+    with socket.socket(family, socket.SOCK_STREAM) as sock:
+        sock.settimeout(PROBE_TIMEOUT_SECONDS)
+        try:
             sock.connect(address)
-            return handshake(sock, cookie)
-    except OSError as error:
-        return f"connect: {error}"
+        except OSError as error:
+            return False, f"connect: {error}"
+        try:
+            return True, handshake(sock, cookie)
+        except OSError as error:
+            return True, f"setup: {error}"
 
 
 def probe_until_up(address, cookie, xvfb):
     """probe(), tried again for a while when nothing answers yet; a refusal is final."""
     deadline = time.monotonic() + PROBE_SECONDS
     while True:
-        reason = probe(address, cookie)
-        if reason is None or not reason.startswith("connect:"):
-            return reason
-        if time.monotonic() >= deadline or xvfb.poll() is not None:
+        answered, reason = probe(address, cookie)
+        if answered or time.monotonic() >= deadline or xvfb.poll() is not None:
             return reason
         time.sleep(0.1)
 
@@ -157,7 +159,8 @@ def ways_in(display, listen_tcp):
 
 def open_display(authority, cookie):
     """Starts Xvfb and finds a way in for clients; TCP is switched on only when the
-    abstract socket takes none. Returns (xvfb, DISPLAY value) or (None, reasons)."""
+    abstract socket takes none. Returns (xvfb, DISPLAY value, reasons); xvfb is None
+    when no way in was found, and reasons says why for each way tried."""
     reasons = []
     for listen_tcp in (False, True):
         xvfb, display = start_xvfb(authority, listen_tcp)
@@ -167,10 +170,10 @@ def open_display(authority, cookie):
         for name, address, value in ways_in(display, listen_tcp):
             reason = probe_until_up(address, cookie, xvfb)
             if reason is None:
-                return xvfb, value
+                return xvfb, value, reasons
             reasons.append(f"display {display} over {name}: {reason}")
         stop(xvfb, "Xvfb")
-    return None, reasons
+    return None, None, reasons
 
 
 def session_environment(display, runtime_dir, authority):
@@ -207,13 +210,15 @@ def main(argv):
         authority = os.path.join(runtime_dir, "Xauthority")
         cookie = secrets.token_bytes(16)
         write_authority(authority, cookie)
-        xvfb, display = open_display(authority, cookie)
+        xvfb, display, reasons = open_display(authority, cookie)
+        for reason in reasons:
+            print(f"x_session: {reason}", file=sys.stderr)
         if xvfb is None:
             # The X server itself takes no client on this machine: nothing of ours to test.
-            print("x_session: no X client can connect here; skipped:", file=sys.stderr)
-            for reason in display:
-                print(f"    {reason}", file=sys.stderr)
+            print("x_session: no X client can connect here; skipped", file=sys.stderr)
             return SKIP
+        if reasons:
+            print(f"x_session: clients use DISPLAY={display}", file=sys.stderr)
         try:
             return run_in_session(argv[1:], session_environment(display, runtime_dir, authority))
         finally:
