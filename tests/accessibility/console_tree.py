@@ -12,6 +12,7 @@ console by its pid. Exit status 0 when everything was found, 1 otherwise.
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -21,6 +22,8 @@ WINDOW_ROLES = ("dialog", "frame", "window")
 TREE_SECONDS = 30
 RETRY_SECONDS = 0.1
 MAX_NODES = 5000
+CONSOLE_STARTS = 3
+NO_DISPLAY = "could not connect to display"
 
 # (control id, AT-SPI role, name, caption of the label that names it; None: no label).
 # Names are label captions without the trailing colon. Qt names an editable combo box by
@@ -171,21 +174,41 @@ def stop(process):
             process.wait()
 
 
+def run_console(executable):
+    """Starts the console, checks its tree and ends it. Returns (status it ended with by
+    itself, or None while it ran; whether the tree passed; what it printed)."""
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    with tempfile.TemporaryFile() as log:
+        console = subprocess.Popen([executable], env=env, stderr=log)
+        try:
+            window, found = wait_for_tree(console)
+            ended = console.poll()
+            passed = ended is None and report(window, found)
+        finally:
+            stop(console)
+        log.seek(0)
+        output = log.read().decode(errors="replace")
+    sys.stderr.write(output)
+    return ended, passed, output
+
+
 def main(argv):
     if len(argv) != 2:
         print("usage: console_tree.py CONSOLE_EXECUTABLE", file=sys.stderr)
         return 1
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
-               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    console = subprocess.Popen([argv[1]], env=env)
-    try:
-        window, found = wait_for_tree(console)
-        if console.poll() is not None:
-            print(f"FAIL: the console ended early with status {console.returncode}")
-            return 1
-        return 0 if report(window, found) else 1
-    finally:
-        stop(console)
+    for start in range(1, CONSOLE_STARTS + 1):
+        ended, passed, output = run_console(argv[1])
+        if ended is None:
+            return 0 if passed else 1
+        # The display took a client just before the console started; losing it now is
+        # the X server's trouble, so the console gets another start, and only for that.
+        if NO_DISPLAY not in output or start == CONSOLE_STARTS:
+            break
+        print(f"the console found no display (start {start} of {CONSOLE_STARTS})", file=sys.stderr)
+        time.sleep(1)
+    print(f"FAIL: the console ended early with status {ended}")
+    return 1
 
 
 if __name__ == "__main__":
