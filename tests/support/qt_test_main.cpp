@@ -1,4 +1,5 @@
-// The console tests need a QApplication; offscreen unless the caller chose a platform.
+// GoogleTest under a QApplication, for the tests on real widgets: offscreen unless the
+// caller chose a platform, so they need no display.
 #include <QApplication>
 #include <gtest/gtest.h>
 
