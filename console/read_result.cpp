@@ -21,8 +21,9 @@ void CModbusTestDlg::appendCoilLines(unsigned n) {
     const unsigned shown = std::min(n, m_recvBuf[2] * 8u);
     char line[32];
     for (unsigned k = 0; k < shown; ++k) {
-        ModbusRtuProcess(2, m_nPlcAddr, 4, base, static_cast<std::uint8_t>(k), 0, m_sendBuf,
-                         m_recvBuf, m_exchange, m_result);
+        ModbusRtuProcess(MODE_CHECK_READ, m_nPlcAddr, READ_COILS, base,
+                         static_cast<std::uint8_t>(k), 0, m_sendBuf, m_recvBuf, m_exchange,
+                         m_result);
         std::snprintf(line, sizeof line, "M%02x:%2x\r\n", AsAddress(base) + k,
                       static_cast<unsigned>(m_result[1]));
         m_strReadData += line;

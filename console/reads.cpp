@@ -4,21 +4,19 @@
 
 namespace {
 
-constexpr std::int32_t kPlcAddrRegister = 0x4D00;
-constexpr std::int32_t kBaudRegister = 0x4D01;
 // Register lines read m_result bytes 1 .. 2n, so n may not pass (384 - 1) / 2.
 constexpr unsigned kMaxShownRegisters = (kDecodeResultSize - 1) / 2;
 
 // Coil type selector: "01 Code" reads coils, anything else discrete inputs.
 std::uint8_t CoilTypeCode(int index) {
-    return index == 0 ? 4 : 1;
+    return index == 0 ? READ_COILS : READ_INPUTS;
 }
 
 } // namespace
 
 void CModbusTestDlg::OnReadRegister() {
     startCommand(true);
-    m_nOperation = 3;
+    m_nOperation = OP_REGISTER_READ;
     m_bReadRegister = true;
     SendRegisterRead();
     UpdateData(false);
@@ -27,7 +25,7 @@ void CModbusTestDlg::OnReadRegister() {
 void CModbusTestDlg::OnReadCoil() {
     startCommand(true);
     m_bReadCoil = true;
-    m_nOperation = 4;
+    m_nOperation = OP_COIL_READ;
     SendCoilRead();
 }
 
@@ -52,12 +50,12 @@ void CModbusTestDlg::SendRegisterRead() {
     std::int32_t start = ParseHex(m_strReadAddr);
     std::uint8_t quantity = m_nReadCount;
     if (m_bReadPlcAddr) {
-        m_nOperation = 3;
+        m_nOperation = OP_REGISTER_READ;
         quantity = 1;
         slave = 0;
         start = kPlcAddrRegister;
     } else if (m_bReadBaud) {
-        m_nOperation = 3;
+        m_nOperation = OP_REGISTER_READ;
         quantity = 1;
         start = kBaudRegister;
     }
@@ -68,7 +66,8 @@ void CModbusTestDlg::SendRegisterRead() {
         UpdateData(false);
         return;
     }
-    ModbusRtuProcess(1, slave, 3, start, quantity, 1, m_sendBuf, m_recvBuf, m_exchange, m_result);
+    ModbusRtuProcess(MODE_BUILD_READ, slave, READ_REGISTERS, start, quantity, 1, m_sendBuf,
+                     m_recvBuf, m_exchange, m_result);
     TransmitFrame();
 }
 
@@ -76,7 +75,7 @@ void CModbusTestDlg::SendCoilRead() {
     ClearDisplays();
     UpdateData(true);
     const std::uint8_t type = CoilTypeCode(m_cbCoilType.GetCurSel());
-    ModbusRtuProcess(1, m_nPlcAddr, type, ParseHex(m_strCoilAddr), m_nReadCount, 1, m_sendBuf,
-                     m_recvBuf, m_exchange, m_result);
+    ModbusRtuProcess(MODE_BUILD_READ, m_nPlcAddr, type, ParseHex(m_strCoilAddr), m_nReadCount, 1,
+                     m_sendBuf, m_recvBuf, m_exchange, m_result);
     TransmitFrame();
 }

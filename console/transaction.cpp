@@ -68,16 +68,18 @@ void CModbusTestDlg::EvaluateResponse() {
     UpdateData(true);
     const std::span<const std::uint8_t> reply(m_recvBuf);
     switch (m_nOperation) {
-    case 3:
-        ModbusRtuProcess(2, m_nPlcAddr, 3, 0, 1, 0, m_sendBuf, reply, m_exchange, m_result);
+    case OP_REGISTER_READ:
+        ModbusRtuProcess(MODE_CHECK_READ, m_nPlcAddr, READ_REGISTERS, 0, 1, 0, m_sendBuf, reply,
+                         m_exchange, m_result);
         break;
-    case 4:
+    case OP_COIL_READ:
         // Only the status counts here; the requested bits are decoded one by one later.
-        ModbusRtuProcess(2, m_nPlcAddr, 4, ParseHex(m_strCoilAddr), m_nReadCount, 0, m_sendBuf,
-                         reply, m_exchange, m_result);
+        ModbusRtuProcess(MODE_CHECK_READ, m_nPlcAddr, READ_COILS, ParseHex(m_strCoilAddr),
+                         m_nReadCount, 0, m_sendBuf, reply, m_exchange, m_result);
         break;
-    case 5:
-        ModbusRtuProcess(4, m_nPlcAddr, 0, 0, 1, 0, m_sendBuf, reply, m_exchange, m_result);
+    case OP_WRITE:
+        ModbusRtuProcess(MODE_CHECK_WRITE, m_nPlcAddr, TYPE_NONE, 0, 1, 0, m_sendBuf, reply,
+                         m_exchange, m_result);
         break;
     default:
         break;

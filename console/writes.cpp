@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t kPlcAddrRegister = 0x4D00;
-constexpr std::int32_t kBaudRegister = 0x4D01;
-
 // Single-register write: line breaks and commas among the first four characters count.
 std::int32_t FirstFourValue(const std::string& text) {
     return ParseHex(std::string_view(text).substr(0, 4));
@@ -87,9 +84,9 @@ void CModbusTestDlg::SendWrite() {
     UpdateData(true);
     std::uint8_t slave = m_nPlcAddr;
     std::int32_t address = ParseHex(m_strWriteAddr);
-    std::uint8_t type = 0;
+    std::uint8_t type = TYPE_NONE;
     std::int32_t value = 1;
-    m_nOperation = 5;
+    m_nOperation = OP_WRITE;
     const bool words = isChecked(IDC_WRITE_WORDS);
     // A count the one-byte quantity and length fields cannot carry is never built.
     const bool countFits = m_nRegCount >= 0 && m_nRegCount <= kMaxWriteRegisters;
@@ -98,28 +95,29 @@ void CModbusTestDlg::SendWrite() {
         BuildWriteRegisters(slave, address, m_nRegCount, m_values, m_sendBuf, m_exchange);
     } else if (!words) {
         value = FirstFourValue(m_strWriteData);
-        type = 2;
+        type = WRITE_REGISTER;
     }
     if (m_bWritePlcAddr) {
-        m_nOperation = 5;
-        type = 2;
+        m_nOperation = OP_WRITE;
+        type = WRITE_REGISTER;
         address = kPlcAddrRegister;
         slave = 0;
         value = m_nPlcAddr;
         m_bWritePlcAddr = false;
     }
     if (m_bWriteBaud) {
-        m_nOperation = 5;
-        type = 2;
+        m_nOperation = OP_WRITE;
+        type = WRITE_REGISTER;
         address = kBaudRegister;
         value = ParseHex(m_strWriteData);
         m_bWriteBaud = false;
     }
-    if (type == 0 && !countFits) {
+    if (type == TYPE_NONE && !countFits) {
         m_strInfo = "Register number out of range (0..123)!\r\n";
         UpdateData(false);
         return;
     }
-    ModbusRtuProcess(3, slave, type, address, 1, value, m_sendBuf, m_recvBuf, m_exchange, m_result);
+    ModbusRtuProcess(MODE_BUILD_WRITE, slave, type, address, 1, value, m_sendBuf, m_recvBuf,
+                     m_exchange, m_result);
     TransmitFrame();
 }

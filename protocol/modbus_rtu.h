@@ -11,6 +11,8 @@ struct ExchangeInfo {
     std::uint8_t expectedLength = 0; // byte 0: normal reply length, address and CRC included
     std::uint8_t exceptionCode = 0;  // byte 1: request function code + 0x80
     std::uint8_t requestLength = 0;  // byte 2: bytes of the request buffer to transmit
+
+    friend bool operator==(const ExchangeInfo&, const ExchangeInfo&) = default;
 };
 
 // DecodeResult byte 0.
@@ -18,6 +20,32 @@ inline constexpr std::uint8_t STATUS_CORRECT = 0xFF;
 inline constexpr std::uint8_t STATUS_EXCEPTION = 0x00;
 inline constexpr std::uint8_t STATUS_CRC_ERROR = 0x01;
 inline constexpr std::uint8_t STATUS_NO_RESPONSE = 0x02; // derived by the console, never by a check
+
+// Modes of ModbusRtuProcess.
+inline constexpr std::uint8_t MODE_BUILD_READ = 1;
+inline constexpr std::uint8_t MODE_CHECK_READ = 2;
+inline constexpr std::uint8_t MODE_BUILD_WRITE = 3;
+inline constexpr std::uint8_t MODE_CHECK_WRITE = 4;
+
+// Read types of modes 1 and 2.
+inline constexpr std::uint8_t READ_INPUTS = 1;    // function 0x02
+inline constexpr std::uint8_t READ_REGISTERS = 3; // function 0x03
+inline constexpr std::uint8_t READ_COILS = 4;     // function 0x01
+
+// Write types of mode 3. TYPE_NONE matches no type: mode 3 then keeps the request already
+// in the buffer (an FC16 frame), and mode 4 ignores the type anyway.
+inline constexpr std::uint8_t WRITE_COIL = 1;     // function 0x05
+inline constexpr std::uint8_t WRITE_REGISTER = 2; // function 0x06
+inline constexpr std::uint8_t TYPE_NONE = 0;
+
+// The console's operation codes: which check a reply gets.
+inline constexpr std::int8_t OP_REGISTER_READ = 3; // mode 2, READ_REGISTERS
+inline constexpr std::int8_t OP_COIL_READ = 4;     // mode 2, READ_COILS
+inline constexpr std::int8_t OP_WRITE = 5;         // mode 4
+
+// The device's parameter registers: station address and baud-rate code.
+inline constexpr std::int32_t kPlcAddrRegister = 0x4D00;
+inline constexpr std::int32_t kBaudRegister = 0x4D01;
 
 inline constexpr std::size_t kDecodeResultSize = 384;
 inline constexpr std::size_t kMaxRequestLength = 255;
@@ -63,7 +91,7 @@ void CheckReadResponse(std::uint8_t type, std::uint8_t bitIndex,
 void BuildWriteRequest(std::uint8_t slave, std::uint8_t type, std::int32_t address,
                        std::int32_t value, std::span<std::uint8_t> request, ExchangeInfo& info);
 
-// Modes: 1 build read, 2 check read, 3 build single write, 4 check write; others do nothing.
+// Modes MODE_*, types READ_* or WRITE_*; other modes and types do nothing at all.
 void ModbusRtuProcess(std::uint8_t mode, std::uint8_t slave, std::uint8_t type,
                       std::int32_t address, std::uint8_t count, std::int32_t value,
                       std::span<std::uint8_t> request, std::span<const std::uint8_t> reply,

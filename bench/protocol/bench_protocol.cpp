@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint8_t kReadRegisters = 3;
-
 void AppendCrc(std::uint8_t* frame, std::uint8_t length) {
     const std::uint16_t crc = ModbusCrc16(frame, length);
     frame[length] = static_cast<std::uint8_t>(crc & 0xFFU);
@@ -38,8 +36,8 @@ void ReadOf125Registers(benchmark::State& state) {
     std::array<std::uint8_t, kDecodeResultSize> result{};
     ExchangeInfo info;
     for (auto _ : state) {
-        ModbusRtuProcess(1, 1, kReadRegisters, 0, 125, 0, request, {}, info, {});
-        ModbusRtuProcess(2, 1, kReadRegisters, 0, 0, 0, {}, reply, info, result);
+        ModbusRtuProcess(MODE_BUILD_READ, 1, READ_REGISTERS, 0, 125, 0, request, {}, info, {});
+        ModbusRtuProcess(MODE_CHECK_READ, 1, READ_REGISTERS, 0, 0, 0, {}, reply, info, result);
         benchmark::DoNotOptimize(result.data());
     }
     if (result[0] != STATUS_CORRECT) {
@@ -61,7 +59,7 @@ void WriteOf123Registers(benchmark::State& state) {
     ExchangeInfo info;
     for (auto _ : state) {
         BuildWriteRegisters(1, 0, kMaxWriteRegisters, values, request, info);
-        ModbusRtuProcess(4, 1, 0, 0, 0, 0, {}, echo, info, result);
+        ModbusRtuProcess(MODE_CHECK_WRITE, 1, TYPE_NONE, 0, 0, 0, {}, echo, info, result);
         benchmark::DoNotOptimize(result.data());
         benchmark::DoNotOptimize(request.data());
     }

@@ -90,22 +90,24 @@ void CModbusTestDlgProbe::buildRequest(CModbusTestDlg& d, const ReplyCase& c) {
     case RequestKind::Raw:
         break;
     case RequestKind::Read: {
-        static constexpr std::uint8_t kTypes[] = {3, 4, 1};
+        static constexpr std::uint8_t kTypes[] = {READ_REGISTERS, READ_COILS, READ_INPUTS};
         const std::uint8_t type = kTypes[c.requestType % 3];
-        const std::int32_t start = ParseHex(type == 3 ? c.readAddrText : c.coilAddrText);
-        ModbusRtuProcess(1, c.plcAddr, type, start, c.readCount, 1, d.m_sendBuf, d.m_recvBuf,
-                         d.m_exchange, d.m_result);
+        const std::int32_t start =
+            ParseHex(type == READ_REGISTERS ? c.readAddrText : c.coilAddrText);
+        ModbusRtuProcess(MODE_BUILD_READ, c.plcAddr, type, start, c.readCount, 1, d.m_sendBuf,
+                         d.m_recvBuf, d.m_exchange, d.m_result);
         break;
     }
     case RequestKind::ParamRead: {
         const bool baud = (c.requestType & 1) != 0;
-        ModbusRtuProcess(1, baud ? c.plcAddr : 0, 3, baud ? 0x4D01 : 0x4D00, 1, 1, d.m_sendBuf,
-                         d.m_recvBuf, d.m_exchange, d.m_result);
+        ModbusRtuProcess(MODE_BUILD_READ, baud ? c.plcAddr : 0, READ_REGISTERS,
+                         baud ? kBaudRegister : kPlcAddrRegister, 1, 1, d.m_sendBuf, d.m_recvBuf,
+                         d.m_exchange, d.m_result);
         break;
     }
     case RequestKind::SingleWrite:
-        ModbusRtuProcess(3, c.plcAddr, c.requestType % 4, c.start, 1, c.writeValue, d.m_sendBuf,
-                         d.m_recvBuf, d.m_exchange, d.m_result);
+        ModbusRtuProcess(MODE_BUILD_WRITE, c.plcAddr, c.requestType % 4, c.start, 1, c.writeValue,
+                         d.m_sendBuf, d.m_recvBuf, d.m_exchange, d.m_result);
         break;
     case RequestKind::MultiWrite:
         for (std::size_t i = 0; i < d.m_values.size(); ++i)

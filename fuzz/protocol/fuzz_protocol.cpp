@@ -42,7 +42,7 @@ void Require(bool condition) {
 }
 
 void FuzzCheck(Input& in) {
-    const std::uint8_t mode = (in.Byte() & 1) != 0 ? 2 : 4;
+    const std::uint8_t mode = (in.Byte() & 1) != 0 ? MODE_CHECK_READ : MODE_CHECK_WRITE;
     const std::uint8_t type = in.Byte();
     const std::uint8_t bitIndex = in.Byte();
     ExchangeInfo info{in.Byte(), in.Byte(), in.Byte()};
@@ -62,9 +62,7 @@ void FuzzCheck(Input& in) {
     ModbusRtuProcess(mode, 1, type, 0, bitIndex, 0, request, std::span(store.get(), storeSize),
                      info, std::span(result.get(), resultSize));
 
-    Require(info.expectedLength == before.expectedLength &&
-            info.exceptionCode == before.exceptionCode &&
-            info.requestLength == before.requestLength);
+    Require(info == before);
     for (const std::uint8_t b : request) {
         Require(b == kFill);
     }
@@ -75,7 +73,7 @@ void FuzzCheck(Input& in) {
 }
 
 void FuzzBuild(Input& in) {
-    const std::uint8_t mode = (in.Byte() & 1) != 0 ? 1 : 3;
+    const std::uint8_t mode = (in.Byte() & 1) != 0 ? MODE_BUILD_READ : MODE_BUILD_WRITE;
     const std::uint8_t type = in.Byte();
     const std::uint8_t slave = in.Byte();
     const std::uint8_t count = in.Byte();

@@ -22,10 +22,10 @@ protected:
 };
 
 TEST_F(PlcsimDevice, AnswersOnTheGivenDevice) {
-    const Request r = ReadRequest(1, kTypeRegisters, 0x20, 3);
+    const Request r = ReadRequest(1, READ_REGISTERS, 0x20, 3);
     pty_.writeMaster(r.bytes());
     const Bytes reply = pty_.readMaster(r.info.expectedLength, kReplyWaitMs);
-    const Checked c = CheckRead(kTypeRegisters, reply, r.info);
+    const Checked c = CheckRead(READ_REGISTERS, reply, r.info);
     ASSERT_EQ(c.status(), STATUS_CORRECT);
     EXPECT_EQ(RegisterAt(c, 2, 3), HoldingValue(0x22));
 }

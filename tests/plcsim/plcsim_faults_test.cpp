@@ -57,7 +57,7 @@ TEST_P(PlcsimException, AnswersTheStandardExceptionReply) {
     // Judged by the same check the console runs for this request.
     const bool isWrite = r.info.exceptionCode >= 0x85;
     const std::uint8_t status = isWrite ? CheckWrite(reply, r.info).status()
-                                        : CheckRead(kTypeRegisters, reply, r.info).status();
+                                        : CheckRead(READ_REGISTERS, reply, r.info).status();
     EXPECT_EQ(status, STATUS_EXCEPTION);
 }
 
@@ -91,15 +91,15 @@ class PlcsimOption : public PlcsimTest, public ::testing::WithParamInterface<Opt
 TEST_P(PlcsimOption, ReplyIsShapedAsAsked) {
     const OptionCase& c = GetParam();
     Start(c.args);
-    const Request r = ReadRequest(c.slave, kTypeRegisters, 0, 2);
+    const Request r = ReadRequest(c.slave, READ_REGISTERS, 0, 2);
     const Bytes reply = sim_->Exchange(r.bytes(), c.replyBytes, 300);
     ASSERT_EQ(reply.size(), c.replyBytes);
     if (c.replyBytes == 0) {
         return;
     }
-    EXPECT_EQ(CheckRead(kTypeRegisters, reply, r.info).status(), c.status);
+    EXPECT_EQ(CheckRead(READ_REGISTERS, reply, r.info).status(), c.status);
     const Bytes tail(reply.begin() + static_cast<std::ptrdiff_t>(c.replyStart), reply.end());
-    const Checked unshifted = CheckRead(kTypeRegisters, tail, r.info);
+    const Checked unshifted = CheckRead(READ_REGISTERS, tail, r.info);
     if (c.status != STATUS_CORRECT && c.replyStart != 0) {
         EXPECT_EQ(unshifted.status(), STATUS_CORRECT) << "noise must not touch the reply itself";
     }
@@ -149,8 +149,8 @@ class PlcsimGarbage : public PlcsimTest, public ::testing::WithParamInterface<Ga
 TEST_P(PlcsimGarbage, IsIgnoredAndTheNextRequestAnswered) {
     Start({});
     EXPECT_TRUE(sim_->Exchange(GetParam().bytes, 0).empty());
-    const Request r = ReadRequest(1, kTypeRegisters, 0, 2);
-    EXPECT_EQ(CheckRead(kTypeRegisters, Send(r), r.info).status(), STATUS_CORRECT);
+    const Request r = ReadRequest(1, READ_REGISTERS, 0, 2);
+    EXPECT_EQ(CheckRead(READ_REGISTERS, Send(r), r.info).status(), STATUS_CORRECT);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,11 +14,6 @@
 
 namespace plcsim_test {
 
-// Dispatcher type codes.
-inline constexpr std::uint8_t kTypeInputs = 1;
-inline constexpr std::uint8_t kTypeRegisters = 3;
-inline constexpr std::uint8_t kTypeCoils = 4;
-
 // The documented pattern.
 inline std::uint16_t HoldingValue(std::uint32_t a) {
     return static_cast<std::uint16_t>(0x1000 + a);
@@ -45,22 +40,23 @@ struct Checked {
     std::uint8_t status() const { return result[0]; }
 };
 
-// Mode 2: the read check with `bitIndex` (ignored for registers).
+// The read check with `bitIndex` (ignored for registers).
 inline Checked CheckRead(std::uint8_t type, const Bytes& reply, ExchangeInfo info,
                          std::uint8_t bitIndex = 0) {
     Store store(reply);
     Checked c;
     std::array<std::uint8_t, kMaxRequestLength> unused{};
-    ModbusRtuProcess(2, 1, type, 0, bitIndex, 0, unused, store.bytes, info, c.result);
+    ModbusRtuProcess(MODE_CHECK_READ, 1, type, 0, bitIndex, 0, unused, store.bytes, info, c.result);
     return c;
 }
 
-// Mode 4: the write echo check.
+// The write echo check.
 inline Checked CheckWrite(const Bytes& reply, ExchangeInfo info) {
     Store store(reply);
     Checked c;
     std::array<std::uint8_t, kMaxRequestLength> unused{};
-    ModbusRtuProcess(4, 1, 2, 0, 0, 0, unused, store.bytes, info, c.result);
+    ModbusRtuProcess(MODE_CHECK_WRITE, 1, WRITE_REGISTER, 0, 0, 0, unused, store.bytes, info,
+                     c.result);
     return c;
 }
 
@@ -75,10 +71,10 @@ inline Request ReadRequest(std::uint8_t slave, std::uint8_t type, std::int32_t s
                            std::uint8_t quantity) {
     Request r;
     switch (type) {
-    case kTypeInputs:
+    case READ_INPUTS:
         BuildReadInputs(slave, start, quantity, r.frame, r.info);
         break;
-    case kTypeCoils:
+    case READ_COILS:
         BuildReadCoils(slave, start, quantity, r.frame, r.info);
         break;
     default:

@@ -31,10 +31,10 @@ TEST_P(PlcsimRead, ReplyIsCorrectAndCarriesTheDocumentedValues) {
         const auto address = static_cast<std::uint32_t>(c.start + k);
         const Checked checked = CheckRead(c.type, reply, r.info, k);
         ASSERT_EQ(checked.status(), STATUS_CORRECT);
-        if (c.type == kTypeRegisters) {
+        if (c.type == READ_REGISTERS) {
             EXPECT_EQ(RegisterAt(checked, k, c.quantity), HoldingValue(address));
         } else {
-            const bool on = c.type == kTypeCoils ? CoilOn(address) : InputOn(address);
+            const bool on = c.type == READ_COILS ? CoilOn(address) : InputOn(address);
             EXPECT_EQ(checked.result[1], on ? 1 : 0);
         }
     }
@@ -42,15 +42,15 @@ TEST_P(PlcsimRead, ReplyIsCorrectAndCarriesTheDocumentedValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryReadBuilder, PlcsimRead,
-    ::testing::Values(ReadCase{"TwoRegistersAtZero", kTypeRegisters, 0, 2},
-                      ReadCase{"TenRegistersAt0x10", kTypeRegisters, 0x10, 10},
-                      ReadCase{"RegistersAtTheTopOfTheMap", kTypeRegisters, 0xFFFE, 2},
-                      ReadCase{"LargestConsoleRegisterRead", kTypeRegisters, 0x100, 112},
-                      ReadCase{"EightCoilsFillOneByte", kTypeCoils, 0, 8},
-                      ReadCase{"ThreeCoilsAtOddStart", kTypeCoils, 0xA, 3},
-                      ReadCase{"CoilsOverSeveralBytes", kTypeCoils, 0x13, 20},
-                      ReadCase{"NineInputsSpillIntoSecondByte", kTypeInputs, 0, 9},
-                      ReadCase{"InputsAt0x100", kTypeInputs, 0x100, 37}),
+    ::testing::Values(ReadCase{"TwoRegistersAtZero", READ_REGISTERS, 0, 2},
+                      ReadCase{"TenRegistersAt0x10", READ_REGISTERS, 0x10, 10},
+                      ReadCase{"RegistersAtTheTopOfTheMap", READ_REGISTERS, 0xFFFE, 2},
+                      ReadCase{"LargestConsoleRegisterRead", READ_REGISTERS, 0x100, 112},
+                      ReadCase{"EightCoilsFillOneByte", READ_COILS, 0, 8},
+                      ReadCase{"ThreeCoilsAtOddStart", READ_COILS, 0xA, 3},
+                      ReadCase{"CoilsOverSeveralBytes", READ_COILS, 0x13, 20},
+                      ReadCase{"NineInputsSpillIntoSecondByte", READ_INPUTS, 0, 9},
+                      ReadCase{"InputsAt0x100", READ_INPUTS, 0x100, 37}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Each write is echoed, judged correct, and shows up in a read-back of the same addresses.
@@ -101,7 +101,7 @@ TEST_P(PlcsimWrite, EchoIsCorrectAndTheValueSticks) {
         const Checked checked = CheckRead(c.readType, reply, r.info, k);
         ASSERT_EQ(checked.status(), STATUS_CORRECT);
         const std::uint16_t got =
-            c.readType == kTypeRegisters ? RegisterAt(checked, k, quantity) : checked.result[1];
+            c.readType == READ_REGISTERS ? RegisterAt(checked, k, quantity) : checked.result[1];
         EXPECT_EQ(got, c.readBack[k]);
     }
 }
@@ -110,11 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
     EveryWriteBuilder, PlcsimWrite,
     ::testing::Values(
         WriteCase{
-            "SingleRegister", WriteOneRegister, kTypeRegisters, 0x1F, {0x101F, 0xBEEF, 0x1021}},
+            "SingleRegister", WriteOneRegister, READ_REGISTERS, 0x1F, {0x101F, 0xBEEF, 0x1021}},
         WriteCase{
-            "MultipleRegisters", WriteThreeRegisters, kTypeRegisters, 0x30, {0x123, 0x12, 0x1214}},
-        WriteCase{"CoilOnAtOddAddress", WriteCoilOn, kTypeCoils, 4, {1, 1, 1}},
-        WriteCase{"CoilOffAtEvenAddress", WriteCoilOff, kTypeCoils, 3, {0, 0, 0}}),
+            "MultipleRegisters", WriteThreeRegisters, READ_REGISTERS, 0x30, {0x123, 0x12, 0x1214}},
+        WriteCase{"CoilOnAtOddAddress", WriteCoilOn, READ_COILS, 4, {1, 1, 1}},
+        WriteCase{"CoilOffAtEvenAddress", WriteCoilOff, READ_COILS, 3, {0, 0, 0}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The parameter registers, step by step: each row is one request and what must come back.
@@ -127,7 +127,7 @@ struct Step {
 
 Step Read(const char* what, std::uint8_t slave, std::int32_t reg, bool answered,
           std::uint16_t value) {
-    return Step{what, ReadRequest(slave, kTypeRegisters, reg, 1), answered, value};
+    return Step{what, ReadRequest(slave, READ_REGISTERS, reg, 1), answered, value};
 }
 
 Step Write(const char* what, std::uint8_t slave, std::int32_t reg, std::int32_t value) {
@@ -148,7 +148,7 @@ void RunSteps(PlcsimProcess& sim, const std::vector<Step>& steps) {
         ASSERT_EQ(reply.size(), s.request.info.expectedLength);
         EXPECT_EQ(reply[0], s.request.frame[0]); // slave 0 is answered as slave 0
         if (isRead) {
-            const Checked c = CheckRead(kTypeRegisters, reply, s.request.info);
+            const Checked c = CheckRead(READ_REGISTERS, reply, s.request.info);
             ASSERT_EQ(c.status(), STATUS_CORRECT);
             EXPECT_EQ(RegisterAt(c, 0, 1), s.value);
         } else {

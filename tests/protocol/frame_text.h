@@ -29,11 +29,6 @@ inline Bytes WithCrc(Bytes bytes) {
     return bytes;
 }
 
-inline bool operator==(const ExchangeInfo& a, const ExchangeInfo& b) {
-    return a.expectedLength == b.expectedLength && a.exceptionCode == b.exceptionCode &&
-           a.requestLength == b.requestLength;
-}
-
 inline std::ostream& operator<<(std::ostream& out, const ExchangeInfo& info) {
     return out << "{" << int{info.expectedLength} << ", 0x" << std::hex << int{info.exceptionCode}
                << std::dec << ", " << int{info.requestLength} << "}";
