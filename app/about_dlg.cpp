@@ -18,3 +18,8 @@ const dlg::DialogTemplate& AboutTemplate() {
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : dlg::Dialog(AboutTemplate(), parent) {}
+
+void ShowAboutBox(QWidget* owner) {
+    CAboutDlg about(owner);
+    about.DoModal();
+}

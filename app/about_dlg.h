@@ -7,3 +7,6 @@ class CAboutDlg : public dlg::Dialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };
+
+// Runs the About box modally over `owner`: the console's system-menu entry.
+void ShowAboutBox(QWidget* owner);

@@ -1,10 +1,16 @@
 #include "app/modbus_test_app.h"
 
+#include "app/about_dlg.h"
 #include "console/modbus_test_dlg.h"
+
+void CModbusTestApp::Compose(CModbusTestDlg& console) {
+    console.setAboutBox(ShowAboutBox);
+}
 
 bool CModbusTestApp::InitInstance() {
     // The serial control is a plain object of the console; it needs no hosting set-up.
     CModbusTestDlg dlg;
+    Compose(dlg);
     dlg.DoModal(); // its result is of no use: the program ends either way
     return false;
 }

@@ -2,7 +2,6 @@
 // checks, "Clear display", the command set and the system menu.
 #include "console/modbus_test_dlg.h"
 
-#include "app/about_dlg.h"
 #include "dialog/data_exchange.h"
 #include "dialog/message_box.h"
 #include "res/icons.h"
@@ -112,8 +111,8 @@ void CModbusTestDlg::enableCommandSet(bool enable) {
 
 void CModbusTestDlg::OnSysCommand(int commandId) {
     if ((commandId & 0xFFF0) == IDM_ABOUTBOX) {
-        CAboutDlg about(this);
-        about.DoModal();
+        if (m_showAbout)
+            m_showAbout(this);
     } else {
         dlg::Dialog::OnSysCommand(commandId);
     }

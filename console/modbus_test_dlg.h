@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct CModbusTestDlgProbe; // tests read and set members through it
@@ -30,6 +31,9 @@ public:
     // Test seam: shortens the wait; the program never calls it.
     void setReplyWaitForTesting(std::chrono::milliseconds wait) { m_replyWait = wait; }
     CMSComm& comm() { return m_comm; }
+    // What the About entry of the system menu runs, with the console as owner. The shell
+    // above supplies it; without one the entry does nothing.
+    void setAboutBox(std::function<void(QWidget* owner)> show) { m_showAbout = std::move(show); }
 
     // Handlers, bound in the constructor.
     void OnOpenPort();
@@ -112,4 +116,5 @@ private:
 
     std::size_t m_nReceived = 0; // bytes the last transaction took from the line
     std::chrono::milliseconds m_replyWait = kReplyWait;
+    std::function<void(QWidget* owner)> m_showAbout;
 };

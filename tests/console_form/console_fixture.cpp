@@ -1,5 +1,6 @@
 #include "tests/console_form/console_fixture.h"
 
+#include "app/modbus_test_app.h"
 #include "dialog/message_box.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ void ConsoleForm::SetUp() {
         return dlg::IDOK;
     });
     console = std::make_unique<CModbusTestDlg>();
+    CModbusTestApp::Compose(*console);
     console->Create();
     console->activateWindow();
     QApplication::setActiveWindow(console.get());
