@@ -1,0 +1,57 @@
+// The journal: one JSON line appended per transaction, port event and late reply, in a day
+// file of the state folder or in a file of the user's choice. Writing never stops a
+// command: a folder that cannot be written is reported once on stderr and then left alone.
+#pragma once
+
+#include "journal/journal_lines.h"
+#include "journal/journal_place.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace journal {
+
+class Journal {
+public:
+    Journal(); // off: writes nothing
+    // `source` names the program in every line: "console" or "cli". For day files, those
+    // older than 90 days are removed here.
+    Journal(Place place, std::string source);
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    bool enabled() const { return place_.kind != Place::Kind::Off; }
+    // The folder the lines go to (the named file's folder); empty when off.
+    QString folder() const;
+
+    // Returns the transaction's id for its late bytes; empty when off.
+    std::string transaction(const Transaction& transaction);
+    // Bytes that came after the verdict of transaction `id` (empty: before any).
+    void late(std::string_view id, const Bytes& bytes);
+    void error(std::string_view port, std::string_view device, std::string_view message);
+    void opened(std::string_view port, std::string_view device, std::string_view settings);
+    void closed(std::string_view port, std::string_view device);
+
+    // Test seam: the clock every line takes its time and its day file from.
+    void setClockForTesting(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+private:
+    void append(const std::string& line, const QDateTime& now);
+    bool openFor(const QDateTime& now);
+    void warnOnce(const QString& path, const QString& reason);
+    std::string timeText(const QDateTime& now) const;
+
+    Place place_;
+    std::string source_;
+    std::string session_; // ties ids to this run: two programs may share a file
+    unsigned long long count_ = 0;
+    QFile file_;
+    QDate fileDay_;
+    bool warned_ = false;
+    std::function<QDateTime()> clock_;
+};
+
+} // namespace journal
