@@ -2,6 +2,7 @@
 // control a child of the dialog at its place in pixels, in template (= tab) order.
 #include "dialog/dialog.h"
 #include "dialog/dialog_items.h"
+#include "dialog/text_limit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,7 +79,7 @@ QWidget* MakeEdit(const ControlTemplate& tmpl, QWidget* parent) {
         edit->setReadOnly(Has(tmpl, Style::ReadOnly));
         return edit;
     }
-    auto* edit = new QPlainTextEdit(parent);
+    auto* edit = new LimitedPlainTextEdit(parent);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setVerticalScrollBarPolicy(Has(tmpl, Style::VScroll) ? Qt::ScrollBarAlwaysOn

@@ -2,6 +2,7 @@
 // system menu.
 #include "dialog/dialog.h"
 #include "dialog/dialog_items.h"
+#include "dialog/text_limit.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -104,9 +105,9 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
             pressEnter();
             return true;
         }
-        auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+        auto* edit = dynamic_cast<LimitedPlainTextEdit*>(watched);
         if (IsEnter(key) && edit != nullptr && !edit->isReadOnly()) {
-            edit->insertPlainText(QStringLiteral("\n"));
+            edit->insertWithinLimit(QStringLiteral("\n"));
             return true;
         }
     }
