@@ -1,11 +1,11 @@
 #include "dialog/message_box.h"
 
 #include "dialog/dialog.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <filesystem>
 #include <utility>
 
 namespace dlg {
@@ -22,9 +22,7 @@ std::string ApplicationTitle() {
     if (QCoreApplication::instance() != nullptr)
         return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
     // Before the application object exists, the process image names us all the same.
-    std::error_code error;
-    const auto image = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : image.stem().string();
+    return platform::ExecutableName();
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) {

@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils dpkg-dev
   xvfb xauth dbus-x11 dbus-daemon at-spi2-core python3-pyatspi
   util-linux procps
+  g++-mingw-w64-x86-64 wine64
 )
 
 missing=()

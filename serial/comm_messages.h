@@ -19,7 +19,4 @@ std::string OpenFailure(const std::string& comName, const std::string& devicePat
 std::string Vanished(const std::string& comName, const std::string& devicePath,
                      const std::string& reason);
 
-// The process holding the device (Qt's lock file, else /proc), 0 when unknown.
-long HolderPid(const std::string& devicePath);
-
 } // namespace serial_text

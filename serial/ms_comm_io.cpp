@@ -1,15 +1,9 @@
 // Sending, receiving and the receive event.
+#include "platform/platform.h"
 #include "serial/ms_comm_state.h"
 #include "serial/serial_error.h"
 
 #include <QMetaObject>
-#include <cerrno>
-#include <cstring>
-#ifndef _WIN32
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -29,36 +23,17 @@ private:
 
 void CMSComm::State::pullFromSystem() {
     received += port.readAll();
-#ifndef _WIN32
-    // What arrived while the caller slept is still only in the OS buffer: Qt reads
-    // it only from its event loop, so take it straight from the descriptor.
-    const int fd = static_cast<int>(port.handle());
-    char chunk[4096];
-    while (true) {
-        pollfd pfd{fd, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, 0);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return;
-        const ssize_t n = (pfd.revents & POLLIN) ? ::read(fd, chunk, sizeof chunk) : 0;
-        if (n > 0) {
-            received.append(chunk, n);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
-        if (n < 0)
-            lose(std::strerror(errno));
-        if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
-            lose("the line hung up");
+    std::string queued;
+    const platform::PullResult pulled =
+        platform::PullQueued(platform::ToHandle(port.handle()), queued);
+    received.append(queued.data(), static_cast<qsizetype>(queued.size()));
+    if (!pulled.lost.empty())
+        lose(pulled.lost);
+    if (pulled.supported)
         return;
-    }
-#else
     SyncCall guard(inSyncCall);
     while (port.waitForReadyRead(0))
         received += port.readAll();
-#endif
 }
 
 void CMSComm::State::write(const QByteArray& bytes) {
@@ -77,11 +52,9 @@ void CMSComm::State::write(const QByteArray& bytes) {
                               std::to_string(timeoutMs) + " ms");
         }
     }
-#ifndef _WIN32
-    // waitForBytesWritten only hands the bytes to the driver; wait until they left it.
-    if (::tcdrain(static_cast<int>(port.handle())) != 0 && errno == EIO)
-        lose(std::strerror(errno));
-#endif
+    if (const std::string drainError = platform::DrainOutput(platform::ToHandle(port.handle()));
+        !drainError.empty())
+        lose(drainError);
     if (!lostReason.empty())
         lose(port.errorString().toStdString());
 }

@@ -1,18 +1,11 @@
 // Opening, closing, line settings and losing the device.
+#include "platform/platform.h"
 #include "serial/comm_messages.h"
 #include "serial/ms_comm_state.h"
 #include "serial/port_names.h"
 #include "serial/serial_error.h"
 
 #include <QMetaObject>
-#include <cerrno>
-#include <cstring>
-#ifndef _WIN32
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <termios.h>
-#endif
 
 namespace {
 
@@ -29,34 +22,6 @@ QSerialPort::Parity QtParity(char letter) {
     default:
         return QSerialPort::NoParity;
     }
-}
-
-// UNIX98 pseudo-terminal slaves (/dev/pts/N) have majors 136 to 143.
-bool IsPseudoTerminal(int fd) {
-#ifdef _WIN32
-    (void)fd;
-    return false;
-#else
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
-    const unsigned int major = ::major(st.st_rdev);
-    return major >= 136 && major <= 143;
-#endif
-}
-
-// Qt's even and odd parity leave CMSPAR alone, so after mark or space the line
-// would keep a stick parity bit: clear it first.
-void ClearStickParity(int fd) {
-#if defined(CMSPAR) && !defined(_WIN32)
-    termios tio{};
-    if (::tcgetattr(fd, &tio) == 0 && (tio.c_cflag & CMSPAR)) {
-        tio.c_cflag &= ~static_cast<tcflag_t>(CMSPAR);
-        ::tcsetattr(fd, TCSANOW, &tio);
-    }
-#else
-    (void)fd;
-#endif
 }
 
 } // namespace
@@ -113,8 +78,10 @@ void CMSComm::State::applySettings(const LineSettings& wanted) {
     // A pseudo-terminal has no line to frame: its driver always keeps 8 data bits
     // without parity and glibc reports that as EINVAL. Take the choice there, so a
     // pty can stand in for a port; a real port that refuses is an error.
-    const bool pty = IsPseudoTerminal(static_cast<int>(port.handle()));
-    ClearStickParity(static_cast<int>(port.handle()));
+    const bool pty = platform::IsPseudoTerminal(platform::ToHandle(port.handle()));
+    // Qt's even and odd parity leave CMSPAR alone, so after mark or space the line
+    // would keep a stick parity bit: clear it first.
+    platform::ClearStickParity(platform::ToHandle(port.handle()));
     if (!port.setParity(QtParity(wanted.parity)) && !pty)
         refuse("parity", std::string(1, wanted.parity));
     if (!port.setDataBits(static_cast<QSerialPort::DataBits>(wanted.dataBits)) && !pty)
@@ -148,19 +115,15 @@ void CMSComm::State::onError(QSerialPort::SerialPortError error) {
         return;
     if (!port.isOpen() || !lostReason.empty())
         return;
-#ifndef _WIN32
-    pollfd pfd{static_cast<int>(port.handle()), POLLIN, 0};
-    const bool hungUp = ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL));
-#else
-    const bool hungUp = false;
-#endif
+    // Qt raises the signal straight after its failed read, so the code is still the read's.
+    const int code = platform::LastErrorCode();
+    const bool hungUp = platform::HungUp(platform::ToHandle(port.handle()));
     if (error != QSerialPort::ResourceError && !hungUp)
         return;
-#ifndef _WIN32
     // Input takes bytes straight from the descriptor, also ones the read notifier was told
-    // about in the same turn of the event loop; the notifier's read then finds nothing (EAGAIN)
-    // and Qt turns it off. The line is fine: clear that and turn the notifier on again.
-    if (!hungUp && port.errorString() == QString::fromLocal8Bit(std::strerror(EAGAIN))) {
+    // about in the same turn of the event loop; the notifier's read then finds nothing and
+    // Qt turns it off. The line is fine: clear that and turn the notifier on again.
+    if (!hungUp && platform::WouldBlock(code)) {
         QMetaObject::invokeMethod(
             q,
             [this] {
@@ -174,7 +137,6 @@ void CMSComm::State::onError(QSerialPort::SerialPortError error) {
             Qt::QueuedConnection);
         return;
     }
-#endif
     // Qt reports a read of nothing on a hung-up line with whatever errno an earlier call
     // left (often EAGAIN): a hang-up is the reason whenever the line shows one.
     const std::string reason = hungUp ? "the line hung up" : port.errorString().toStdString();

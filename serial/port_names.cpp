@@ -1,5 +1,7 @@
 #include "serial/port_names.h"
 
+#include "platform/platform.h"
+
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cstdlib>
@@ -43,7 +45,6 @@ bool NaturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
-#ifndef _WIN32
 std::vector<PortCandidate> SystemPorts() {
     std::vector<PortCandidate> ports;
     // availablePorts already leaves out the 8250 ports that have no UART behind them.
@@ -65,7 +66,6 @@ std::string Origin(const PortCandidate& port) {
         origin += " (" + port.description + ")";
     return origin;
 }
-#endif
 
 } // namespace
 
@@ -85,11 +85,11 @@ namespace {
 PortTarget Resolve(int number, std::optional<std::vector<PortCandidate>>& ports) {
     PortTarget target;
     target.comName = "COM" + std::to_string(number);
-#ifdef _WIN32
-    (void)ports;
-    target.devicePath = target.comName;
-    target.origin = target.comName;
-#else
+    if (platform::ComNamesAreDevices()) {
+        target.devicePath = target.comName;
+        target.origin = target.comName;
+        return target;
+    }
     const std::string variable = "RAVELIN_" + target.comName;
     if (const char* path = std::getenv(variable.c_str()); path && *path) {
         target.devicePath = path;
@@ -105,7 +105,6 @@ PortTarget Resolve(int number, std::optional<std::vector<PortCandidate>>& ports)
         return target;
     }
     target.origin = "no device";
-#endif
     return target;
 }
 

@@ -1,0 +1,15 @@
+// Who holds a device on Windows: the system does not say which process has a COM port.
+#include "platform/platform.h"
+
+namespace platform {
+
+long PortHolder(const std::string&) {
+    return 0;
+}
+
+// A COM port refused as "access denied" is held by someone; its permissions never are.
+bool MayReadWrite(const std::string&) {
+    return false;
+}
+
+} // namespace platform

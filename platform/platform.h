@@ -1,0 +1,65 @@
+// What differs between POSIX and Windows for the serial component and the dialog layer,
+// behind one small interface. CMake compiles *_posix.cpp or *_win.cpp; nothing here
+// needs Qt, so the Windows files build with the Win32 API and the standard library alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace platform {
+
+// QSerialPort::handle(): a descriptor on POSIX, a HANDLE on Windows.
+using Handle = std::intptr_t;
+
+template <typename Native>
+Handle ToHandle(Native native) {
+    if constexpr (std::is_pointer_v<Native>)
+        return reinterpret_cast<Handle>(native);
+    else
+        return static_cast<Handle>(native);
+}
+
+// --- The open line (line_*.cpp) ---
+
+struct PullResult {
+    bool supported = true; // false: the platform cannot read beside Qt; ask Qt instead
+    std::string lost;      // non-empty: the line is gone, and why
+};
+// Appends to `into` every byte the system already holds for the line, without waiting.
+PullResult PullQueued(Handle handle, std::string& into);
+
+// The line shows a hang-up (pty master closed, adapter pulled) right now.
+bool HungUp(Handle handle);
+
+// The system's error code of the last failed call on this thread (errno, GetLastError).
+int LastErrorCode();
+// The code says only that a non-blocking read found nothing: the line is fine.
+bool WouldBlock(int code);
+
+// Waits until the driver has sent what was written; the reason when the line is gone.
+std::string DrainOutput(Handle handle);
+
+bool IsPseudoTerminal(Handle handle);
+// Clears a stick (mark/space) parity bit that Qt's even and odd parity leave set.
+void ClearStickParity(Handle handle);
+
+// --- Devices and who holds them (holder_*.cpp) ---
+
+// The process holding the device (a lock file, else the process table), 0 when unknown.
+long PortHolder(const std::string& devicePath);
+// We may open the device for reading and writing, as far as its permissions go.
+bool MayReadWrite(const std::string& devicePath);
+
+// --- Port names (ports_*.cpp) ---
+
+// COMn names a device by itself (Windows); elsewhere Ravelin maps it onto the machine's ports.
+bool ComNamesAreDevices();
+
+// --- This process (process_*.cpp) ---
+
+long OwnProcessId();
+// The executable's own name without folder and extension ("Ravelin"); empty if unknown.
+std::string ExecutableName();
+
+} // namespace platform

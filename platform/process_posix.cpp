@@ -1,0 +1,19 @@
+// This process on POSIX.
+#include "platform/platform.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace platform {
+
+long OwnProcessId() {
+    return static_cast<long>(::getpid());
+}
+
+std::string ExecutableName() {
+    std::error_code error;
+    const auto image = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : image.stem().string();
+}
+
+} // namespace platform
