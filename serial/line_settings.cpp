@@ -7,8 +7,14 @@
 
 namespace {
 
+// Appended piece by piece: g++ 12 at -O2 and above warns (-Wrestrict) on "\"" + std::string.
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 // Digits only: no sign, no blanks, no fraction; nullopt when out of int range.

@@ -96,7 +96,7 @@ TEST_F(ConsoleForm, TransferStopsAtTheFirstBadField) {
         auto p = probe();
         p.readCount() = 1;
         p.plcAddr() = 1;
-        p.coilAddr() = "0";
+        p.coilAddr() = std::string("0"); // a move: g++ 12 -O3 warns (-Wrestrict) on = "0"
         p.regCount() = 1;
         messages.clear();
         setText(IDC_READ_COUNT, c.readCount);
