@@ -77,6 +77,10 @@ TEST_F(OpenErrors, PortThatIsNoSerialPortIsOneMessageNamingIt) {
 }
 
 TEST_F(OpenErrors, PortWithoutPermissionNamesTheDialoutGroup) {
+    // The pty belongs to whoever runs the test, and its owner may always open it: only root
+    // can run the probe as someone the mode shuts out.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the console as a user without permission on the pty";
     SKIP_WITHOUT_SETPRIV();
     ASSERT_EQ(::fchmod(pty().slaveFd(), 0600), 0); // owner only: nobody may not touch it
     const ProbeResult result = RunProbeAsNobody();
