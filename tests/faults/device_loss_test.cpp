@@ -3,7 +3,7 @@
 // device and "Open the serial port" make the next command correct again.
 #include "tests/faults/console_on_pty.h"
 
-#include <ctime>
+#include <QAbstractEventDispatcher>
 #include <filesystem>
 
 namespace {
@@ -23,11 +23,8 @@ std::size_t OpenDescriptors() {
     return count;
 }
 
-double ProcessCpuSeconds() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+// A busy loop wakes thousands of times in 300 ms; an idle one a handful.
+constexpr int kMaxWakeUpsWhileGone = 50;
 
 class DeviceLoss : public ConsoleOnPty {
 protected:
@@ -51,17 +48,18 @@ protected:
         EXPECT_EQ(text(1033), "");
     }
 
-    // Process CPU over a stretch of event loop with the line hung up. Not a speed test:
-    // a busy loop on the dead descriptor would take the whole stretch.
+    // Wake-ups of the event loop over a stretch with the line hung up. Not a speed test, and
+    // no load can raise the count: an idle loop wakes for the hang-up's own few events and the
+    // stretch's timer, while a notifier left on the dead descriptor would wake it without pause.
     void expectNoBusyLoopWhileGone(const std::string& label) {
-        const double cpu0 = ProcessCpuSeconds();
-        const auto wall0 = std::chrono::steady_clock::now();
+        int wakeUps = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(QAbstractEventDispatcher::instance(),
+                             &QAbstractEventDispatcher::awake, [&] { ++wakeUps; });
         RunEventsFor(300);
-        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall0;
-        const double cpu = ProcessCpuSeconds() - cpu0;
-        EXPECT_LT(cpu, 0.10 * wall.count());
-        RecordProperty("cpu_percent_while_gone_" + label,
-                       std::to_string(100.0 * cpu / wall.count()));
+        QObject::disconnect(counting);
+        EXPECT_LT(wakeUps, kMaxWakeUpsWhileGone);
+        RecordProperty("wake_ups_while_gone_" + label, std::to_string(wakeUps));
     }
 
     // A new device, "Open the serial port", and a read that is correct.
