@@ -2,29 +2,13 @@
 // check it by operation code and show the verdict.
 #include "console/hex_text.h"
 #include "console/modbus_test_dlg.h"
+#include "console/read_data.h"
 #include "res/resource.h"
 
 #include <algorithm>
 #include <span>
 #include <thread>
 #include <vector>
-
-namespace {
-
-const char* StatusText(std::uint8_t status) {
-    switch (status) {
-    case STATUS_EXCEPTION:
-        return "Function returns an Error Code!\r\n";
-    case STATUS_CRC_ERROR:
-        return "CRC checksum error!\r\n";
-    case STATUS_CORRECT:
-        return "Correct!\r\n";
-    default:
-        return "Error! No Respond!\r\n";
-    }
-}
-
-} // namespace
 
 void CModbusTestDlg::TransmitFrame() {
     m_strRequest.clear();

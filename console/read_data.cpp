@@ -1,0 +1,87 @@
+// Verdicts and Read Data values of a checked reply.
+#include "console/read_data.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Unsigned so that the sum of start and offset wraps instead of overflowing.
+std::uint32_t AsAddress(std::int32_t parsed) {
+    return static_cast<std::uint32_t>(parsed);
+}
+
+} // namespace
+
+const char* StatusText(std::uint8_t status) {
+    switch (status) {
+    case STATUS_EXCEPTION:
+        return "Function returns an Error Code!\r\n";
+    case STATUS_CRC_ERROR:
+        return "CRC checksum error!\r\n";
+    case STATUS_CORRECT:
+        return "Correct!\r\n";
+    default:
+        return "Error! No Respond!\r\n";
+    }
+}
+
+std::vector<ReadValue> CoilValues(std::uint8_t slave, std::int32_t start, unsigned count,
+                                  std::span<const std::uint8_t> reply, ExchangeInfo& info,
+                                  std::span<std::uint8_t> result) {
+    std::vector<ReadValue> values;
+    if (reply.size() < 3 || result.size() < 2)
+        return values;
+    // A reply carries byteCount * 8 bits; bits past them are not shown.
+    const unsigned shown = std::min(count, reply[2] * 8u);
+    for (unsigned k = 0; k < shown; ++k) {
+        ModbusRtuProcess(MODE_CHECK_READ, slave, READ_COILS, start, static_cast<std::uint8_t>(k), 0,
+                         {}, reply, info, result);
+        values.push_back({AsAddress(start) + k, result[1]});
+    }
+    return values;
+}
+
+std::vector<ReadValue> RegisterValues(std::int32_t start, unsigned count, std::uint8_t byteCount,
+                                      std::span<const std::uint8_t> result) {
+    std::vector<ReadValue> values;
+    std::uint32_t address = AsAddress(start);
+    const unsigned fit = result.empty() ? 0u : static_cast<unsigned>((result.size() - 1) / 2);
+    const unsigned shown = std::min({count, byteCount / 2u, fit});
+    // The check stores the pairs last register first; walking back lists them ascending.
+    for (unsigned j = shown; j >= 1; --j) {
+        values.push_back({address, result[2 * j - 1] * 256u + result[2 * j]});
+        ++address;
+    }
+    return values;
+}
+
+std::string CoilLines(const std::vector<ReadValue>& values) {
+    std::string lines;
+    char line[32];
+    for (const ReadValue& v : values) {
+        std::snprintf(line, sizeof line, "M%02x:%2x\r\n", v.address, v.value);
+        lines += line;
+    }
+    return lines;
+}
+
+std::string RegisterLines(const std::vector<ReadValue>& values) {
+    std::string lines;
+    char line[48];
+    for (const ReadValue& v : values) {
+        std::snprintf(line, sizeof line, "R %04x \xEF\xBC\x9A%04X\t\r\n", v.address, v.value);
+        lines += line;
+    }
+    return lines;
+}
+
+std::string BaudText(unsigned code) {
+    return code == 1 ? "19200bps" : code == 0 ? "9600bps" : "data error!";
+}
+
+std::string PlcAddrText(unsigned address) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%X", address);
+    return kPlcAddrLabel + std::string(digits);
+}

@@ -1,0 +1,42 @@
+// What a checked reply shows: the verdict line and the Read Data values and lines. No Qt, so
+// the console and the command-line front end show the same words and the same values.
+#pragma once
+
+#include "protocol/modbus_rtu.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// "Correct!\r\n", "Function returns an Error Code!\r\n", "CRC checksum error!\r\n", and for
+// any other status "Error! No Respond!\r\n".
+const char* StatusText(std::uint8_t status);
+
+// One value a reply carries, under its own address (the whole 32-bit sum of start and
+// offset, not cut to 16 bits, as Read Data shows it).
+struct ReadValue {
+    std::uint32_t address = 0;
+    unsigned value = 0;
+};
+
+// The coils or inputs of a correct bit reply, at most `count` and no more than the reply's
+// byte count carries. Each bit is decoded through the dispatcher, one call per bit, which
+// overwrites result[0..1].
+std::vector<ReadValue> CoilValues(std::uint8_t slave, std::int32_t start, unsigned count,
+                                  std::span<const std::uint8_t> reply, ExchangeInfo& info,
+                                  std::span<std::uint8_t> result);
+// The registers of a correct register reply, from the result the check left (pairs stored
+// last register first), at most `count` and no more than the reply's byte count carries.
+std::vector<ReadValue> RegisterValues(std::int32_t start, unsigned count, std::uint8_t byteCount,
+                                      std::span<const std::uint8_t> result);
+
+// "M%02x:%2x\r\n" per coil.
+std::string CoilLines(const std::vector<ReadValue>& values);
+// "R %04x ：%04X\t\r\n" per register.
+std::string RegisterLines(const std::vector<ReadValue>& values);
+// The baud-rate code as Read Data shows it: "9600bps", "19200bps", else "data error!".
+std::string BaudText(unsigned code);
+// Read PLC Address's label; a correct reply adds the address in hexadecimal digits.
+inline constexpr const char* kPlcAddrLabel = "PLCAddr: ";
+std::string PlcAddrText(unsigned address);
