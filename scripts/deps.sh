@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the program need.
+# Installs the Debian 12 packages that are missing. Usage: scripts/deps.sh [--test]
+# Without --test: what building and running the console and plcsim need. With --test: also the
+# tests, benchmarks, fuzzers and the packaging check.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
   libmodbus-dev
+  fonts-wqy-zenhei
+)
+test_packages=(
+  git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-wqy-zenhei
   desktop-file-utils dpkg-dev
   xvfb xauth dbus-x11 dbus-daemon at-spi2-core python3-pyatspi
   util-linux procps
   g++-mingw-w64-x86-64 wine64
 )
+if [ "${1:-}" = "--test" ]; then
+  packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,8 +29,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+command_line="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+  # sudo must exist, and be able to ask for a password (a terminal) or need none.
+  if ! command -v sudo >/dev/null || { [ ! -t 0 ] && ! sudo -n true 2>/dev/null; }; then
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "Ask an administrator to install them, as root:" >&2
+    echo "  $command_line" >&2
+    exit 1
+  fi
   sudo_cmd=(sudo)
 fi
 echo "Installing: ${missing[*]}"

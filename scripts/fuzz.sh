@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" --test
 dir="$root/build/fuzz"
 CXX=clang++ "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_FUZZ=ON -DRAVELIN_SANITIZE=ON \
   -DRAVELIN_BUILD_TESTS=OFF -DRAVELIN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

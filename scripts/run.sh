@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Sets up, builds and opens the console. Without RAVELIN_COM1 set, COM1 is the simulated
 # device tools/plcsim on a fresh pseudo-terminal; closing the console stops it.
-# Usage: scripts/run.sh [--hardware] [plcsim options...]
+# Usage: scripts/run.sh [--hardware] [plcsim options...]   (--help: plcsim's options)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+help=
+for arg in "$@"; do
+  case "$arg" in -h | --help) help=1 ;; esac
+done
+# Checked before the build, which takes a while: only --help needs no display.
+if [ -z "$help" ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found. Run this from a desktop session, or under a virtual one: xvfb-run -a $0" >&2
+  exit 1
+fi
+
 "$root/scripts/deps.sh"
 dir="$root/build/run"
 # The build's output goes to a log, shown only when the build fails.
@@ -17,9 +28,12 @@ if ! BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OF
 fi
 bin="$dir/bin"
 
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found. Run this from a desktop session, or under a virtual one: xvfb-run -a $0" >&2
-  exit 1
+if [ -n "$help" ]; then
+  echo "Usage: scripts/run.sh [--hardware] [plcsim options...]"
+  echo "  --hardware  the console alone, COM names leading to the machine's serial ports"
+  echo "Other options go to the simulated device:"
+  echo
+  exec "$bin/plcsim" --help
 fi
 
 if [ "${1:-}" = "--hardware" ] || [ -n "${RAVELIN_COM1:-}" ]; then

@@ -2,7 +2,7 @@
 # Sets up, builds and runs every test. Usage: scripts/test.sh [--sanitize]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" --test
 
 dir="$root/build/test"
 opts=(-DRAVELIN_WERROR=ON)
