@@ -7,6 +7,7 @@
 #include "dialog/message_box.h"
 #include "fuzz/console/reply_case.h"
 #include "res/resource.h"
+#include "tests/support/console_probe.h"
 #include "tests/support/pty_pair.h"
 
 #include <QApplication>
@@ -72,20 +73,9 @@ void WaitQueued(std::size_t count) {
     }
 }
 
-} // namespace
-
-// Sets and reads what the form does not show.
-struct CModbusTestDlgProbe {
-    static void prepare(CModbusTestDlg& d, const ReplyCase& c);
-    static void buildRequest(CModbusTestDlg& d, const ReplyCase& c);
-    static void receive(CModbusTestDlg& d) { d.ReceiveAndEvaluate(); }
-    static void checkVerdict(const CModbusTestDlg& d, const ReplyCase& c);
-    static const std::string& response(const CModbusTestDlg& d) { return d.m_strResponse; }
-};
-
-void CModbusTestDlgProbe::buildRequest(CModbusTestDlg& d, const ReplyCase& c) {
-    d.m_sendBuf.fill(0);
-    d.m_exchange = ExchangeInfo{c.rawInfo[0], c.rawInfo[1], c.rawInfo[2]};
+void BuildRequest(CModbusTestDlgProbe p, const ReplyCase& c) {
+    p.sendBuf().fill(0);
+    p.exchange() = ExchangeInfo{c.rawInfo[0], c.rawInfo[1], c.rawInfo[2]};
     switch (c.request) {
     case RequestKind::Raw:
         break;
@@ -94,61 +84,62 @@ void CModbusTestDlgProbe::buildRequest(CModbusTestDlg& d, const ReplyCase& c) {
         const std::uint8_t type = kTypes[c.requestType % 3];
         const std::int32_t start =
             ParseHex(type == READ_REGISTERS ? c.readAddrText : c.coilAddrText);
-        ModbusRtuProcess(MODE_BUILD_READ, c.plcAddr, type, start, c.readCount, 1, d.m_sendBuf,
-                         d.m_recvBuf, d.m_exchange, d.m_result);
+        ModbusRtuProcess(MODE_BUILD_READ, c.plcAddr, type, start, c.readCount, 1, p.sendBuf(),
+                         p.recvBuf(), p.exchange(), p.result());
         break;
     }
     case RequestKind::ParamRead: {
         const bool baud = (c.requestType & 1) != 0;
         ModbusRtuProcess(MODE_BUILD_READ, baud ? c.plcAddr : 0, READ_REGISTERS,
-                         baud ? kBaudRegister : kPlcAddrRegister, 1, 1, d.m_sendBuf, d.m_recvBuf,
-                         d.m_exchange, d.m_result);
+                         baud ? kBaudRegister : kPlcAddrRegister, 1, 1, p.sendBuf(), p.recvBuf(),
+                         p.exchange(), p.result());
         break;
     }
     case RequestKind::SingleWrite:
         ModbusRtuProcess(MODE_BUILD_WRITE, c.plcAddr, c.requestType % 4, c.start, 1, c.writeValue,
-                         d.m_sendBuf, d.m_recvBuf, d.m_exchange, d.m_result);
+                         p.sendBuf(), p.recvBuf(), p.exchange(), p.result());
         break;
     case RequestKind::MultiWrite:
-        for (std::size_t i = 0; i < d.m_values.size(); ++i)
-            d.m_values[i] = c.writeValue + static_cast<std::int32_t>(i);
-        BuildWriteRegisters(c.plcAddr, c.start, c.writeQuantity, d.m_values, d.m_sendBuf,
-                            d.m_exchange);
+        for (std::size_t i = 0; i < p.values().size(); ++i)
+            p.values()[i] = c.writeValue + static_cast<std::int32_t>(i);
+        BuildWriteRegisters(c.plcAddr, c.start, c.writeQuantity, p.values(), p.sendBuf(),
+                            p.exchange());
         break;
     }
 }
 
-void CModbusTestDlgProbe::prepare(CModbusTestDlg& d, const ReplyCase& c) {
+// Sets the pending state a command would have left.
+void Prepare(CModbusTestDlgProbe p, const ReplyCase& c) {
     // The form is read first in ReceiveAndEvaluate: the texts must say what the members do.
-    d.setItemText(IDC_READ_COUNT, c.readCountText);
-    d.setItemText(IDC_PLC_ADDR, std::to_string(c.plcAddr));
-    d.setItemText(IDC_COIL_ADDR, c.coilAddrText);
-    d.setItemText(IDC_READ_ADDR, c.readAddrText);
-    d.setItemText(IDC_READ_DATA, "");
-    d.m_nReadCount = c.readCount;
-    d.m_nPlcAddr = c.plcAddr;
-    d.m_strCoilAddr = c.coilAddrText;
-    d.m_strReadAddr = c.readAddrText;
-    d.m_strReadData.clear();
-    d.m_nOperation = c.operation;
-    d.m_bIsRead = c.isRead;
-    d.m_bReadCoil = c.readCoil;
-    d.m_bReadRegister = c.readRegister;
-    d.m_bReadBaud = c.readBaud;
-    d.m_bReadPlcAddr = c.readPlcAddr;
-    d.m_result.fill(c.resultFill);
-    buildRequest(d, c);
+    p.dlg.setItemText(IDC_READ_COUNT, c.readCountText);
+    p.dlg.setItemText(IDC_PLC_ADDR, std::to_string(c.plcAddr));
+    p.dlg.setItemText(IDC_COIL_ADDR, c.coilAddrText);
+    p.dlg.setItemText(IDC_READ_ADDR, c.readAddrText);
+    p.dlg.setItemText(IDC_READ_DATA, "");
+    p.readCount() = c.readCount;
+    p.plcAddr() = c.plcAddr;
+    p.coilAddr() = c.coilAddrText;
+    p.readAddr() = c.readAddrText;
+    p.readData().clear();
+    p.operation() = c.operation;
+    p.isRead() = c.isRead;
+    p.readCoil() = c.readCoil;
+    p.readRegister() = c.readRegister;
+    p.readBaud() = c.readBaud;
+    p.readPlcAddr() = c.readPlcAddr;
+    p.result().fill(c.resultFill);
+    BuildRequest(p, c);
 }
 
-void CModbusTestDlgProbe::checkVerdict(const CModbusTestDlg& d, const ReplyCase& c) {
+void CheckVerdict(CModbusTestDlgProbe p, const ReplyCase& c) {
     const std::size_t taken = std::min(c.early.size(), std::size_t{1024});
-    Check(d.m_strResponse == SpacedHex(c.early, taken), "Response is not the bytes taken");
-    Check(d.itemText(IDC_RESPONSE) == d.m_strResponse, "Response field differs from its member");
-    Check(!d.m_bIsRead, "m_bIsRead still set");
-    const std::uint8_t status = c.early.empty() ? STATUS_NO_RESPONSE : d.m_result[0];
-    Check(d.m_nStatus == status, "status is not the check's verdict");
-    Check(d.m_strInfo == ExpectedInfo(status), "Information text does not match the status");
-    Check(d.itemText(IDC_INFO) == d.m_strInfo, "Information field differs from its member");
+    Check(p.response() == SpacedHex(c.early, taken), "Response is not the bytes taken");
+    Check(p.dlg.itemText(IDC_RESPONSE) == p.response(), "Response field differs from its member");
+    Check(!p.isRead(), "m_bIsRead still set");
+    const std::uint8_t status = c.early.empty() ? STATUS_NO_RESPONSE : p.result()[0];
+    Check(p.status() == status, "status is not the check's verdict");
+    Check(p.info() == ExpectedInfo(status), "Information text does not match the status");
+    Check(p.dlg.itemText(IDC_INFO) == p.info(), "Information field differs from its member");
 
     // One pending flag is consumed per result display, in priority order.
     bool coil = c.readCoil, reg = c.readRegister, baud = c.readBaud, plc = c.readPlcAddr;
@@ -157,24 +148,22 @@ void CModbusTestDlgProbe::checkVerdict(const CModbusTestDlg& d, const ReplyCase&
         if (first)
             *first = false;
     }
-    Check(d.m_bReadCoil == coil && d.m_bReadRegister == reg && d.m_bReadBaud == baud &&
-              d.m_bReadPlcAddr == plc,
+    Check(p.readCoil() == coil && p.readRegister() == reg && p.readBaud() == baud &&
+              p.readPlcAddr() == plc,
           "pending read flags not consumed in their order");
     if (!c.isRead) {
-        Check(d.m_strReadData.empty(), "Read Data written without a pending read");
+        Check(p.readData().empty(), "Read Data written without a pending read");
         return;
     }
-    Check(CountLines(d.m_strReadData) <= d.m_nReadCount, "more value lines than Read Number");
+    Check(CountLines(p.readData()) <= p.readCount(), "more value lines than Read Number");
     if (!c.readCoil && !c.readRegister && !c.readBaud && c.readPlcAddr)
-        Check(d.m_strReadData.rfind("PLCAddr: ", 0) == 0, "PLC address line lost its label");
+        Check(p.readData().rfind("PLCAddr: ", 0) == 0, "PLC address line lost its label");
 }
-
-namespace {
 
 // Runs the event loop until Response has grown to `expected`'s length (or a deadline).
 void DrainEvents(const std::string& expected) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (CModbusTestDlgProbe::response(*g_rig.dlg).size() < expected.size() &&
+    while (CModbusTestDlgProbe{*g_rig.dlg}.response().size() < expected.size() &&
            std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents();
 }
@@ -219,12 +208,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Stale events first, then nothing left on the line, as TransmitFrame leaves it.
     QCoreApplication::processEvents();
     d.comm().SetInBufferCount(0);
-    CModbusTestDlgProbe::prepare(d, c);
+    Prepare({d}, c);
 
     g_rig.pty->writeMaster(c.early);
     WaitQueued(c.early.size());
-    CModbusTestDlgProbe::receive(d);
-    CModbusTestDlgProbe::checkVerdict(d, c);
+    CModbusTestDlgProbe{d}.receiveAndEvaluate();
+    CheckVerdict({d}, c);
 
     // What did not fit one read reaches OnCommEvent from the event loop, then what came late:
     // for inputs of odd size the late bytes reach the line while that event is still queued,
@@ -238,10 +227,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     all.insert(all.end(), c.late.begin(), c.late.end());
     const std::string expected = SpacedHex(all, all.size());
     DrainEvents(expected);
-    Check(CModbusTestDlgProbe::response(d) == expected, "receive events lost or reordered bytes");
+    Check(CModbusTestDlgProbe{d}.response() == expected, "receive events lost or reordered bytes");
     Check(d.itemText(IDC_RESPONSE) == expected, "Response field lags behind the receive events");
     // A receive event with nothing to take changes nothing.
     d.OnCommEvent();
-    Check(CModbusTestDlgProbe::response(d) == expected, "an empty receive event changed Response");
+    Check(CModbusTestDlgProbe{d}.response() == expected, "an empty receive event changed Response");
     return 0;
 }

@@ -23,23 +23,23 @@ struct Field {
 };
 
 const Field kFields[] = {
-    {"WriteAddress", 1004, false, Rule::WriteAddress},
-    {"WriteData", 1005, false, Rule::Free},
-    {"ReadAddress", 1007, false, Rule::ReadAddress},
-    {"ReadNumber", 1029, false, Rule::Number},
-    {"PlcAddress", 1039, false, Rule::Number},
-    {"CoilAddress", 1045, false, Rule::Free},
-    {"RegisterNumber", 1047, false, Rule::Number},
-    {"RequestDisplay", 1013, false, Rule::Free},
-    {"ResponseDisplay", 1014, false, Rule::Free},
-    {"ReadDataDisplay", 1017, false, Rule::Free},
-    {"InformationDisplay", 1033, false, Rule::Free},
-    {"PortCombo", 1000, true, Rule::IndexOnly},
-    {"BaudCombo", 1001, true, Rule::SettingsText},
-    {"ParityCombo", 1002, true, Rule::IndexOnly},
-    {"StopBitsCombo", 1003, true, Rule::SettingsText},
-    {"DataBitsCombo", 1011, true, Rule::SettingsText},
-    {"CoilTypeCombo", 1037, true, Rule::IndexOnly},
+    {"WriteAddress", IDC_WRITE_ADDR, false, Rule::WriteAddress},
+    {"WriteData", IDC_WRITE_DATA, false, Rule::Free},
+    {"ReadAddress", IDC_READ_ADDR, false, Rule::ReadAddress},
+    {"ReadNumber", IDC_READ_COUNT, false, Rule::Number},
+    {"PlcAddress", IDC_PLC_ADDR, false, Rule::Number},
+    {"CoilAddress", IDC_COIL_ADDR, false, Rule::Free},
+    {"RegisterNumber", IDC_REG_COUNT, false, Rule::Number},
+    {"RequestDisplay", IDC_REQUEST, false, Rule::Free},
+    {"ResponseDisplay", IDC_RESPONSE, false, Rule::Free},
+    {"ReadDataDisplay", IDC_READ_DATA, false, Rule::Free},
+    {"InformationDisplay", IDC_INFO, false, Rule::Free},
+    {"PortCombo", IDC_PORT, true, Rule::IndexOnly},
+    {"BaudCombo", IDC_BAUD, true, Rule::SettingsText},
+    {"ParityCombo", IDC_PARITY, true, Rule::IndexOnly},
+    {"StopBitsCombo", IDC_STOP_BITS, true, Rule::SettingsText},
+    {"DataBitsCombo", IDC_DATA_BITS, true, Rule::SettingsText},
+    {"CoilTypeCombo", IDC_COIL_TYPE, true, Rule::IndexOnly},
 };
 
 struct Text {
@@ -60,7 +60,9 @@ const Text kTexts[] = {
 
 // The command set, then "Write register" once more with "Write words" ticked.
 constexpr int kWriteWords = -1;
-constexpr int kPresses[] = {1006, 1008, 1040, 1041, 1043, 1044, 1046, kWriteWords};
+constexpr int kPresses[] = {IDC_WRITE_REGISTER, IDC_READ_REGISTER, IDC_WRITE_PLC_ADDR,
+                            IDC_READ_PLC_ADDR,  IDC_READ_BAUD,     IDC_WRITE_BAUD,
+                            IDC_READ_COIL,      kWriteWords};
 
 using Param = std::tuple<Field, Text>;
 
@@ -81,7 +83,7 @@ protected:
     // What every message during the commands must read; "" when none may show.
     std::string messageOnCommands() const;
     // The Register number of a words write that is refused before anything is sent.
-    bool wordsWriteRefused() const { return field().id == 1047 && typed() == "-1"; }
+    bool wordsWriteRefused() const { return field().id == IDC_REG_COUNT && typed() == "-1"; }
 
     void press(int button, LinePeer& peer);
 };
@@ -98,9 +100,9 @@ std::vector<std::string> BadInput::messagesOnEntry() const {
         return narrow > 4 ? std::vector<std::string>{"Please enter a legitimate address!"}
                           : std::vector<std::string>{};
     case Rule::SettingsText: {
-        const std::string baud = field().id == 1001 ? typed() : "9600";
-        const std::string data = field().id == 1011 ? typed() : "8";
-        const std::string stop = field().id == 1003 ? typed() : "1";
+        const std::string baud = field().id == IDC_BAUD ? typed() : "9600";
+        const std::string data = field().id == IDC_DATA_BITS ? typed() : "8";
+        const std::string stop = field().id == IDC_STOP_BITS ? typed() : "1";
         return {"line settings \"" + baud + ",N," + data + "," + stop + "\""};
     }
     case Rule::Number:
@@ -115,7 +117,7 @@ std::string BadInput::messageOnCommands() const {
     if (field().rule != Rule::Number)
         return "";
     // -1 is a whole number: out of range for the 32-bit Register number, no byte at all.
-    if (field().id == 1047 && typed() == "-1")
+    if (field().id == IDC_REG_COUNT && typed() == "-1")
         return "Please enter an integer between 1 and 123.";
     return "Please enter an integer.";
 }
@@ -123,18 +125,18 @@ std::string BadInput::messageOnCommands() const {
 void BadInput::press(int button, LinePeer& peer) {
     SCOPED_TRACE("button " + std::to_string(button));
     const bool words = button == kWriteWords;
-    dlg_.setChecked(1032, words);
+    dlg_.setChecked(IDC_WRITE_WORDS, words);
     const std::size_t before = peer.requests().size();
-    click(words ? 1006 : button);
+    click(words ? IDC_WRITE_REGISTER : button);
     if (words && wordsWriteRefused()) {
-        EXPECT_EQ(text(1033), "Register number out of range (0..123)!\r\n");
+        EXPECT_EQ(text(IDC_INFO), "Register number out of range (0..123)!\r\n");
         EXPECT_FALSE(peer.waitForRequests(before + 1, 50)) << "nothing is sent";
         return;
     }
     ASSERT_TRUE(peer.waitForRequests(before + 1, 2000)) << "one frame per command";
     const Bytes frame = peer.requests().back();
-    EXPECT_EQ(text(1013), SpacedHex(frame)) << "the Request shows what went out";
-    EXPECT_EQ(text(1033), "Error! No Respond!\r\n");
+    EXPECT_EQ(text(IDC_REQUEST), SpacedHex(frame)) << "the Request shows what went out";
+    EXPECT_EQ(text(IDC_INFO), "Error! No Respond!\r\n");
 }
 
 TEST_P(BadInput, EveryCommandStillSendsAWellFormedFrame) {
@@ -142,7 +144,7 @@ TEST_P(BadInput, EveryCommandStillSendsAWellFormedFrame) {
     LinePeer& peer = startPeer({});
     if (field().combo) {
         typeComboText(field().id, typed());
-        click(1010); // the text combos count from the next open
+        click(IDC_OPEN_PORT); // the text combos count from the next open
     } else {
         setText(field().id, typed());
     }
@@ -163,7 +165,7 @@ TEST_P(BadInput, EveryCommandStillSendsAWellFormedFrame) {
         EXPECT_EQ(message, rule);
     for (const std::string& problem : peer.problems())
         ADD_FAILURE() << "request frame: " << problem;
-    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    EXPECT_FALSE(probe().anyPendingFlag());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, BadInput,

@@ -4,7 +4,8 @@
 namespace {
 
 void ExpectCommandSet(const CModbusTestDlg& dlg, bool enabled) {
-    for (const int id : kCommandSet) {
+    for (const ravelin_test::Command& command : ravelin_test::kCommands) {
+        const int id = command.button;
         SCOPED_TRACE(id);
         EXPECT_EQ(dlg.isItemEnabled(id), enabled);
     }
@@ -52,18 +53,18 @@ class OpenSettingsTest : public ConsoleTest, public ::testing::WithParamInterfac
 TEST_P(OpenSettingsTest, SettingsTextComesFromTheComboBoxesAsTheyStand) {
     const SettingsCase& c = GetParam();
     if (c.baudIndex != kKeep)
-        selectItem(1001, c.baudIndex);
+        selectItem(IDC_BAUD, c.baudIndex);
     if (c.baudTyped)
-        typeComboText(1001, c.baudTyped);
+        typeComboText(IDC_BAUD, c.baudTyped);
     if (c.parityIndex != kKeep)
-        selectItem(1002, c.parityIndex);
+        selectItem(IDC_PARITY, c.parityIndex);
     if (c.dataIndex != kKeep)
-        selectItem(1011, c.dataIndex);
+        selectItem(IDC_DATA_BITS, c.dataIndex);
     if (c.dataTyped)
-        typeComboText(1011, c.dataTyped);
+        typeComboText(IDC_DATA_BITS, c.dataTyped);
     if (c.stopTyped)
-        typeComboText(1003, c.stopTyped);
-    click(1010);
+        typeComboText(IDC_STOP_BITS, c.stopTyped);
+    click(IDC_OPEN_PORT);
     EXPECT_TRUE(dlg_.comm().GetPortOpen());
     ExpectCommandSet(dlg_, true);
     if (c.accepted) {
@@ -85,24 +86,24 @@ TEST_F(PortConnectionTest, CommandSetIsDisabledAtStartEnabledByOpenDisabledByClo
     ExpectCommandSet(dlg_, false);
     openPort();
     ExpectCommandSet(dlg_, true);
-    click(1012);
+    click(IDC_CLOSE_PORT);
     EXPECT_FALSE(dlg_.comm().GetPortOpen());
     ExpectCommandSet(dlg_, false);
     EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(PortConnectionTest, CloseOnAClosedPortChangesNothingAndShowsNothing) {
-    setText(1005, "typed, not yet read");
-    click(1012);
+    setText(IDC_WRITE_DATA, "typed, not yet read");
+    click(IDC_CLOSE_PORT);
     EXPECT_FALSE(dlg_.comm().GetPortOpen());
     ExpectCommandSet(dlg_, false);
     EXPECT_TRUE(boxes_.empty());
-    EXPECT_EQ(text(1005), "typed, not yet read");
+    EXPECT_EQ(text(IDC_WRITE_DATA), "typed, not yet read");
 }
 
 TEST_F(PortConnectionTest, OpenThatFailsLeavesThePortClosedAndTheCommandSetDisabled) {
     ravelin_test::ScopedEnv missing("RAVELIN_COM1", "/dev/ravelin-no-such-device");
-    click(1010);
+    click(IDC_OPEN_PORT);
     EXPECT_FALSE(dlg_.comm().GetPortOpen());
     ExpectCommandSet(dlg_, false);
     ASSERT_EQ(boxes_.size(), 1U);
@@ -110,8 +111,8 @@ TEST_F(PortConnectionTest, OpenThatFailsLeavesThePortClosedAndTheCommandSetDisab
 }
 
 TEST_F(PortConnectionTest, NoPortSelectionGivesCommPortZeroWhichTheControlRefuses) {
-    selectItem(1000, -1);
-    click(1010);
+    selectItem(IDC_PORT, -1);
+    click(IDC_OPEN_PORT);
     EXPECT_FALSE(dlg_.comm().GetPortOpen());
     ExpectCommandSet(dlg_, false);
     ASSERT_EQ(boxes_.size(), 1U);
@@ -119,8 +120,8 @@ TEST_F(PortConnectionTest, NoPortSelectionGivesCommPortZeroWhichTheControlRefuse
 }
 
 TEST_F(PortConnectionTest, PortSelectionIndexPlusOneIsTheCommPort) {
-    ravelin_test::ScopedEnv com3("RAVELIN_COM3", pty_.slavePath());
-    selectItem(1000, 2);
+    ravelin_test::ScopedEnv com3("RAVELIN_COM3", pty().slavePath());
+    selectItem(IDC_PORT, 2);
     openPort();
     EXPECT_EQ(dlg_.comm().GetCommPort(), 3);
 }
@@ -130,15 +131,15 @@ TEST_F(PortConnectionTest, PortSelectionIndexPlusOneIsTheCommPort) {
 TEST_F(PortConnectionTest, FailedReopenLeavesTheCommandSetAsItWas) {
     ravelin_test::ScopedEnv com2("RAVELIN_COM2", "/dev/ravelin-no-such-device");
     openPort();
-    selectItem(1000, 1);
-    click(1010);
+    selectItem(IDC_PORT, 1);
+    click(IDC_OPEN_PORT);
     EXPECT_EQ(boxes_.size(), 1U);
     ExpectCommandSet(dlg_, true);
 }
 
 TEST_F(PortConnectionTest, ReopenOnTheSamePortClosesAndOpensAgain) {
     openPort();
-    click(1010);
+    click(IDC_OPEN_PORT);
     EXPECT_TRUE(boxes_.empty()) << boxes_.front();
     EXPECT_TRUE(dlg_.comm().GetPortOpen());
     ExpectCommandSet(dlg_, true);

@@ -15,9 +15,10 @@ void PrintTo(const CommandReads& c, std::ostream* os) {
 }
 
 const CommandReads kCommands[] = {
-    {"WriteRegister", 1006, 4}, {"WritePlcAddress", 1040, 3}, {"WriteBaudRate", 1044, 3},
-    {"ReadRegister", 1008, 5},  {"ReadCoil", 1046, 5},        {"ReadPlcAddress", 1041, 4},
-    {"ReadBaudRate", 1043, 4},
+    {"WriteRegister", IDC_WRITE_REGISTER, 4}, {"WritePlcAddress", IDC_WRITE_PLC_ADDR, 3},
+    {"WriteBaudRate", IDC_WRITE_BAUD, 3},     {"ReadRegister", IDC_READ_REGISTER, 5},
+    {"ReadCoil", IDC_READ_COIL, 5},           {"ReadPlcAddress", IDC_READ_PLC_ADDR, 4},
+    {"ReadBaudRate", IDC_READ_BAUD, 4},
 };
 
 struct BadField {
@@ -31,9 +32,9 @@ void PrintTo(const BadField& c, std::ostream* os) {
 }
 
 const BadField kFields[] = {
-    {"ReadNumberZero", 1029, "0"},
-    {"ReadNumberAboveRange", 1029, "113"},
-    {"RegisterNumberAboveRange", 1047, "124"},
+    {"ReadNumberZero", IDC_READ_COUNT, "0"},
+    {"ReadNumberAboveRange", IDC_READ_COUNT, "113"},
+    {"RegisterNumberAboveRange", IDC_REG_COUNT, "124"},
 };
 
 class PromptCountTest : public ConsoleTest,
@@ -49,8 +50,8 @@ TEST_P(PromptCountTest, OncePerFormRead) {
     click(command.button);
     EXPECT_EQ(boxes_.size(), command.formReads);
     // The command ran all the same.
-    EXPECT_FALSE(pty_.readMaster(512, 0).empty());
-    EXPECT_EQ(text(1033), "Error! No Respond!\r\n");
+    EXPECT_FALSE(pty().readMaster(512, 0).empty());
+    EXPECT_EQ(text(IDC_INFO), "Error! No Respond!\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PromptCountTest,

@@ -26,64 +26,66 @@ constexpr int kKeep = -2;
 #define COLON "\xEF\xBC\x9A" // full-width colon
 
 const ReadCase kReadCases[] = {
-    {"RegistersAt10", 1008, "10", nullptr, "2", nullptr, kKeep, "01 03 00 10 00 02 C5 CE",
-     "01 03 04 12 34 56 78 81 07", "R 0010 " COLON "1234\t\r\nR 0011 " COLON "5678\t\r\n",
-     "Correct!\r\n"},
-    {"RegisterLabelsAreNotCutTo16Bits", 1008, "FFFF", nullptr, "2", nullptr, kKeep,
+    {"RegistersAt10", IDC_READ_REGISTER, "10", nullptr, "2", nullptr, kKeep,
+     "01 03 00 10 00 02 C5 CE", "01 03 04 12 34 56 78 81 07",
+     "R 0010 " COLON "1234\t\r\nR 0011 " COLON "5678\t\r\n", "Correct!\r\n"},
+    {"RegisterLabelsAreNotCutTo16Bits", IDC_READ_REGISTER, "FFFF", nullptr, "2", nullptr, kKeep,
      "01 03 FF FF 00 02 C4 2F", "01 03 04 00 01 00 02 2A 32",
      "R ffff " COLON "0001\t\r\nR 10000 " COLON "0002\t\r\n", "Correct!\r\n"},
-    {"RegisterValueInUpperCase", 1008, nullptr, nullptr, nullptr, nullptr, kKeep,
+    {"RegisterValueInUpperCase", IDC_READ_REGISTER, nullptr, nullptr, nullptr, nullptr, kKeep,
      "01 03 00 00 00 01 84 0A", "01 03 02 AB CD 06 E1", "R 0000 " COLON "ABCD\t\r\n",
      "Correct!\r\n"},
-    {"ZeroRegistersShowNoLines", 1008, nullptr, nullptr, "0", nullptr, kKeep,
+    {"ZeroRegistersShowNoLines", IDC_READ_REGISTER, nullptr, nullptr, "0", nullptr, kKeep,
      "01 03 00 00 00 00 45 CA", "01 03 00 20 F0", "", "Correct!\r\n"},
-    {"ExceptionWhereTheNormalCrcWouldBe", 1008, nullptr, nullptr, "0", nullptr, kKeep,
+    {"ExceptionWhereTheNormalCrcWouldBe", IDC_READ_REGISTER, nullptr, nullptr, "0", nullptr, kKeep,
      "01 03 00 00 00 00 45 CA", "01 83 02 C0 F1", "", "Function returns an Error Code!\r\n"},
-    {"StandardExceptionToATwoRegisterRead", 1008, "10", nullptr, "2", nullptr, kKeep,
+    {"StandardExceptionToATwoRegisterRead", IDC_READ_REGISTER, "10", nullptr, "2", nullptr, kKeep,
      "01 03 00 10 00 02 C5 CE", "01 83 02 C0 F1", "", "Function returns an Error Code!\r\n"},
-    {"ExceptionCodeOfAnotherFunction", 1008, "10", nullptr, "2", nullptr, kKeep,
+    {"ExceptionCodeOfAnotherFunction", IDC_READ_REGISTER, "10", nullptr, "2", nullptr, kKeep,
      "01 03 00 10 00 02 C5 CE", "01 86 02 C3 A1", "", "CRC checksum error!\r\n"},
-    {"PlcAddressException", 1041, nullptr, nullptr, nullptr, nullptr, kKeep,
+    {"PlcAddressException", IDC_READ_PLC_ADDR, nullptr, nullptr, nullptr, nullptr, kKeep,
      "00 03 4D 00 00 01 92 B7", "00 83 02 91 31",
      "PLCAddr: ", "Function returns an Error Code!\r\n"},
-    {"RegisterReplyWithABadCrc", 1008, "10", nullptr, "2", nullptr, kKeep,
+    {"RegisterReplyWithABadCrc", IDC_READ_REGISTER, "10", nullptr, "2", nullptr, kKeep,
      "01 03 00 10 00 02 C5 CE", "01 03 04 12 34 56 78 81 08", "", "CRC checksum error!\r\n"},
-    {"RegisterNoReply", 1008, "10", nullptr, "2", nullptr, kKeep, "01 03 00 10 00 02 C5 CE", "", "",
-     "Error! No Respond!\r\n"},
-    {"ThreeCoilsAtA", 1046, nullptr, "A", "3", nullptr, kKeep, "01 01 00 0A 00 03 5C 09",
+    {"RegisterNoReply", IDC_READ_REGISTER, "10", nullptr, "2", nullptr, kKeep,
+     "01 03 00 10 00 02 C5 CE", "", "", "Error! No Respond!\r\n"},
+    {"ThreeCoilsAtA", IDC_READ_COIL, nullptr, "A", "3", nullptr, kKeep, "01 01 00 0A 00 03 5C 09",
      "01 01 01 05 91 8B", "M0a: 1\r\nM0b: 0\r\nM0c: 1\r\n", "Correct!\r\n"},
-    {"CoilLabelFromTheWholeText", 1046, nullptr, "1000A", "3", nullptr, kKeep,
+    {"CoilLabelFromTheWholeText", IDC_READ_COIL, nullptr, "1000A", "3", nullptr, kKeep,
      "01 01 00 0A 00 03 5C 09", "01 01 01 05 91 8B", "M1000a: 1\r\nM1000b: 0\r\nM1000c: 1\r\n",
      "Correct!\r\n"},
-    {"CoilLabelsPastFFFF", 1046, nullptr, "FFFF", "2", nullptr, kKeep, "01 01 FF FF 00 02 BD EF",
-     "01 01 01 03 11 89", "Mffff: 1\r\nM10000: 1\r\n", "Correct!\r\n"},
-    {"EightCoilsAllOn", 1046, nullptr, nullptr, "8", nullptr, kKeep, "01 01 00 00 00 08 3D CC",
-     "01 01 01 FF 11 C8",
+    {"CoilLabelsPastFFFF", IDC_READ_COIL, nullptr, "FFFF", "2", nullptr, kKeep,
+     "01 01 FF FF 00 02 BD EF", "01 01 01 03 11 89", "Mffff: 1\r\nM10000: 1\r\n", "Correct!\r\n"},
+    {"EightCoilsAllOn", IDC_READ_COIL, nullptr, nullptr, "8", nullptr, kKeep,
+     "01 01 00 00 00 08 3D CC", "01 01 01 FF 11 C8",
      "M00: 1\r\nM01: 1\r\nM02: 1\r\nM03: 1\r\nM04: 1\r\nM05: 1\r\nM06: 1\r\nM07: 1\r\n",
      "Correct!\r\n"},
-    {"DiscreteInputsWith02Code", 1046, nullptr, "A", "3", nullptr, 1, "01 02 00 0A 00 03 18 09",
-     "01 02 01 05 61 8B", "M0a: 1\r\nM0b: 0\r\nM0c: 1\r\n", "Correct!\r\n"},
-    {"CoilException", 1046, nullptr, nullptr, "0", nullptr, kKeep, "01 01 00 00 00 00 3C 0A",
-     "01 81 02 C1 91", "", "Function returns an Error Code!\r\n"},
-    {"CoilBadCrc", 1046, nullptr, "A", "3", nullptr, kKeep, "01 01 00 0A 00 03 5C 09",
+    {"DiscreteInputsWith02Code", IDC_READ_COIL, nullptr, "A", "3", nullptr, 1,
+     "01 02 00 0A 00 03 18 09", "01 02 01 05 61 8B", "M0a: 1\r\nM0b: 0\r\nM0c: 1\r\n",
+     "Correct!\r\n"},
+    {"CoilException", IDC_READ_COIL, nullptr, nullptr, "0", nullptr, kKeep,
+     "01 01 00 00 00 00 3C 0A", "01 81 02 C1 91", "", "Function returns an Error Code!\r\n"},
+    {"CoilBadCrc", IDC_READ_COIL, nullptr, "A", "3", nullptr, kKeep, "01 01 00 0A 00 03 5C 09",
      "01 01 01 05 91 8C", "", "CRC checksum error!\r\n"},
-    {"PlcAddressFromBroadcast", 1041, nullptr, nullptr, nullptr, "9", kKeep,
+    {"PlcAddressFromBroadcast", IDC_READ_PLC_ADDR, nullptr, nullptr, nullptr, "9", kKeep,
      "00 03 4D 00 00 01 92 B7", "00 03 02 00 07 C4 46", "PLCAddr: 7", "Correct!\r\n"},
-    {"PlcAddressInUpperCaseHex", 1041, nullptr, nullptr, nullptr, nullptr, kKeep,
+    {"PlcAddressInUpperCaseHex", IDC_READ_PLC_ADDR, nullptr, nullptr, nullptr, nullptr, kKeep,
      "00 03 4D 00 00 01 92 B7", "00 03 02 00 2A 04 5B", "PLCAddr: 2A", "Correct!\r\n"},
-    {"PlcAddressBadCrcStillShowsTheLabel", 1041, nullptr, nullptr, nullptr, nullptr, kKeep,
-     "00 03 4D 00 00 01 92 B7", "00 03 02 00 07 C4 47", "PLCAddr: ", "CRC checksum error!\r\n"},
-    {"PlcAddressNoReply", 1041, nullptr, nullptr, nullptr, nullptr, kKeep,
+    {"PlcAddressBadCrcStillShowsTheLabel", IDC_READ_PLC_ADDR, nullptr, nullptr, nullptr, nullptr,
+     kKeep, "00 03 4D 00 00 01 92 B7", "00 03 02 00 07 C4 47",
+     "PLCAddr: ", "CRC checksum error!\r\n"},
+    {"PlcAddressNoReply", IDC_READ_PLC_ADDR, nullptr, nullptr, nullptr, nullptr, kKeep,
      "00 03 4D 00 00 01 92 B7", "", "PLCAddr: ", "Error! No Respond!\r\n"},
-    {"Baud19200", 1043, nullptr, nullptr, nullptr, nullptr, kKeep, "01 03 4D 01 00 01 C2 A6",
-     "01 03 02 00 01 79 84", "19200bps", "Correct!\r\n"},
-    {"Baud9600", 1043, nullptr, nullptr, nullptr, nullptr, kKeep, "01 03 4D 01 00 01 C2 A6",
-     "01 03 02 00 00 B8 44", "9600bps", "Correct!\r\n"},
-    {"BaudCodeUnknown", 1043, nullptr, nullptr, nullptr, nullptr, kKeep, "01 03 4D 01 00 01 C2 A6",
-     "01 03 02 00 02 39 85", "data error!", "Correct!\r\n"},
-    {"BaudLooksAtTheLowByteOnly", 1043, nullptr, nullptr, nullptr, nullptr, kKeep,
+    {"Baud19200", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
+     "01 03 4D 01 00 01 C2 A6", "01 03 02 00 01 79 84", "19200bps", "Correct!\r\n"},
+    {"Baud9600", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
+     "01 03 4D 01 00 01 C2 A6", "01 03 02 00 00 B8 44", "9600bps", "Correct!\r\n"},
+    {"BaudCodeUnknown", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
+     "01 03 4D 01 00 01 C2 A6", "01 03 02 00 02 39 85", "data error!", "Correct!\r\n"},
+    {"BaudLooksAtTheLowByteOnly", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
      "01 03 4D 01 00 01 C2 A6", "01 03 02 01 01 78 14", "19200bps", "Correct!\r\n"},
-    {"BaudBadCrcShowsNothing", 1043, nullptr, nullptr, nullptr, nullptr, kKeep,
+    {"BaudBadCrcShowsNothing", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
      "01 03 4D 01 00 01 C2 A6", "01 03 02 00 01 79 85", "", "CRC checksum error!\r\n"},
 };
 
@@ -95,24 +97,24 @@ TEST_P(ReadCommandTest, SendsTheFrameAndShowsTheResult) {
     const ReadCase& c = GetParam();
     openPort();
     if (c.readAddr)
-        setText(1007, c.readAddr);
+        setText(IDC_READ_ADDR, c.readAddr);
     if (c.coilAddr)
-        setText(1045, c.coilAddr);
+        setText(IDC_COIL_ADDR, c.coilAddr);
     if (c.count)
-        setText(1029, c.count);
+        setText(IDC_READ_COUNT, c.count);
     if (c.plcAddr)
-        setText(1039, c.plcAddr);
+        setText(IDC_PLC_ADDR, c.plcAddr);
     if (c.coilType != kKeep)
-        selectItem(1037, c.coilType);
+        selectItem(IDC_COIL_TYPE, c.coilType);
     const Bytes expected = Frame(c.request);
     const Bytes reply = Frame(c.reply);
 
     EXPECT_EQ(exchange(c.button, expected.size(), reply), expected);
-    EXPECT_EQ(text(1013), SpacedHex(expected));
-    EXPECT_EQ(text(1014), SpacedHex(reply));
-    EXPECT_EQ(text(1017), c.readData);
-    EXPECT_EQ(text(1033), c.info);
-    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    EXPECT_EQ(text(IDC_REQUEST), SpacedHex(expected));
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply));
+    EXPECT_EQ(text(IDC_READ_DATA), c.readData);
+    EXPECT_EQ(text(IDC_INFO), c.info);
+    EXPECT_FALSE(probe().anyPendingFlag());
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ReadCommandTest, ::testing::ValuesIn(kReadCases),
@@ -123,7 +125,7 @@ using ReadRangeTest = ConsoleTest;
 // 112 registers come back in 229 bytes: the store holds them all and the CRC is found.
 TEST_F(ReadRangeTest, OneHundredTwelveRegistersEndToEnd) {
     openPort();
-    setText(1029, "112");
+    setText(IDC_READ_COUNT, "112");
     Bytes reply = Frame("01 03 E0");
     for (unsigned k = 0; k < 112; ++k) {
         reply.push_back(static_cast<std::uint8_t>(0xA0 + (k >> 8)));
@@ -132,9 +134,9 @@ TEST_F(ReadRangeTest, OneHundredTwelveRegistersEndToEnd) {
     reply = WithTestCrc(reply);
     ASSERT_EQ(reply.size(), 229U);
     const Bytes expected = Frame("01 03 00 00 00 70 44 2E");
-    EXPECT_EQ(exchange(1008, expected.size(), reply), expected);
-    EXPECT_EQ(text(1033), "Correct!\r\n");
-    const std::string data = text(1017);
+    EXPECT_EQ(exchange(IDC_READ_REGISTER, expected.size(), reply), expected);
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+    const std::string data = text(IDC_READ_DATA);
     std::string lines;
     char line[64];
     for (unsigned k = 0; k < 112; ++k) {
@@ -142,7 +144,7 @@ TEST_F(ReadRangeTest, OneHundredTwelveRegistersEndToEnd) {
         lines += line;
     }
     EXPECT_EQ(data, lines);
-    EXPECT_EQ(text(1014), SpacedHex(reply));
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply));
 }
 
 struct TooManyCase {
@@ -159,15 +161,15 @@ class ReadTooManyTest : public ConsoleTest, public ::testing::WithParamInterface
 // Values past 191 registers would come from beyond the decode result: nothing is sent.
 TEST_P(ReadTooManyTest, SendsNothingAndSaysWhy) {
     openPort();
-    setText(1029, GetParam().count);
+    setText(IDC_READ_COUNT, GetParam().count);
     boxes_.clear();
-    click(1008);
-    EXPECT_TRUE(pty_.readMaster(512, 0).empty());
-    EXPECT_EQ(text(1013), "");
-    EXPECT_EQ(text(1017), "");
-    EXPECT_EQ(text(1033), "Read Number too large: at most 191 registers!\r\n");
+    click(IDC_READ_REGISTER);
+    EXPECT_TRUE(pty().readMaster(512, 0).empty());
+    EXPECT_EQ(text(IDC_REQUEST), "");
+    EXPECT_EQ(text(IDC_READ_DATA), "");
+    EXPECT_EQ(text(IDC_INFO), "Read Number too large: at most 191 registers!\r\n");
     EXPECT_EQ(boxes_.size(), 2U); // the range prompt of the handler's and the engine's form reads
-    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    EXPECT_FALSE(probe().anyPendingFlag());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ReadTooManyTest,
@@ -188,19 +190,19 @@ TEST_F(ReadRangeTest, CountsUpTo191AreSentAfterTheRangePrompt) {
     openPort();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.count);
-        setText(1029, row.count);
+        setText(IDC_READ_COUNT, row.count);
         boxes_.clear();
-        EXPECT_EQ(exchange(1008, row.request.size(), {}), row.request);
+        EXPECT_EQ(exchange(IDC_READ_REGISTER, row.request.size(), {}), row.request);
         EXPECT_EQ(boxes_.size(), 5U);
-        EXPECT_EQ(text(1033), "Error! No Respond!\r\n");
+        EXPECT_EQ(text(IDC_INFO), "Error! No Respond!\r\n");
     }
 }
 
 // The coil display takes its own count, not the register bound.
 TEST_F(ReadRangeTest, CoilReadsAreNotBoundByTheRegisterLimit) {
     openPort();
-    setText(1029, "200");
+    setText(IDC_READ_COUNT, "200");
     const Bytes expected = WithTestCrc(Frame("01 01 00 00 00 C8"));
-    EXPECT_EQ(exchange(1046, expected.size(), {}), expected);
-    EXPECT_EQ(text(1033), "Error! No Respond!\r\n");
+    EXPECT_EQ(exchange(IDC_READ_COIL, expected.size(), {}), expected);
+    EXPECT_EQ(text(IDC_INFO), "Error! No Respond!\r\n");
 }

@@ -50,12 +50,12 @@ TEST_F(RequestPaintTest, RequestTextIsOnScreenBeforeTheWaitBegins) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(dlg_.windowHandle()->isExposed());
     openPort();
-    auto* request = qobject_cast<QPlainTextEdit*>(dlg_.item(1013));
+    auto* request = qobject_cast<QPlainTextEdit*>(dlg_.item(IDC_REQUEST));
     ASSERT_NE(request, nullptr);
     const Bytes expected = Frame("01 03 00 00 00 01 84 0A");
     PaintWatch watch(request, SpacedHex(expected));
 
-    EXPECT_EQ(exchange(1008, expected.size(), {}), expected);
+    EXPECT_EQ(exchange(IDC_READ_REGISTER, expected.size(), {}), expected);
     const auto returned = std::chrono::steady_clock::now();
 
     ASSERT_TRUE(watch.painted());

@@ -14,11 +14,11 @@ using TransactionTest = ConsoleTest;
 
 TEST_F(TransactionTest, BytesWaitingBeforeTheCommandAreDiscarded) {
     openPort();
-    pty_.writeMaster(Frame("55 66 77"));
+    pty().writeMaster(Frame("55 66 77"));
     const Bytes expected = Frame("01 06 00 00 12 34 84 BD");
-    EXPECT_EQ(exchange(1006, expected.size(), expected), expected);
-    EXPECT_EQ(text(1014), SpacedHex(expected));
-    EXPECT_EQ(text(1033), "Correct!\r\n");
+    EXPECT_EQ(exchange(IDC_WRITE_REGISTER, expected.size(), expected), expected);
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(expected));
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
 }
 
 struct CcCase {
@@ -37,12 +37,12 @@ class ReplyStartingWithCcTest : public ConsoleTest, public ::testing::WithParamI
 // Slave 204 answering with function byte CC: a reply like any other.
 TEST_P(ReplyStartingWithCcTest, IsCheckedLikeAnyOther) {
     openPort();
-    setText(1039, "204");
+    setText(IDC_PLC_ADDR, "204");
     const Bytes expected = Frame("CC 06 00 00 12 34 94 A0");
     const Bytes reply = Frame(GetParam().reply);
-    EXPECT_EQ(exchange(1006, expected.size(), reply), expected);
-    EXPECT_EQ(text(1014), SpacedHex(reply));
-    EXPECT_EQ(text(1033), GetParam().info);
+    EXPECT_EQ(exchange(IDC_WRITE_REGISTER, expected.size(), reply), expected);
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply));
+    EXPECT_EQ(text(IDC_INFO), GetParam().info);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,21 +71,22 @@ class ShortReplyTest : public ConsoleTest, public ::testing::WithParamInterface<
 TEST_P(ShortReplyTest, ShowsOnlyTheValuesItCarries) {
     const ShortCase& c = GetParam();
     openPort();
-    setText(1029, c.count);
+    setText(IDC_READ_COUNT, c.count);
     const Bytes expected = Frame(c.request);
     EXPECT_EQ(exchange(c.button, expected.size(), Frame(c.reply)), expected);
-    EXPECT_EQ(text(1033), "Correct!\r\n");
-    EXPECT_EQ(text(1017), c.readData);
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+    EXPECT_EQ(text(IDC_READ_DATA), c.readData);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ShortReplyTest,
     ::testing::Values(
-        ShortCase{"TwoOfThreeRegisters", 1008, "3", "01 03 00 00 00 03 05 CB",
+        ShortCase{"TwoOfThreeRegisters", IDC_READ_REGISTER, "3", "01 03 00 00 00 03 05 CB",
                   "01 03 04 12 34 56 78 00 00 21 92",
                   "R 0000 " COLON "1234\t\r\nR 0001 " COLON "5678\t\r\n"},
         ShortCase{
-            "EightOfTenCoils", 1046, "10", "01 01 00 00 00 0A BC 0D", "01 01 01 A5 00 32 AC",
+            "EightOfTenCoils", IDC_READ_COIL, "10", "01 01 00 00 00 0A BC 0D",
+            "01 01 01 A5 00 32 AC",
             "M00: 1\r\nM01: 0\r\nM02: 1\r\nM03: 0\r\nM04: 0\r\nM05: 1\r\nM06: 0\r\nM07: 1\r\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -94,21 +95,21 @@ TEST_F(TransactionTest, LateBytesExtendTheResponseOnly) {
     openPort();
     const Bytes request = Frame("01 03 00 00 00 01 84 0A");
     const Bytes reply = Frame("01 03 02 AB CD 06 E1");
-    ASSERT_EQ(exchange(1008, request.size(), reply), request);
-    ASSERT_EQ(text(1033), "Correct!\r\n");
-    setText(1005, "ABCD,EF");
+    ASSERT_EQ(exchange(IDC_READ_REGISTER, request.size(), reply), request);
+    ASSERT_EQ(text(IDC_INFO), "Correct!\r\n");
+    setText(IDC_WRITE_DATA, "ABCD,EF");
 
-    const std::string before = text(1014);
-    pty_.writeMaster(Frame("11 22"));
+    const std::string before = text(IDC_RESPONSE);
+    pty().writeMaster(Frame("11 22"));
     waitForResponseChange(before);
 
-    EXPECT_EQ(text(1014), SpacedHex(reply) + "11 22 ");
-    EXPECT_EQ(CModbusTestDlgProbe::recvByte(dlg_, 0), 0x11);
-    EXPECT_EQ(CModbusTestDlgProbe::recvByte(dlg_, 1), 0x22);
-    EXPECT_EQ(CModbusTestDlgProbe::recvByte(dlg_, 2), 0x02);
-    EXPECT_EQ(text(1005), "ABCD,EF");
-    EXPECT_EQ(text(1033), "Correct!\r\n");
-    EXPECT_EQ(text(1017), "R 0000 " COLON "ABCD\t\r\n");
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply) + "11 22 ");
+    EXPECT_EQ(probe().recvBuf()[0], 0x11);
+    EXPECT_EQ(probe().recvBuf()[1], 0x22);
+    EXPECT_EQ(probe().recvBuf()[2], 0x02);
+    EXPECT_EQ(text(IDC_WRITE_DATA), "ABCD,EF");
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+    EXPECT_EQ(text(IDC_READ_DATA), "R 0000 " COLON "ABCD\t\r\n");
     EXPECT_TRUE(boxes_.empty());
 }
 
@@ -121,49 +122,50 @@ TEST_F(TransactionTest, LateBytesWhileAnEventIsQueuedKeepThePortOpen) {
     const Bytes flood(1100, 0x5A);
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(exchange(1008, request.size(), flood), request);
-        pty_.writeMaster(Frame("11 22 33"));
-        ASSERT_TRUE(pty_.waitSlaveQueued(3, 2000));
+        ASSERT_EQ(exchange(IDC_READ_REGISTER, request.size(), flood), request);
+        pty().writeMaster(Frame("11 22 33"));
+        ASSERT_TRUE(pty().waitSlaveQueued(3, 2000));
         const std::string expected = SpacedHex(flood) + "11 22 33 ";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (text(1014) != expected && boxes_.empty() &&
+        while (text(IDC_RESPONSE) != expected && boxes_.empty() &&
                std::chrono::steady_clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_TRUE(boxes_.empty()) << boxes_.front();
-        ASSERT_EQ(text(1014), expected);
+        ASSERT_EQ(text(IDC_RESPONSE), expected);
         ASSERT_TRUE(dlg_.comm().GetPortOpen());
     }
     // Bytes with no event queued are seen only through the notifier: it still works.
-    const std::string before = text(1014);
-    pty_.writeMaster(Frame("44"));
+    const std::string before = text(IDC_RESPONSE);
+    pty().writeMaster(Frame("44"));
     waitForResponseChange(before);
-    EXPECT_EQ(text(1014), before + "44 ");
+    EXPECT_EQ(text(IDC_RESPONSE), before + "44 ");
 }
 
 TEST_F(TransactionTest, LateBytesAfterClearDisplayBringBackOnlyTheResponse) {
     openPort();
     const Bytes expected = Frame("01 06 00 00 12 34 84 BD");
-    ASSERT_EQ(exchange(1006, expected.size(), expected), expected);
-    click(1050);
-    pty_.writeMaster(Frame("33"));
+    ASSERT_EQ(exchange(IDC_WRITE_REGISTER, expected.size(), expected), expected);
+    click(IDC_CLEAR_DISPLAY);
+    pty().writeMaster(Frame("33"));
     waitForResponseChange("");
-    EXPECT_EQ(text(1014), SpacedHex(expected) + "33 ");
-    EXPECT_EQ(text(1013), "");
-    EXPECT_EQ(text(1033), "");
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(expected) + "33 ");
+    EXPECT_EQ(text(IDC_REQUEST), "");
+    EXPECT_EQ(text(IDC_INFO), "");
 }
 
 // A read the serial control abandons leaves its flag set; the next command starts clean.
 TEST_F(TransactionTest, AbandonedReadLeavesNothingStaleForTheNextCommand) {
     dlg_.dispatch([this] { dlg_.OnReadPlcAddr(); }); // port closed: the first access fails
     ASSERT_EQ(boxes_.size(), 1U);
-    ASSERT_TRUE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    ASSERT_TRUE(probe().anyPendingFlag());
     openPort();
-    setText(1007, "10");
-    setText(1029, "2");
+    setText(IDC_READ_ADDR, "10");
+    setText(IDC_READ_COUNT, "2");
     const Bytes expected = Frame("01 03 00 10 00 02 C5 CE");
-    EXPECT_EQ(exchange(1008, expected.size(), Frame("01 03 04 12 34 56 78 81 07")), expected);
-    EXPECT_EQ(text(1017), "R 0010 " COLON "1234\t\r\nR 0011 " COLON "5678\t\r\n");
-    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    EXPECT_EQ(exchange(IDC_READ_REGISTER, expected.size(), Frame("01 03 04 12 34 56 78 81 07")),
+              expected);
+    EXPECT_EQ(text(IDC_READ_DATA), "R 0010 " COLON "1234\t\r\nR 0011 " COLON "5678\t\r\n");
+    EXPECT_FALSE(probe().anyPendingFlag());
 }
 
 TEST_F(TransactionTest, StaleFlagSetFromOutsideIsClearedByEveryCommand) {
@@ -172,18 +174,20 @@ TEST_F(TransactionTest, StaleFlagSetFromOutsideIsClearedByEveryCommand) {
         const char* request;
     };
     const Row rows[] = {
-        {1006, "01 06 00 00 12 34 84 BD"}, {1008, "01 03 00 00 00 01 84 0A"},
-        {1046, "01 01 00 00 00 01 FD CA"}, {1043, "01 03 4D 01 00 01 C2 A6"},
-        {1044, "01 06 4D 01 56 78 F0 E4"},
+        {IDC_WRITE_REGISTER, "01 06 00 00 12 34 84 BD"},
+        {IDC_READ_REGISTER, "01 03 00 00 00 01 84 0A"},
+        {IDC_READ_COIL, "01 01 00 00 00 01 FD CA"},
+        {IDC_READ_BAUD, "01 03 4D 01 00 01 C2 A6"},
+        {IDC_WRITE_BAUD, "01 06 4D 01 56 78 F0 E4"},
     };
     openPort();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.button);
-        CModbusTestDlgProbe::setReadPlcAddrPending(dlg_);
+        probe().readPlcAddr() = true;
         const Bytes expected = Frame(row.request);
         EXPECT_EQ(exchange(row.button, expected.size(), {}), expected);
-        EXPECT_NE(text(1017).rfind("PLCAddr", 0), 0U);
-        EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+        EXPECT_NE(text(IDC_READ_DATA).rfind("PLCAddr", 0), 0U);
+        EXPECT_FALSE(probe().anyPendingFlag());
     }
 }
 
@@ -191,5 +195,5 @@ TEST_F(TransactionTest, StaleFlagSetFromOutsideIsClearedByEveryCommand) {
 TEST_F(TransactionTest, HandlersLeaveSerialErrorsToTheDispatch) {
     EXPECT_THROW(dlg_.OnReadRegister(), SerialError);
     EXPECT_THROW(dlg_.OnWriteRegister(), SerialError);
-    EXPECT_EQ(text(1033), "");
+    EXPECT_EQ(text(IDC_INFO), "");
 }

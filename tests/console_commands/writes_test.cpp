@@ -21,44 +21,44 @@ void PrintTo(const WriteCase& c, std::ostream* os) {
 }
 
 const WriteCase kWriteCases[] = {
-    {"DefaultsSendOnlyTheFirstFourCharacters", 1006, false, nullptr, nullptr, nullptr,
+    {"DefaultsSendOnlyTheFirstFourCharacters", IDC_WRITE_REGISTER, false, nullptr, nullptr, nullptr,
      "01 06 00 00 12 34 84 BD", "01 06 00 00 12 34 84 BD", "Correct!\r\n"},
-    {"CommaAmongTheFirstFourIsSkipped", 1006, false, "12,34", nullptr, nullptr,
+    {"CommaAmongTheFirstFourIsSkipped", IDC_WRITE_REGISTER, false, "12,34", nullptr, nullptr,
      "01 06 00 00 01 23 C9 83", "01 06 00 00 01 23 C9 83", "Correct!\r\n"},
-    {"LineBreakTakesTwoOfTheFour", 1006, false, "1\r\n23", nullptr, nullptr,
+    {"LineBreakTakesTwoOfTheFour", IDC_WRITE_REGISTER, false, "1\r\n23", nullptr, nullptr,
      "01 06 00 00 00 12 09 C7", "01 06 00 00 00 12 09 C7", "Correct!\r\n"},
-    {"WordsThreeRegisters", 1006, true, "123,12,1214", "3", nullptr,
+    {"WordsThreeRegisters", IDC_WRITE_REGISTER, true, "123,12,1214", "3", nullptr,
      "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", "01 10 00 00 00 03 80 08", "Correct!\r\n"},
-    {"WordsFiveRegistersZeroFilled", 1006, true, "123,12,1214", "5", nullptr,
+    {"WordsFiveRegistersZeroFilled", IDC_WRITE_REGISTER, true, "123,12,1214", "5", nullptr,
      "01 10 00 00 00 05 0A 01 23 00 12 12 14 00 00 00 00 DC 7C", "01 10 00 00 00 05 00 0A",
      "Correct!\r\n"},
-    {"WordsTwoRegistersDropTheThirdValue", 1006, true, "123,12,1214", "2", nullptr,
+    {"WordsTwoRegistersDropTheThirdValue", IDC_WRITE_REGISTER, true, "123,12,1214", "2", nullptr,
      "01 10 00 00 00 02 04 01 23 00 12 83 94", "01 10 00 00 00 02 41 C8", "Correct!\r\n"},
-    {"WordsLineBreaksAreDropped", 1006, true, "123,\r\n12,\r\n1214", "3", nullptr,
+    {"WordsLineBreaksAreDropped", IDC_WRITE_REGISTER, true, "123,\r\n12,\r\n1214", "3", nullptr,
      "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", "01 10 00 00 00 03 80 08", "Correct!\r\n"},
-    {"WordsZeroRegistersAfterTheRangePrompt", 1006, true, nullptr, "0", nullptr,
+    {"WordsZeroRegistersAfterTheRangePrompt", IDC_WRITE_REGISTER, true, nullptr, "0", nullptr,
      "01 10 00 00 00 00 00 09 50", "01 10 00 00 00 00 C0 09", "Correct!\r\n"},
-    {"PlcAddressGoesToBroadcastRegister4D00", 1040, false, nullptr, nullptr, "2",
+    {"PlcAddressGoesToBroadcastRegister4D00", IDC_WRITE_PLC_ADDR, false, nullptr, nullptr, "2",
      "00 06 4D 00 00 02 1E B6", "00 06 4D 00 00 02 1E B6", "Correct!\r\n"},
-    {"PlcAddressIgnoresWriteWords", 1040, true, "123,12,1214", "3", "2", "00 06 4D 00 00 02 1E B6",
-     "00 06 4D 00 00 02 1E B6", "Correct!\r\n"},
-    {"BaudRateFromTheWholeWriteData", 1044, false, "1", nullptr, nullptr, "01 06 4D 01 00 01 0E A6",
-     "01 06 4D 01 00 01 0E A6", "Correct!\r\n"},
-    {"BaudRateDefaultDataKeepsItsLow16Bits", 1044, false, nullptr, nullptr, nullptr,
+    {"PlcAddressIgnoresWriteWords", IDC_WRITE_PLC_ADDR, true, "123,12,1214", "3", "2",
+     "00 06 4D 00 00 02 1E B6", "00 06 4D 00 00 02 1E B6", "Correct!\r\n"},
+    {"BaudRateFromTheWholeWriteData", IDC_WRITE_BAUD, false, "1", nullptr, nullptr,
+     "01 06 4D 01 00 01 0E A6", "01 06 4D 01 00 01 0E A6", "Correct!\r\n"},
+    {"BaudRateDefaultDataKeepsItsLow16Bits", IDC_WRITE_BAUD, false, nullptr, nullptr, nullptr,
      "01 06 4D 01 56 78 F0 E4", "01 06 4D 01 56 78 F0 E4", "Correct!\r\n"},
-    {"EchoWithABadCrc", 1006, false, nullptr, nullptr, nullptr, "01 06 00 00 12 34 84 BD",
-     "01 06 00 00 12 34 84 BE", "CRC checksum error!\r\n"},
-    {"ExceptionCodeInAnEightByteFrame", 1006, false, nullptr, nullptr, nullptr,
+    {"EchoWithABadCrc", IDC_WRITE_REGISTER, false, nullptr, nullptr, nullptr,
+     "01 06 00 00 12 34 84 BD", "01 06 00 00 12 34 84 BE", "CRC checksum error!\r\n"},
+    {"ExceptionCodeInAnEightByteFrame", IDC_WRITE_REGISTER, false, nullptr, nullptr, nullptr,
      "01 06 00 00 12 34 84 BD", "01 86 00 00 12 34 85 63", "Function returns an Error Code!\r\n"},
-    {"WordsExceptionCodeIs90", 1006, true, "123,12,1214", "3", nullptr,
+    {"WordsExceptionCodeIs90", IDC_WRITE_REGISTER, true, "123,12,1214", "3", nullptr,
      "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", "01 90 00 00 00 03 81 D6",
      "Function returns an Error Code!\r\n"},
-    {"StandardFiveByteException", 1006, false, nullptr, nullptr, nullptr, "01 06 00 00 12 34 84 BD",
-     "01 86 02 C3 A1", "Function returns an Error Code!\r\n"},
-    {"WordsStandardFiveByteException", 1006, true, "123,12,1214", "3", nullptr,
+    {"StandardFiveByteException", IDC_WRITE_REGISTER, false, nullptr, nullptr, nullptr,
+     "01 06 00 00 12 34 84 BD", "01 86 02 C3 A1", "Function returns an Error Code!\r\n"},
+    {"WordsStandardFiveByteException", IDC_WRITE_REGISTER, true, "123,12,1214", "3", nullptr,
      "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", "01 90 02 CD C1",
      "Function returns an Error Code!\r\n"},
-    {"NoReply", 1006, false, nullptr, nullptr, nullptr, "01 06 00 00 12 34 84 BD", "",
+    {"NoReply", IDC_WRITE_REGISTER, false, nullptr, nullptr, nullptr, "01 06 00 00 12 34 84 BD", "",
      "Error! No Respond!\r\n"},
 };
 
@@ -69,22 +69,22 @@ class WriteCommandTest : public ConsoleTest, public ::testing::WithParamInterfac
 TEST_P(WriteCommandTest, SendsTheFrameAndJudgesTheEcho) {
     const WriteCase& c = GetParam();
     openPort();
-    dlg_.setChecked(1032, c.words);
+    dlg_.setChecked(IDC_WRITE_WORDS, c.words);
     if (c.writeData)
-        setText(1005, c.writeData);
+        setText(IDC_WRITE_DATA, c.writeData);
     if (c.regCount)
-        setText(1047, c.regCount);
+        setText(IDC_REG_COUNT, c.regCount);
     if (c.plcAddr)
-        setText(1039, c.plcAddr);
+        setText(IDC_PLC_ADDR, c.plcAddr);
     const Bytes expected = Frame(c.request);
     const Bytes reply = Frame(c.reply);
 
     EXPECT_EQ(exchange(c.button, expected.size(), reply), expected);
-    EXPECT_EQ(text(1013), SpacedHex(expected));
-    EXPECT_EQ(text(1014), SpacedHex(reply));
-    EXPECT_EQ(text(1033), c.info);
-    EXPECT_EQ(text(1017), "");
-    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    EXPECT_EQ(text(IDC_REQUEST), SpacedHex(expected));
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply));
+    EXPECT_EQ(text(IDC_INFO), c.info);
+    EXPECT_EQ(text(IDC_READ_DATA), "");
+    EXPECT_FALSE(probe().anyPendingFlag());
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, WriteCommandTest, ::testing::ValuesIn(kWriteCases),
@@ -104,13 +104,13 @@ class WriteBadCountTest : public ConsoleTest, public ::testing::WithParamInterfa
 
 TEST_P(WriteBadCountTest, SendsNothingAndSaysWhy) {
     openPort();
-    dlg_.setChecked(1032, true);
-    setText(1047, GetParam().regCount);
-    click(1006);
-    EXPECT_TRUE(pty_.readMaster(512, 0).empty());
-    EXPECT_EQ(text(1013), "");
-    EXPECT_EQ(text(1033), "Register number out of range (0..123)!\r\n");
-    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    dlg_.setChecked(IDC_WRITE_WORDS, true);
+    setText(IDC_REG_COUNT, GetParam().regCount);
+    click(IDC_WRITE_REGISTER);
+    EXPECT_TRUE(pty().readMaster(512, 0).empty());
+    EXPECT_EQ(text(IDC_REQUEST), "");
+    EXPECT_EQ(text(IDC_INFO), "Register number out of range (0..123)!\r\n");
+    EXPECT_FALSE(probe().anyPendingFlag());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, WriteBadCountTest,
@@ -124,24 +124,26 @@ using WriteRangeTest = ConsoleTest;
 // The parameter writes do not use the count, so a bad one does not stop them.
 TEST_F(WriteRangeTest, BadCountDoesNotStopTheParameterWrites) {
     openPort();
-    dlg_.setChecked(1032, true);
-    setText(1047, "124");
-    setText(1039, "2");
+    dlg_.setChecked(IDC_WRITE_WORDS, true);
+    setText(IDC_REG_COUNT, "124");
+    setText(IDC_PLC_ADDR, "2");
     const Bytes expected = Frame("00 06 4D 00 00 02 1E B6");
-    EXPECT_EQ(exchange(1040, expected.size(), expected), expected);
-    EXPECT_EQ(text(1033), "Correct!\r\n");
+    EXPECT_EQ(exchange(IDC_WRITE_PLC_ADDR, expected.size(), expected), expected);
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
 }
 
 // The largest count fills the request to its 255-byte limit.
 TEST_F(WriteRangeTest, WordsOf123RegistersSendA255ByteFrame) {
     openPort();
-    dlg_.setChecked(1032, true);
-    setText(1047, "123");
-    setText(1005, "1,2,3");
+    dlg_.setChecked(IDC_WRITE_WORDS, true);
+    setText(IDC_REG_COUNT, "123");
+    setText(IDC_WRITE_DATA, "1,2,3");
     Bytes head = Frame("01 10 00 00 00 7B F6 00 01 00 02 00 03");
     head.resize(7 + 2 * 123, 0x00);
     const Bytes expected = WithTestCrc(head);
     ASSERT_EQ(expected.size(), 255U);
-    EXPECT_EQ(exchange(1006, expected.size(), WithTestCrc(Frame("01 10 00 00 00 7B"))), expected);
-    EXPECT_EQ(text(1033), "Correct!\r\n");
+    EXPECT_EQ(
+        exchange(IDC_WRITE_REGISTER, expected.size(), WithTestCrc(Frame("01 10 00 00 00 7B"))),
+        expected);
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
 }

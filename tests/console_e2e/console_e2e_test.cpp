@@ -1,13 +1,9 @@
 // The console end to end against the simulated controller, at the program's own wait.
 // Register map of plcsim: holding register a = 0x1000 + a, coil a ON when a is even,
 // discrete input a ON when a is a multiple of 3, 0x4D00 station address, 0x4D01 baud code.
-#include "console/modbus_test_dlg.h"
-#include "dialog/message_box.h"
 #include "tests/console_e2e/plcsim_runner.h"
-#include "tests/support/scoped_env.h"
+#include "tests/support/console_driver.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -17,30 +13,17 @@
 
 namespace {
 
-class ConsoleE2eTest : public ::testing::Test {
-protected:
-    ConsoleE2eTest() : env_("RAVELIN_COM1", sim_.devicePath()) {
-        dlg::SetMessageBoxHook([this](const dlg::MessageBoxRequest& request) {
-            boxes_.push_back(request.text);
-            return 1;
-        });
-        dlg_.Create();
-        click(1010);
-    }
-    ~ConsoleE2eTest() override { dlg::SetMessageBoxHook({}); }
-
-    void click(int id) {
-        auto* button = qobject_cast<QAbstractButton*>(dlg_.item(id));
-        ASSERT_NE(button, nullptr);
-        button->click();
-    }
-    void setText(int id, const std::string& text) { dlg_.setItemText(id, text); }
-    std::string text(int id) const { return dlg_.itemText(id); }
-
+// plcsim behind COM1; a base before the console, so that the line is there when it starts.
+struct PlcsimLine {
     ravelin_test::PlcsimRunner sim_;
-    ravelin_test::ScopedEnv env_;
-    CModbusTestDlg dlg_;
-    std::vector<std::string> boxes_;
+    ravelin_test::ScopedEnv env_{"RAVELIN_COM1", sim_.devicePath()};
+};
+
+class ConsoleE2eTest : public ::testing::Test,
+                       protected PlcsimLine,
+                       protected ravelin_test::ConsoleDriver {
+protected:
+    ConsoleE2eTest() { click(IDC_OPEN_PORT); }
 };
 
 struct Field {
@@ -63,29 +46,34 @@ void PrintTo(const CommandCase& c, std::ostream* os) {
 }
 
 const CommandCase kCommands[] = {
-    {"WriteRegister", {}, false, 1006, "01 06 00 00 12 34 84 BD ", ""},
+    {"WriteRegister", {}, false, IDC_WRITE_REGISTER, "01 06 00 00 12 34 84 BD ", ""},
     {"WriteWords",
-     {{1005, "123,12,1214"}, {1047, "3"}},
+     {{IDC_WRITE_DATA, "123,12,1214"}, {IDC_REG_COUNT, "3"}},
      true,
-     1006,
+     IDC_WRITE_REGISTER,
      "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C ",
      ""},
     {"ReadRegister",
-     {{1007, "10"}, {1029, "2"}},
+     {{IDC_READ_ADDR, "10"}, {IDC_READ_COUNT, "2"}},
      false,
-     1008,
+     IDC_READ_REGISTER,
      "01 03 00 10 00 02 C5 CE ",
      "R 0010 " COLON "1010\t\r\nR 0011 " COLON "1011\t\r\n"},
     {"ReadCoil",
-     {{1045, "A"}, {1029, "3"}},
+     {{IDC_COIL_ADDR, "A"}, {IDC_READ_COUNT, "3"}},
      false,
-     1046,
+     IDC_READ_COIL,
      "01 01 00 0A 00 03 5C 09 ",
      "M0a: 1\r\nM0b: 0\r\nM0c: 1\r\n"},
-    {"ReadPlcAddress", {}, false, 1041, "00 03 4D 00 00 01 92 B7 ", "PLCAddr: 1"},
-    {"ReadBaudRate", {}, false, 1043, "01 03 4D 01 00 01 C2 A6 ", "9600bps"},
-    {"WritePlcAddress", {}, false, 1040, "00 06 4D 00 00 01 5E B7 ", ""},
-    {"WriteBaudRate", {{1005, "1"}}, false, 1044, "01 06 4D 01 00 01 0E A6 ", ""},
+    {"ReadPlcAddress", {}, false, IDC_READ_PLC_ADDR, "00 03 4D 00 00 01 92 B7 ", "PLCAddr: 1"},
+    {"ReadBaudRate", {}, false, IDC_READ_BAUD, "01 03 4D 01 00 01 C2 A6 ", "9600bps"},
+    {"WritePlcAddress", {}, false, IDC_WRITE_PLC_ADDR, "00 06 4D 00 00 01 5E B7 ", ""},
+    {"WriteBaudRate",
+     {{IDC_WRITE_DATA, "1"}},
+     false,
+     IDC_WRITE_BAUD,
+     "01 06 4D 01 00 01 0E A6 ",
+     ""},
 };
 
 class ConsoleE2eCommandTest : public ConsoleE2eTest,
@@ -98,11 +86,11 @@ TEST_P(ConsoleE2eCommandTest, AnsweredCorrectly) {
     ASSERT_TRUE(dlg_.comm().GetPortOpen()) << (boxes_.empty() ? "" : boxes_.front());
     for (const Field& field : c.fields)
         setText(field.id, field.text);
-    dlg_.setChecked(1032, c.words);
+    dlg_.setChecked(IDC_WRITE_WORDS, c.words);
     click(c.button);
-    EXPECT_EQ(text(1013), c.request);
-    EXPECT_EQ(text(1033), "Correct!\r\n") << "Response: " << text(1014);
-    EXPECT_EQ(text(1017), c.readData);
+    EXPECT_EQ(text(IDC_REQUEST), c.request);
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n") << "Response: " << text(IDC_RESPONSE);
+    EXPECT_EQ(text(IDC_READ_DATA), c.readData);
     EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
@@ -112,39 +100,39 @@ INSTANTIATE_TEST_SUITE_P(Plcsim, ConsoleE2eCommandTest, ::testing::ValuesIn(kCom
 // 112 registers: a 229-byte reply, taken whole, checked and shown line by line.
 TEST_F(ConsoleE2eTest, OneHundredTwelveRegisters) {
     ASSERT_TRUE(dlg_.comm().GetPortOpen());
-    setText(1007, "100");
-    setText(1029, "112");
-    click(1008);
-    EXPECT_EQ(text(1033), "Correct!\r\n");
-    EXPECT_EQ(text(1014).size(), 229U * 3U);
+    setText(IDC_READ_ADDR, "100");
+    setText(IDC_READ_COUNT, "112");
+    click(IDC_READ_REGISTER);
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+    EXPECT_EQ(text(IDC_RESPONSE).size(), 229U * 3U);
     std::string lines;
     char line[64];
     for (unsigned k = 0; k < 112; ++k) {
         std::snprintf(line, sizeof line, "R %04x " COLON "%04X\t\r\n", 0x100 + k, 0x1100 + k);
         lines += line;
     }
-    EXPECT_EQ(text(1017), lines);
+    EXPECT_EQ(text(IDC_READ_DATA), lines);
 }
 
 // What the writes stored comes back through the reads.
 TEST_F(ConsoleE2eTest, WritesAreReadBack) {
     ASSERT_TRUE(dlg_.comm().GetPortOpen());
-    dlg_.setChecked(1032, true);
-    setText(1004, "2");
-    setText(1005, "123,12,1214");
-    setText(1047, "3");
-    click(1006);
-    ASSERT_EQ(text(1033), "Correct!\r\n");
-    setText(1007, "2");
-    setText(1029, "3");
-    click(1008);
-    EXPECT_EQ(text(1033), "Correct!\r\n");
-    EXPECT_EQ(text(1017),
+    dlg_.setChecked(IDC_WRITE_WORDS, true);
+    setText(IDC_WRITE_ADDR, "2");
+    setText(IDC_WRITE_DATA, "123,12,1214");
+    setText(IDC_REG_COUNT, "3");
+    click(IDC_WRITE_REGISTER);
+    ASSERT_EQ(text(IDC_INFO), "Correct!\r\n");
+    setText(IDC_READ_ADDR, "2");
+    setText(IDC_READ_COUNT, "3");
+    click(IDC_READ_REGISTER);
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+    EXPECT_EQ(text(IDC_READ_DATA),
               "R 0002 " COLON "0123\t\r\nR 0003 " COLON "0012\t\r\nR 0004 " COLON "1214\t\r\n");
 
-    setText(1005, "1");
-    click(1044);
-    ASSERT_EQ(text(1033), "Correct!\r\n");
-    click(1043);
-    EXPECT_EQ(text(1017), "19200bps");
+    setText(IDC_WRITE_DATA, "1");
+    click(IDC_WRITE_BAUD);
+    ASSERT_EQ(text(IDC_INFO), "Correct!\r\n");
+    click(IDC_READ_BAUD);
+    EXPECT_EQ(text(IDC_READ_DATA), "19200bps");
 }

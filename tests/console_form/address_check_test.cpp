@@ -45,7 +45,7 @@ TEST_F(ConsoleForm, AddressFieldsReportEveryChangeBeyondFourCharacters) {
     for (const auto& field : fields) {
         SCOPED_TRACE(field.name);
         setText(field.id, "");
-        messages.clear();
+        boxes_.clear();
         auto* edit = qobject_cast<QLineEdit*>(widget(field.id));
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
@@ -53,8 +53,8 @@ TEST_F(ConsoleForm, AddressFieldsReportEveryChangeBeyondFourCharacters) {
             SCOPED_TRACE(step.what);
             QTest::keyClick(edit, step.key);
             const std::size_t expected = field.message.empty() ? 0 : step.messagesSoFar;
-            ASSERT_EQ(messages.size(), expected);
-            for (const auto& m : messages)
+            ASSERT_EQ(boxes_.size(), expected);
+            for (const auto& m : boxes_)
                 EXPECT_EQ(m, field.message);
         }
         EXPECT_EQ(text(field.id), "12a78"); // the check never changes the address
@@ -82,11 +82,11 @@ TEST_F(ConsoleForm, WriteAddressCheckPutsTheMembersBack) {
         probe().plcAddr() = 1;
         setText(IDC_READ_COUNT, c.readCount);
         setText(IDC_PLC_ADDR, c.plcAddr);
-        messages.clear();
+        boxes_.clear();
         QTest::keyClick(widget(c.typedInto), Qt::Key_5);
         EXPECT_EQ(text(IDC_READ_COUNT), c.readCountShown);
         EXPECT_EQ(text(IDC_PLC_ADDR), c.plcAddrShown);
-        EXPECT_EQ(messages.size(), c.messages);
+        EXPECT_EQ(boxes_.size(), c.messages);
         setText(c.typedInto, "0");
     }
 }

@@ -40,7 +40,7 @@ TEST_F(ConsoleForm, ClearDisplayEmptiesTheFourDisplaysOnly) {
     for (const auto& u : untouched)
         EXPECT_EQ(text(u.id), u.kept) << u.id;
     EXPECT_EQ(probe().request(), "kept until the next transfer");
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(boxes_.empty());
 }
 
 struct KeyCase {
@@ -53,38 +53,44 @@ struct KeyCase {
     std::size_t messages;
 };
 
-TEST_F(ConsoleForm, EnterAndEscapeFollowTheDialogManager) {
-    const KeyCase cases[] = {
-        {"Enter on a focused button presses it", IDC_CLEAR_DISPLAY, Qt::Key_Return, "1", true, 0,
-         0},
-        {"Enter in an edit with a bad read number", IDC_WRITE_ADDR, Qt::Key_Return, "", true, 0, 1},
-        {"Enter in an edit with valid fields ends", IDC_WRITE_ADDR, Qt::Key_Return, "1", false,
-         QDialog::Accepted, 0},
-        {"Enter in a multi-line edit is the dialog's", IDC_WRITE_DATA, Qt::Key_Return, "1", false,
-         QDialog::Accepted, 0},
-        {"Esc ends even with a bad read number", IDC_WRITE_ADDR, Qt::Key_Escape, "", false,
-         QDialog::Rejected, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp(); // a fresh console for each case
-        setText(IDC_READ_COUNT, c.readCount);
-        setText(IDC_INFO, "shown");
-        messages.clear();
-        widget(c.focus)->setFocus();
-        QTest::keyClick(widget(c.focus), c.key);
-        QApplication::processEvents();
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-        EXPECT_EQ(console->isVisible(), c.staysOpen);
-        if (!c.staysOpen) {
-            EXPECT_EQ(console->result(), c.result);
-        }
-        EXPECT_EQ(messages.size(), c.messages);
-        if (c.focus == IDC_CLEAR_DISPLAY) {
-            EXPECT_EQ(text(IDC_INFO), "");
-        }
+const KeyCase kKeyCases[] = {
+    {"EnterOnAFocusedButtonPressesIt", IDC_CLEAR_DISPLAY, Qt::Key_Return, "1", true, 0, 0},
+    {"EnterInAnEditWithABadReadNumber", IDC_WRITE_ADDR, Qt::Key_Return, "", true, 0, 1},
+    {"EnterInAnEditWithValidFieldsEnds", IDC_WRITE_ADDR, Qt::Key_Return, "1", false,
+     QDialog::Accepted, 0},
+    {"EnterInAMultiLineEditIsTheDialogs", IDC_WRITE_DATA, Qt::Key_Return, "1", false,
+     QDialog::Accepted, 0},
+    {"EscEndsEvenWithABadReadNumber", IDC_WRITE_ADDR, Qt::Key_Escape, "", false, QDialog::Rejected,
+     0},
+};
+
+class EnterAndEscape : public ConsoleForm, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EnterAndEscape, FollowTheDialogManager) {
+    const KeyCase& c = GetParam();
+    setText(IDC_READ_COUNT, c.readCount);
+    setText(IDC_INFO, "shown");
+    boxes_.clear();
+    widget(c.focus)->setFocus();
+    QTest::keyClick(widget(c.focus), c.key);
+    QApplication::processEvents();
+
+    EXPECT_EQ(dlg_.isVisible(), c.staysOpen);
+    if (!c.staysOpen) {
+        EXPECT_EQ(dlg_.result(), c.result);
+    }
+    EXPECT_EQ(boxes_.size(), c.messages);
+    if (c.focus == IDC_CLEAR_DISPLAY) {
+        EXPECT_EQ(text(IDC_INFO), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ConsoleForm, EnterAndEscape, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Runs `inspect` on the modal window that `open` brings up, then closes that window.
 void WithModalWindow(const std::function<void()>& open,
@@ -103,12 +109,12 @@ void WithModalWindow(const std::function<void()>& open,
 }
 
 TEST_F(ConsoleForm, AboutEntryOfTheSystemMenuShowsTheAboutBox) {
-    QAction* about = console->systemMenu()->actions().back();
+    QAction* about = dlg_.systemMenu()->actions().back();
     WithModalWindow([&] { about->trigger(); },
                     [&](QWidget* modal) {
                         EXPECT_NE(dynamic_cast<CAboutDlg*>(modal), nullptr);
                         EXPECT_EQ(modal->windowTitle().toStdString(), "关于 Ravelin");
-                        EXPECT_EQ(modal->parentWidget(), console.get());
+                        EXPECT_EQ(modal->parentWidget(), &dlg_);
                         std::vector<std::string> labels;
                         bool iconShown = false;
                         for (const QLabel* label : modal->findChildren<QLabel*>()) {
@@ -126,8 +132,8 @@ TEST_F(ConsoleForm, AboutEntryOfTheSystemMenuShowsTheAboutBox) {
                         EXPECT_EQ(ok->text().toStdString(), "确定");
                         EXPECT_TRUE(ok->isDefault());
                     });
-    EXPECT_TRUE(console->isVisible());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(dlg_.isVisible());
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(ConsoleForm, OnlyTheAboutCommandOpensTheAboutBox) {

@@ -41,8 +41,8 @@ TEST_F(ConsoleForm, OpensWithTheDefaultsOfTheMembers) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(text(c.id), c.expected);
     }
-    EXPECT_EQ(console->windowTitle().toStdString(), "ModbusRTU Protocol Test");
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(dlg_.windowTitle().toStdString(), "ModbusRTU Protocol Test");
+    EXPECT_TRUE(boxes_.empty());
 }
 
 struct ListCase {
@@ -87,9 +87,9 @@ TEST_F(ConsoleForm, CommandSetStartsDisabledAndTheRestEnabled) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(console->isItemEnabled(c.id), c.enabled);
+        EXPECT_EQ(dlg_.isItemEnabled(c.id), c.enabled);
     }
-    EXPECT_FALSE(console->isChecked(IDC_WRITE_WORDS));
+    EXPECT_FALSE(dlg_.isChecked(IDC_WRITE_WORDS));
 }
 
 TEST_F(ConsoleForm, TabOrderIsTheTemplateOrder) {
@@ -99,18 +99,18 @@ TEST_F(ConsoleForm, TabOrderIsTheTemplateOrder) {
             expected.push_back(control.id);
 
     std::vector<int> chain;
-    QWidget* w = console.get();
+    QWidget* w = &dlg_;
     do {
         w = w->nextInFocusChain();
         for (int id : expected)
             if (widget(id) == w)
                 chain.push_back(id);
-    } while (w != console.get());
+    } while (w != &dlg_);
     EXPECT_EQ(chain, expected);
 }
 
 TEST_F(ConsoleForm, FocusStartsOnThePortSelector) {
-    QWidget* focused = console->focusWidget();
+    QWidget* focused = dlg_.focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(focused == widget(IDC_PORT) || widget(IDC_PORT)->isAncestorOf(focused));
 }
@@ -130,7 +130,7 @@ TEST_F(ConsoleForm, LabelsNameTheFieldsTheyStandBefore) {
         {"Coil Address", IDC_COIL_ADDR}, {"Register number:", IDC_REG_COUNT},
         {"Coil Type", IDC_COIL_TYPE},
     };
-    const auto labels = console->findChildren<QLabel*>();
+    const auto labels = dlg_.findChildren<QLabel*>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         const QLabel* label = nullptr;
@@ -147,7 +147,7 @@ TEST_F(ConsoleForm, LabelsNameTheFieldsTheyStandBefore) {
 }
 
 TEST_F(ConsoleForm, SystemMenuEndsWithTheAboutEntryAfterASeparator) {
-    const QList<QAction*> actions = console->systemMenu()->actions();
+    const QList<QAction*> actions = dlg_.systemMenu()->actions();
     ASSERT_GE(actions.size(), 2);
     const QAction* about = actions.back();
     EXPECT_EQ(about->text().toStdString(), "关于 Ravelin(&A)...");
@@ -156,16 +156,16 @@ TEST_F(ConsoleForm, SystemMenuEndsWithTheAboutEntryAfterASeparator) {
 }
 
 TEST_F(ConsoleForm, WindowIconAndSerialBuffersAreSetUp) {
-    const QList<QSize> sizes = console->windowIcon().availableSizes();
+    const QList<QSize> sizes = dlg_.windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
-    EXPECT_EQ(console->comm().GetInBufferSize(), 1024);
-    EXPECT_EQ(console->comm().GetOutBufferSize(), 1024);
+    EXPECT_EQ(dlg_.comm().GetInBufferSize(), 1024);
+    EXPECT_EQ(dlg_.comm().GetOutBufferSize(), 1024);
 }
 
 TEST_F(ConsoleForm, WriteWordsShowsItsWholeCaptionInItsPlace) {
     QWidget* box = widget(IDC_WRITE_WORDS);
-    const auto place = dlg::DialogRectToPixels(16, 98, 56, 10, console->baseUnits());
+    const auto place = dlg::DialogRectToPixels(16, 98, 56, 10, dlg_.baseUnits());
     EXPECT_EQ(box->pos(), QPoint(place.x, place.y));
     EXPECT_EQ(box->height(), place.height);
     EXPECT_GE(box->width(), place.width);

@@ -98,21 +98,21 @@ TEST_F(ConsoleForm, TransferStopsAtTheFirstBadField) {
         p.plcAddr() = 1;
         p.coilAddr() = std::string("0"); // a move: g++ 12 -O3 warns (-Wrestrict) on = "0"
         p.regCount() = 1;
-        messages.clear();
+        boxes_.clear();
         setText(IDC_READ_COUNT, c.readCount);
         setText(IDC_PLC_ADDR, c.plcAddr);
         setText(IDC_COIL_ADDR, c.coilAddr);
         setText(IDC_REG_COUNT, c.regCount);
         setText(IDC_READ_ADDR, "2A"); // before every numeric field: always taken
 
-        const bool passed = console->UpdateData(true);
+        const bool passed = dlg_.UpdateData(true);
 
         EXPECT_EQ(passed, !c.message.has_value());
         if (c.message) {
-            EXPECT_EQ(messages, std::vector<std::string>{*c.message});
-            EXPECT_EQ(console->focusWidget(), widget(c.failingField));
+            EXPECT_EQ(boxes_, std::vector<std::string>{*c.message});
+            EXPECT_EQ(dlg_.focusWidget(), widget(c.failingField));
         } else {
-            EXPECT_TRUE(messages.empty());
+            EXPECT_TRUE(boxes_.empty());
         }
         EXPECT_EQ(p.readAddr(), "2A");
         EXPECT_EQ(p.readCount(), c.after.readCount);

@@ -1,85 +1,22 @@
 #include "tests/faults/console_on_pty.h"
 
-#include "dialog/message_box.h"
-
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 
-void RunEventsUntil(const std::function<bool()>& done, int capMs) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(capMs, &loop, &QEventLoop::quit);
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    QCoreApplication::processEvents();
-}
-
-void RunEventsFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-ConsoleOnPty::ConsoleOnPty(std::chrono::milliseconds wait) : wait_(wait) {
-    plugNewDevice();
-    dlg::SetMessageBoxHook([this](const dlg::MessageBoxRequest& request) {
-        boxes_.push_back(request.text);
-        return 1;
-    });
-    dlg_.setReplyWaitForTesting(wait);
-    dlg_.Create();
-}
+ConsoleOnPty::ConsoleOnPty(std::chrono::milliseconds wait) : ConsoleDriver(wait), wait_(wait) {}
 
 ConsoleOnPty::~ConsoleOnPty() {
-    dlg::SetMessageBoxHook({});
     peer_.reset();
 }
 
 void ConsoleOnPty::plugNewDevice() {
     peer_.reset();
-    env_.reset();
-    pty_ = std::make_unique<ravelin_test::PtyPair>();
-    env_.emplace("RAVELIN_COM1", pty_->slavePath());
+    PtyLine::plugNewDevice();
 }
 
 LinePeer& ConsoleOnPty::startPeer(PeerResponder responder) {
     peer_.reset();
-    peer_ = std::make_unique<LinePeer>(*pty_, std::move(responder));
+    peer_ = std::make_unique<LinePeer>(pty(), std::move(responder));
     return *peer_;
-}
-
-void ConsoleOnPty::click(int id) {
-    auto* button = qobject_cast<QAbstractButton*>(dlg_.item(id));
-    ASSERT_NE(button, nullptr) << "no button " << id;
-    ASSERT_TRUE(button->isEnabled()) << "button " << id << " is disabled";
-    button->click();
-}
-
-void ConsoleOnPty::typeComboText(int comboId, const std::string& text) {
-    auto* combo = qobject_cast<QComboBox*>(dlg_.item(comboId));
-    ASSERT_NE(combo, nullptr);
-    combo->setEditText(QString::fromStdString(text));
-}
-
-void ConsoleOnPty::selectItem(int comboId, int index) {
-    auto* combo = qobject_cast<QComboBox*>(dlg_.item(comboId));
-    ASSERT_NE(combo, nullptr);
-    combo->setCurrentIndex(index);
-}
-
-void ConsoleOnPty::openPort() {
-    click(1010);
-    ASSERT_TRUE(dlg_.comm().GetPortOpen()) << (boxes_.empty() ? "" : boxes_.back());
-    ASSERT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
 bool ConsoleOnPty::lengthenWaitAfterMiss() {
@@ -104,7 +41,7 @@ Bytes ConsoleOnPty::exchange(int button, const PeerAnswer& answer) {
     const bool answersAtOnce = !answer.steps.empty() && answer.steps.front().delayMs == 0 &&
                                !answer.steps.front().bytes.empty();
     Bytes request = exchangeOnce(button, answer);
-    while (answersAtOnce && text(1014).empty() && lengthenWaitAfterMiss())
+    while (answersAtOnce && text(IDC_RESPONSE).empty() && lengthenWaitAfterMiss())
         request = exchangeOnce(button, answer);
     return request;
 }
@@ -127,11 +64,5 @@ Bytes ConsoleOnPty::exchangeOnce(int button, const PeerAnswer& answer) {
 }
 
 void ConsoleOnPty::waitForResponseLength(std::size_t chars) {
-    RunEventsUntil([&] { return text(1014).size() >= chars; });
-}
-
-std::vector<std::string> ConsoleOnPty::takeBoxes() {
-    std::vector<std::string> out;
-    out.swap(boxes_);
-    return out;
+    RunEventsUntil([&] { return text(IDC_RESPONSE).size() >= chars; });
 }

@@ -4,6 +4,7 @@
 // tests run it as another user, where a root test process cannot see the failure.
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
+#include "res/resource.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,10 +22,10 @@ int main(int argc, char** argv) {
     });
     CModbusTestDlg console;
     console.Create();
-    if (auto* open = qobject_cast<QAbstractButton*>(console.item(1010)))
+    if (auto* open = qobject_cast<QAbstractButton*>(console.item(IDC_OPEN_PORT)))
         open->click();
     std::cout << "open: " << console.comm().GetPortOpen() << "\n"
-              << "commands: " << console.isItemEnabled(1008) << std::endl;
+              << "commands: " << console.isItemEnabled(IDC_READ_REGISTER) << std::endl;
     if (hold) {
         std::string line;
         while (std::getline(std::cin, line)) {

@@ -35,7 +35,7 @@ protected:
         EXPECT_CONTAINS(boxes[0], "COM1 (" + slavePath + ")");
         EXPECT_CONTAINS(boxes[0], "gone away");
         EXPECT_FALSE(dlg_.comm().GetPortOpen());
-        EXPECT_EQ(text(1033), "");
+        EXPECT_EQ(text(IDC_INFO), "");
     }
 
     // The command set stays as it was (the console never learns of the loss): pressing
@@ -45,7 +45,7 @@ protected:
         const std::vector<std::string> boxes = takeBoxes();
         ASSERT_EQ(boxes.size(), 1U);
         EXPECT_CONTAINS(boxes[0], "port is not open");
-        EXPECT_EQ(text(1033), "");
+        EXPECT_EQ(text(IDC_INFO), "");
     }
 
     // Wake-ups of the event loop over a stretch with the line hung up. Not a speed test, and
@@ -66,11 +66,11 @@ protected:
     void expectBackAfterReplug() {
         plugNewDevice();
         openPort();
-        EXPECT_EQ(exchange(1008, kReadReply), kReadRequest);
-        EXPECT_EQ(text(1033), "Correct!\r\n");
-        EXPECT_EQ(text(1014), SpacedHex(kReadReply));
+        EXPECT_EQ(exchange(IDC_READ_REGISTER, kReadReply), kReadRequest);
+        EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+        EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(kReadReply));
         EXPECT_TRUE(takeBoxes().empty());
-        EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+        EXPECT_FALSE(probe().anyPendingFlag());
     }
 };
 
@@ -119,10 +119,11 @@ TEST_F(DeviceLoss, LastBytesThenGoneIsReportedOnceWithTheRealReason) {
         SCOPED_TRACE("round " + std::to_string(round));
         plugNewDevice();
         openPort();
-        exchange(1008, PeerAnswer{{{Frame("01 03")}, {Frame("02 AB CD 06 E1"), 200}}, true});
-        EXPECT_EQ(text(1033), "CRC checksum error!\r\n");
+        exchange(IDC_READ_REGISTER,
+                 PeerAnswer{{{Frame("01 03")}, {Frame("02 AB CD 06 E1"), 200}}, true});
+        EXPECT_EQ(text(IDC_INFO), "CRC checksum error!\r\n");
         RunEventsFor(300);
-        click(1008);
+        click(IDC_READ_REGISTER);
         int losses = 0;
         for (const std::string& box : takeBoxes()) {
             if (box.find("gone away") == std::string::npos) {
@@ -143,12 +144,12 @@ TEST_F(DeviceLoss, LastBytesThenGoneIsReportedOnceWithTheRealReason) {
 TEST_F(DeviceLoss, OpenWhileTheDeviceIsGoneIsOneMessage) {
     const std::string path = pty().slavePath();
     pty().closeMaster();
-    click(1010);
+    click(IDC_OPEN_PORT);
     const std::vector<std::string> boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_CONTAINS(boxes[0], "COM1 (" + path + ")");
     EXPECT_FALSE(dlg_.comm().GetPortOpen());
-    EXPECT_FALSE(dlg_.isItemEnabled(1008));
+    EXPECT_FALSE(dlg_.isItemEnabled(IDC_READ_REGISTER));
     expectBackAfterReplug();
 }
 
@@ -162,16 +163,16 @@ TEST_F(DeviceLoss, HundredLossesInARow) {
         SCOPED_TRACE("round " + std::to_string(round));
         plugNewDevice();
         openPort();
-        EXPECT_EQ(exchange(1008, kReadReply), kReadRequest);
-        ASSERT_EQ(text(1033), "Correct!\r\n");
+        EXPECT_EQ(exchange(IDC_READ_REGISTER, kReadReply), kReadRequest);
+        ASSERT_EQ(text(IDC_INFO), "Correct!\r\n");
         if (round % 4 != 3) {
             pty().closeMaster();
             if (round % 24 == 0) // 0, 24, 48, 72, 96
                 expectNoBusyLoopWhileGone("round_" + std::to_string(round));
             RunEventsUntil([&] { return !dlg_.comm().GetPortOpen(); });
-            click(1008);
+            click(IDC_READ_REGISTER);
         } else {
-            exchange(1008, PeerAnswer{{}, true});
+            exchange(IDC_READ_REGISTER, PeerAnswer{{}, true});
         }
         ASSERT_EQ(takeBoxes().size(), 1U);
         ASSERT_FALSE(dlg_.comm().GetPortOpen());

@@ -13,7 +13,7 @@ protected:
 
     void clickUntilAnswered(int button) {
         click(button);
-        while (text(1014).empty() && lengthenWaitAfterMiss())
+        while (text(IDC_RESPONSE).empty() && lengthenWaitAfterMiss())
             click(button);
     }
 };
@@ -32,18 +32,19 @@ TEST_P(ExceptionCodes, EveryCodeIsAnException) {
         code = c;
         clickUntilAnswered(command.button);
         const Bytes reply = ExceptionReply(request, static_cast<std::uint8_t>(c));
-        EXPECT_EQ(text(1013), SpacedHex(request));
-        EXPECT_EQ(text(1014), SpacedHex(reply));
-        exceptions += text(1033) == "Function returns an Error Code!\r\n";
-        EXPECT_EQ(text(1033), "Function returns an Error Code!\r\n");
-        EXPECT_TRUE(text(1017).empty() || text(1017) == "PLCAddr: ") << text(1017);
+        EXPECT_EQ(text(IDC_REQUEST), SpacedHex(request));
+        EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply));
+        exceptions += text(IDC_INFO) == "Function returns an Error Code!\r\n";
+        EXPECT_EQ(text(IDC_INFO), "Function returns an Error Code!\r\n");
+        EXPECT_TRUE(text(IDC_READ_DATA).empty() || text(IDC_READ_DATA) == "PLCAddr: ")
+            << text(IDC_READ_DATA);
     }
     EXPECT_EQ(exceptions, 255);
     EXPECT_EQ(peer.requests().size(), 255U + static_cast<unsigned>(retries_));
     RecordProperty("retries", retries_);
     EXPECT_TRUE(peer.problems().empty());
     EXPECT_TRUE(boxes_.empty());
-    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    EXPECT_FALSE(probe().anyPendingFlag());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExceptionCodes, ::testing::ValuesIn(kCommands),

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int kBaud = 1001;
-constexpr int kDataBits = 1011;
-constexpr int kStopBits = 1003;
-
 struct TypedRow {
     const char* name;
     int combo;
@@ -25,30 +21,30 @@ struct TypedRow {
 // The form starts each row at 4800 baud, 2 stop bits, so a refusal shows the line
 // keeping what it had rather than falling back to a default.
 const TypedRow kTypedRows[] = {
-    {"BaudZero", kBaud, "0", "baud rate \"0\" must be greater than 0", 0, 0},
-    {"BaudNegative", kBaud, "-1", "baud rate \"-1\" is not a whole number", 0, 0},
-    {"BaudJunk", kBaud, "junk", "baud rate \"junk\" is not a whole number", 0, 0},
-    {"BaudEmpty", kBaud, "", "baud rate is empty", 0, 0},
-    {"BaudFraction", kBaud, "9600.5", "baud rate \"9600.5\"", 0, 0},
-    {"BaudBlankInside", kBaud, "96 00", "baud rate \"96 00\"", 0, 0},
-    {"BaudBeyondInt", kBaud, "2147483648", "baud rate \"2147483648\"", 0, 0},
+    {"BaudZero", IDC_BAUD, "0", "baud rate \"0\" must be greater than 0", 0, 0},
+    {"BaudNegative", IDC_BAUD, "-1", "baud rate \"-1\" is not a whole number", 0, 0},
+    {"BaudJunk", IDC_BAUD, "junk", "baud rate \"junk\" is not a whole number", 0, 0},
+    {"BaudEmpty", IDC_BAUD, "", "baud rate is empty", 0, 0},
+    {"BaudFraction", IDC_BAUD, "9600.5", "baud rate \"9600.5\"", 0, 0},
+    {"BaudBlankInside", IDC_BAUD, "96 00", "baud rate \"96 00\"", 0, 0},
+    {"BaudBeyondInt", IDC_BAUD, "2147483648", "baud rate \"2147483648\"", 0, 0},
     // A pty takes any rate the termios2 field holds: no rate it refuses can be made here.
-    {"BaudTopOfTheRange", kBaud, "2147483647", nullptr, 2147483647, 2},
-    {"BaudStandardLow", kBaud, "110", nullptr, 110, 2},
-    {"BaudStandardHigh", kBaud, "115200", nullptr, 115200, 2},
-    {"BaudCustom", kBaud, "250000", nullptr, 250000, 2},
-    {"BaudOdd", kBaud, "12345", nullptr, 12345, 2},
-    {"DataBitsFour", kDataBits, "4", "data bits \"4\" are not one of 5, 6, 7, 8", 0, 0},
-    {"DataBitsNine", kDataBits, "9", "data bits \"9\" are not one of 5, 6, 7, 8", 0, 0},
-    {"DataBitsEmpty", kDataBits, "", "data bits are empty", 0, 0},
-    {"DataBitsSeven", kDataBits, "7", nullptr, 4800, 2},
-    {"DataBitsFive", kDataBits, "5", nullptr, 4800, 2},
-    {"StopBitsOneAndAHalf", kStopBits, "1.5", "stop bits \"1.5\" are not supported here", 0, 0},
-    {"StopBitsThree", kStopBits, "3", "stop bits \"3\" are not one of 1, 2", 0, 0},
-    {"StopBitsZero", kStopBits, "0", "stop bits \"0\" are not one of 1, 2", 0, 0},
-    {"StopBitsEmpty", kStopBits, "", "stop bits are empty", 0, 0},
-    {"StopBitsOne", kStopBits, "1", nullptr, 4800, 1},
-    {"StopBitsTwo", kStopBits, "2", nullptr, 4800, 2},
+    {"BaudTopOfTheRange", IDC_BAUD, "2147483647", nullptr, 2147483647, 2},
+    {"BaudStandardLow", IDC_BAUD, "110", nullptr, 110, 2},
+    {"BaudStandardHigh", IDC_BAUD, "115200", nullptr, 115200, 2},
+    {"BaudCustom", IDC_BAUD, "250000", nullptr, 250000, 2},
+    {"BaudOdd", IDC_BAUD, "12345", nullptr, 12345, 2},
+    {"DataBitsFour", IDC_DATA_BITS, "4", "data bits \"4\" are not one of 5, 6, 7, 8", 0, 0},
+    {"DataBitsNine", IDC_DATA_BITS, "9", "data bits \"9\" are not one of 5, 6, 7, 8", 0, 0},
+    {"DataBitsEmpty", IDC_DATA_BITS, "", "data bits are empty", 0, 0},
+    {"DataBitsSeven", IDC_DATA_BITS, "7", nullptr, 4800, 2},
+    {"DataBitsFive", IDC_DATA_BITS, "5", nullptr, 4800, 2},
+    {"StopBitsOneAndAHalf", IDC_STOP_BITS, "1.5", "stop bits \"1.5\" are not supported here", 0, 0},
+    {"StopBitsThree", IDC_STOP_BITS, "3", "stop bits \"3\" are not one of 1, 2", 0, 0},
+    {"StopBitsZero", IDC_STOP_BITS, "0", "stop bits \"0\" are not one of 1, 2", 0, 0},
+    {"StopBitsEmpty", IDC_STOP_BITS, "", "stop bits are empty", 0, 0},
+    {"StopBitsOne", IDC_STOP_BITS, "1", nullptr, 4800, 1},
+    {"StopBitsTwo", IDC_STOP_BITS, "2", nullptr, 4800, 2},
 };
 
 void PrintTo(const TypedRow& row, std::ostream* os) {
@@ -58,8 +54,8 @@ void PrintTo(const TypedRow& row, std::ostream* os) {
 class TypedSettings : public ConsoleOnPty, public ::testing::WithParamInterface<TypedRow> {
 protected:
     void openAt4800TwoStop() {
-        typeComboText(kBaud, "4800");
-        typeComboText(kStopBits, "2");
+        typeComboText(IDC_BAUD, "4800");
+        typeComboText(IDC_STOP_BITS, "2");
         openPort();
         const LineState line = ReadLineState(pty().slaveFd());
         ASSERT_EQ(line.baud, 4800);
@@ -67,8 +63,8 @@ protected:
     }
     void expectNextCommandCorrect() {
         const Bytes request = Frame("01 03 00 00 00 01 84 0A");
-        EXPECT_EQ(exchange(1008, Frame("01 03 02 AB CD 06 E1")), request);
-        EXPECT_EQ(text(1033), "Correct!\r\n");
+        EXPECT_EQ(exchange(IDC_READ_REGISTER, Frame("01 03 02 AB CD 06 E1")), request);
+        EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
         EXPECT_TRUE(takeBoxes().empty());
     }
 };
@@ -77,7 +73,7 @@ TEST_P(TypedSettings, RefusedWithOneMessageOrTakenAsAsked) {
     const TypedRow& row = GetParam();
     openAt4800TwoStop();
     typeComboText(row.combo, row.text);
-    click(1010);
+    click(IDC_OPEN_PORT);
     const std::vector<std::string> boxes = takeBoxes();
     const LineState line = ReadLineState(pty().slaveFd());
     EXPECT_TRUE(dlg_.comm().GetPortOpen());
@@ -92,7 +88,8 @@ TEST_P(TypedSettings, RefusedWithOneMessageOrTakenAsAsked) {
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         EXPECT_EQ(line.baud, row.baud);
         EXPECT_EQ(line.stopBits, row.stopBits);
-        const std::string asked = text(kBaud) + ",N," + text(kDataBits) + "," + text(kStopBits);
+        const std::string asked =
+            text(IDC_BAUD) + ",N," + text(IDC_DATA_BITS) + "," + text(IDC_STOP_BITS);
         EXPECT_EQ(dlg_.comm().GetSettings(), asked);
     }
     expectNextCommandCorrect();

@@ -64,16 +64,16 @@ TEST_F(OpenErrors, PortThatIsNoSerialPortIsOneMessageNamingIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
         ravelin_test::ScopedEnv missing("RAVELIN_COM1", row.path);
-        click(1010);
+        click(IDC_OPEN_PORT);
         const std::vector<std::string> boxes = takeBoxes();
         ASSERT_EQ(boxes.size(), 1U);
         EXPECT_CONTAINS(boxes[0], std::string("COM1 (") + row.path + ")");
         EXPECT_CONTAINS(boxes[0], row.reason);
         EXPECT_FALSE(dlg_.comm().GetPortOpen());
-        EXPECT_FALSE(dlg_.isItemEnabled(1008));
+        EXPECT_FALSE(dlg_.isItemEnabled(IDC_READ_REGISTER));
     }
     openPort(); // the pty behind COM1 again
-    EXPECT_TRUE(dlg_.isItemEnabled(1008));
+    EXPECT_TRUE(dlg_.isItemEnabled(IDC_READ_REGISTER));
 }
 
 TEST_F(OpenErrors, PortWithoutPermissionNamesTheDialoutGroup) {

@@ -42,51 +42,57 @@ void PrintTo(const ReplyRow& row, std::ostream* os) {
 const ReplyRow kRows[] = {
     // Bytes before the reply push its CRC past the place where the check looks.
     {"NoiseBeforeARead",
-     1008,
+     IDC_READ_REGISTER,
      kReadRequest,
      Join(Frame("00 FF 55"), kReadReply),
      {},
      "CRC checksum error!\r\n",
      ""},
     {"NoiseBeforeAWriteEcho",
-     1006,
+     IDC_WRITE_REGISTER,
      kWriteRequest,
      Join(Frame("FF"), kWriteRequest),
      {},
      "CRC checksum error!\r\n",
      ""},
     // The missing CRC bytes are the store's CC fill.
-    {"ReadCutShort", 1008, kReadRequest, Head(kReadReply, 5), {}, "CRC checksum error!\r\n", ""},
+    {"ReadCutShort",
+     IDC_READ_REGISTER,
+     kReadRequest,
+     Head(kReadReply, 5),
+     {},
+     "CRC checksum error!\r\n",
+     ""},
     {"WriteEchoCutShort",
-     1006,
+     IDC_WRITE_REGISTER,
      kWriteRequest,
      Head(kWriteRequest, 6),
      {},
      "CRC checksum error!\r\n",
      ""},
     {"NothingButTheSlaveAddress",
-     1008,
+     IDC_READ_REGISTER,
      kReadRequest,
      Frame("01"),
      {},
      "CRC checksum error!\r\n",
      ""},
     // Judged on what had come when the wait ended; the rest only extends the Response.
-    {"ReadSplitAcrossTheEndOfTheWait", 1008, kReadRequest, Head(kReadReply, 4), Tail(kReadReply, 4),
-     "CRC checksum error!\r\n", ""},
-    {"WriteSplitAcrossTheEndOfTheWait", 1006, kWriteRequest, Head(kWriteRequest, 3),
+    {"ReadSplitAcrossTheEndOfTheWait", IDC_READ_REGISTER, kReadRequest, Head(kReadReply, 4),
+     Tail(kReadReply, 4), "CRC checksum error!\r\n", ""},
+    {"WriteSplitAcrossTheEndOfTheWait", IDC_WRITE_REGISTER, kWriteRequest, Head(kWriteRequest, 3),
      Tail(kWriteRequest, 3), "CRC checksum error!\r\n", ""},
     // An RS-485 adapter that echoes: for a read the echo's bytes sit where the reply's
     // CRC is looked for; for a write the echo of the request IS a correct echo reply.
     {"EchoBeforeAReadReply",
-     1008,
+     IDC_READ_REGISTER,
      kReadRequest,
      Join(kReadRequest, kReadReply),
      {},
      "CRC checksum error!\r\n",
      ""},
     {"EchoBeforeAWriteReply",
-     1006,
+     IDC_WRITE_REGISTER,
      kWriteRequest,
      Join(kWriteRequest, kWriteRequest),
      {},
@@ -94,21 +100,21 @@ const ReplyRow kRows[] = {
      ""},
     // The address byte is not compared: another slave's well-formed reply is correct.
     {"ReadReplyFromSlave2",
-     1008,
+     IDC_READ_REGISTER,
      kReadRequest,
      WithTestCrc(Frame("02 03 02 AB CD")),
      {},
      "Correct!\r\n",
      "R 0000 " COLON "ABCD\t\r\n"},
     {"WriteEchoFromSlave2",
-     1006,
+     IDC_WRITE_REGISTER,
      kWriteRequest,
      WithTestCrc(Frame("02 06 00 00 12 34")),
      {},
      "Correct!\r\n",
      ""},
     {"ExceptionFromSlave9",
-     1008,
+     IDC_READ_REGISTER,
      kReadRequest,
      WithTestCrc(Frame("09 83 02")),
      {},
@@ -121,10 +127,10 @@ protected:
     ReplyFaults() : ConsoleOnPty(std::chrono::milliseconds(kWaitMs)) {}
 
     void expectNextCommandCorrect() {
-        EXPECT_EQ(exchange(1008, kReadReply), kReadRequest);
-        EXPECT_EQ(text(1014), SpacedHex(kReadReply)) << "leftovers were discarded";
-        EXPECT_EQ(text(1033), "Correct!\r\n");
-        EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+        EXPECT_EQ(exchange(IDC_READ_REGISTER, kReadReply), kReadRequest);
+        EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(kReadReply)) << "leftovers were discarded";
+        EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+        EXPECT_FALSE(probe().anyPendingFlag());
     }
 };
 
@@ -135,17 +141,17 @@ TEST_P(ReplyFaults, GetTheVerdictTheChecksGive) {
     if (!row.late.empty())
         answer.steps.push_back({row.late, kLateMs});
     EXPECT_EQ(exchange(row.button, answer), row.request);
-    EXPECT_EQ(text(1014), SpacedHex(row.inTime));
-    EXPECT_EQ(text(1033), row.info);
-    EXPECT_EQ(text(1017), row.readData);
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(row.inTime));
+    EXPECT_EQ(text(IDC_INFO), row.info);
+    EXPECT_EQ(text(IDC_READ_DATA), row.readData);
     if (!row.late.empty()) {
         const Bytes whole = Join(row.inTime, row.late);
         waitForResponseLength(SpacedHex(whole).size());
-        EXPECT_EQ(text(1014), SpacedHex(whole));
-        EXPECT_EQ(text(1033), row.info) << "late bytes bring no new verdict";
+        EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(whole));
+        EXPECT_EQ(text(IDC_INFO), row.info) << "late bytes bring no new verdict";
     }
     EXPECT_TRUE(takeBoxes().empty());
-    EXPECT_FALSE(CModbusTestDlgProbe::anyPendingFlag(dlg_));
+    EXPECT_FALSE(probe().anyPendingFlag());
     expectNextCommandCorrect();
 }
 
@@ -160,12 +166,12 @@ TEST_F(ReplyFaults, FloodDuringTheWait) {
         flood[i] = static_cast<std::uint8_t>(i * 7 + 3);
     ASSERT_FALSE(HasValidCrc(Head(flood, 7))) << "the flood must not look like a reply";
     openPort();
-    EXPECT_EQ(exchange(1008, flood), kReadRequest);
-    EXPECT_EQ(text(1014), SpacedHex(Head(flood, 1024)));
-    EXPECT_EQ(text(1033), "CRC checksum error!\r\n");
+    EXPECT_EQ(exchange(IDC_READ_REGISTER, flood), kReadRequest);
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(Head(flood, 1024)));
+    EXPECT_EQ(text(IDC_INFO), "CRC checksum error!\r\n");
     waitForResponseLength(SpacedHex(flood).size());
-    EXPECT_EQ(text(1014), SpacedHex(flood));
-    EXPECT_EQ(text(1033), "CRC checksum error!\r\n");
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(flood));
+    EXPECT_EQ(text(IDC_INFO), "CRC checksum error!\r\n");
     EXPECT_TRUE(takeBoxes().empty());
     expectNextCommandCorrect();
 }

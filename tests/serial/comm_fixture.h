@@ -4,12 +4,10 @@
 
 #include "serial/ms_comm.h"
 #include "serial/serial_error.h"
+#include "tests/support/event_waits.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/scoped_env.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -45,17 +43,9 @@ protected:
         (void)comm.GetInput();
     }
 
-    // Runs the event loop (as a nested loop would) until `done` holds, at most `capMs`.
+    // Runs the event loop until `done` holds, at most `capMs`; once at least, since what
+    // is queued is part of what these tests look at.
     static void RunEventsUntil(const std::function<bool()>& done, int capMs = 5000) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (done())
-                loop.quit();
-        });
-        QTimer::singleShot(capMs, &loop, &QEventLoop::quit);
-        poll.start(5);
-        loop.exec();
-        QCoreApplication::processEvents(); // what was queued meanwhile gets delivered too
+        ravelin_test::RunEventsUntil(done, capMs, ravelin_test::LoopEntry::AlwaysRun);
     }
 };

@@ -1,6 +1,8 @@
 // The receive event: from the event loop, never between Output and the next Input.
 #include "tests/serial/comm_fixture.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const Bytes kReply{0x01, 0x03, 0x04, 0x00, 0x0A, 0x00, 0x0B, 0x2B, 0xF7};

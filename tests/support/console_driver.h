@@ -1,0 +1,82 @@
+// One way to drive the real console in tests: created without a modal loop, its message
+// boxes answered with OK and recorded, its widgets pressed and typed into as a user would,
+// its private state reached through the probe. Tests name controls by their IDC_ names.
+#pragma once
+
+#include "console/modbus_test_dlg.h"
+#include "res/resource.h"
+#include "tests/support/console_probe.h"
+#include "tests/support/event_waits.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/scoped_env.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ravelin_test {
+
+// COM1 leads to the slave end of a pseudo-terminal; the test plays the device on the
+// master end. A base before ConsoleDriver, so that the line is there when the console starts.
+class PtyLine {
+public:
+    PtyLine() { plugNewDevice(); }
+    // A new device behind COM1: the old pty goes first.
+    void plugNewDevice();
+    PtyPair& pty() { return *pty_; }
+
+private:
+    std::unique_ptr<PtyPair> pty_;
+    std::optional<ScopedEnv> env_;
+};
+
+class ConsoleDriver {
+public:
+    explicit ConsoleDriver(std::chrono::milliseconds replyWait = CModbusTestDlg::kReplyWait);
+    ~ConsoleDriver();
+    ConsoleDriver(const ConsoleDriver&) = delete;
+    ConsoleDriver& operator=(const ConsoleDriver&) = delete;
+
+    // Presses a button, which must be there and enabled.
+    void click(int id);
+    void setText(int id, const std::string& text) { dlg_.setItemText(id, text); }
+    void selectItem(int comboId, int index);
+    void typeComboText(int comboId, const std::string& text);
+    std::string text(int id) const { return dlg_.itemText(id); }
+    // "Open the serial port": the port opens and no message comes of it.
+    void openPort();
+    std::vector<std::string> takeBoxes();
+    CModbusTestDlgProbe probe() { return {dlg_}; }
+
+protected:
+    CModbusTestDlg dlg_;
+    std::vector<std::string> boxes_;
+};
+
+// The seven commands and the request each sends with the start-up form (printed frames).
+struct Command {
+    const char* name;
+    int button;
+    const char* request;
+};
+inline void PrintTo(const Command& command, std::ostream* os) {
+    *os << command.name;
+}
+inline constexpr Command kCommands[] = {
+    {"WriteRegister", IDC_WRITE_REGISTER, "01 06 00 00 12 34 84 BD"},
+    {"ReadRegister", IDC_READ_REGISTER, "01 03 00 00 00 01 84 0A"},
+    {"WritePlcAddress", IDC_WRITE_PLC_ADDR, "00 06 4D 00 00 01 5E B7"},
+    {"ReadPlcAddress", IDC_READ_PLC_ADDR, "00 03 4D 00 00 01 92 B7"},
+    {"ReadBaudRate", IDC_READ_BAUD, "01 03 4D 01 00 01 C2 A6"},
+    {"WriteBaudRate", IDC_WRITE_BAUD, "01 06 4D 01 56 78 F0 E4"},
+    {"ReadCoil", IDC_READ_COIL, "01 01 00 00 00 01 FD CA"},
+};
+
+} // namespace ravelin_test
+
+#define EXPECT_CONTAINS(text, part)                                                                \
+    EXPECT_NE(std::string(text).find(part), std::string::npos) << "in: " << (text)
