@@ -62,6 +62,9 @@ void BuildReadInputs(std::uint8_t slave, std::int32_t start, std::uint8_t quanti
                      std::span<std::uint8_t> frame, ExchangeInfo& info);
 void BuildReadRegisters(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
                         std::span<std::uint8_t> frame, ExchangeInfo& info);
+// Function 0x04; the console has no command for it, the command-line front end calls it.
+void BuildReadInputRegisters(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
+                             std::span<std::uint8_t> frame, ExchangeInfo& info);
 void BuildWriteCoil(std::uint8_t slave, std::int32_t coilAddress, bool on,
                     std::span<std::uint8_t> frame, ExchangeInfo& info);
 void BuildWriteRegister(std::uint8_t slave, std::int32_t registerAddress, std::int32_t value,
@@ -79,8 +82,14 @@ void CheckBitResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_
                       const ExchangeInfo& info, std::uint8_t bitIndex);
 void CheckRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
                            const ExchangeInfo& info);
+// Replies to function 0x04: laid out as those of 0x03, decoded the same way.
+void CheckInputRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
+                                const ExchangeInfo& info);
 void CheckWriteResponse(std::span<const std::uint8_t> reply, const ExchangeInfo& info,
                         std::span<std::uint8_t> result);
+// The reply is all there: the expected length with its CRC, or a standard 5-byte exception
+// reply (slave, info.exceptionCode, code, CRC). A transport may stop waiting once it is.
+bool IsReplyComplete(std::span<const std::uint8_t> reply, const ExchangeInfo& info);
 
 // Routers of the dispatcher.
 void BuildReadRequest(std::uint8_t slave, std::uint8_t type, std::int32_t address,

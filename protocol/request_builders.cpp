@@ -1,4 +1,4 @@
-// Request frames of functions 0x01, 0x02, 0x03, 0x05, 0x06 and 0x10.
+// Request frames of functions 0x01, 0x02, 0x03, 0x04, 0x05, 0x06 and 0x10.
 #include "protocol/modbus_rtu.h"
 
 namespace {
@@ -45,6 +45,13 @@ std::uint8_t BitReplyLength(std::uint8_t quantity) {
     return static_cast<std::uint8_t>(bytes + 5);
 }
 
+// Slave, function, byte count, two bytes per register, CRC. 8-bit arithmetic on purpose:
+// above 125 registers the expected length wraps.
+std::uint8_t RegisterReplyLength(std::uint8_t quantity) {
+    const auto doubled = static_cast<std::uint8_t>(quantity * 2);
+    return static_cast<std::uint8_t>(doubled + 5);
+}
+
 } // namespace
 
 void BuildReadCoils(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
@@ -59,10 +66,12 @@ void BuildReadInputs(std::uint8_t slave, std::int32_t start, std::uint8_t quanti
 
 void BuildReadRegisters(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
                         std::span<std::uint8_t> frame, ExchangeInfo& info) {
-    // 8-bit arithmetic on purpose: above 125 registers the expected length wraps.
-    const auto doubled = static_cast<std::uint8_t>(quantity * 2);
-    const auto expected = static_cast<std::uint8_t>(doubled + 5);
-    BuildFixedFrame(slave, 0x03, start, 0x00, quantity, expected, frame, info);
+    BuildFixedFrame(slave, 0x03, start, 0x00, quantity, RegisterReplyLength(quantity), frame, info);
+}
+
+void BuildReadInputRegisters(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
+                             std::span<std::uint8_t> frame, ExchangeInfo& info) {
+    BuildFixedFrame(slave, 0x04, start, 0x00, quantity, RegisterReplyLength(quantity), frame, info);
 }
 
 void BuildWriteCoil(std::uint8_t slave, std::int32_t coilAddress, bool on,

@@ -90,6 +90,18 @@ void CheckRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::u
     }
 }
 
+void CheckInputRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
+                                const ExchangeInfo& info) {
+    CheckRegisterResponse(reply, result, info);
+}
+
+bool IsReplyComplete(std::span<const std::uint8_t> reply, const ExchangeInfo& info) {
+    if (IsExceptionReply(reply, info))
+        return true;
+    const std::size_t length = info.expectedLength;
+    return length >= 4 && reply.size() >= length && CrcMatchesAt(reply, length - 2);
+}
+
 void CheckWriteResponse(std::span<const std::uint8_t> reply, const ExchangeInfo& info,
                         std::span<std::uint8_t> result) {
     if (result.empty()) {

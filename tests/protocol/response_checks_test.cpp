@@ -151,3 +151,40 @@ TEST(CheckWriteResponse, EchoCarryingTheExceptionCodeIsAnException) {
 }
 
 } // namespace
+
+namespace {
+
+struct CompletionCase {
+    const char* name;
+    const char* reply;
+    bool complete;
+};
+
+TEST(ReplyCompletion, ReturnsOnlyOnAWholeReplyOrAWholeException) {
+    ExchangeInfo twoRegisters;
+    std::array<std::uint8_t, 8> frame{};
+    BuildReadRegisters(1, 0, 2, frame, twoRegisters);
+    const CompletionCase cases[] = {
+        {"whole reply with its CRC", "01 03 04 12 34 56 78 81 07", true},
+        {"last CRC byte still missing", "01 03 04 12 34 56 78 81", false},
+        {"whole length but a bad CRC: wait on", "01 03 04 12 34 56 78 81 08", false},
+        {"standard exception reply", "01 83 02 C0 F1", true},
+        {"exception reply with a bad CRC", "01 83 02 C0 F2", false},
+        {"exception header only", "01 83 02", false},
+        {"nothing yet", "", false},
+    };
+    for (const CompletionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsReplyComplete(Frame(c.reply), twoRegisters), c.complete);
+    }
+}
+
+TEST(ReplyCompletion, WriteEchoIsCompleteAtEightBytes) {
+    ExchangeInfo write;
+    std::array<std::uint8_t, 8> frame{};
+    BuildWriteRegister(1, 0, 0x1234, frame, write);
+    EXPECT_TRUE(IsReplyComplete(Frame("01 06 00 00 12 34 84 BD"), write));
+    EXPECT_FALSE(IsReplyComplete(Frame("01 06 00 00 12 34 84"), write));
+}
+
+} // namespace
