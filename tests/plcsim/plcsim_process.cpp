@@ -138,6 +138,20 @@ Bytes PlcsimProcess::Exchange(const Bytes& request, std::size_t expected, int ex
     return Bytes(text.begin(), text.end());
 }
 
+bool PlcsimProcess::Write(const Bytes& bytes) {
+    return write(port_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+bool PlcsimProcess::SetBaud(int baud) {
+    termios tio{};
+    if (tcgetattr(port_, &tio) != 0)
+        return false;
+    const speed_t speed = baud == 19200 ? B19200 : B9600;
+    cfsetispeed(&tio, speed);
+    cfsetospeed(&tio, speed);
+    return tcsetattr(port_, TCSANOW, &tio) == 0;
+}
+
 std::string PlcsimProcess::StderrUntil(const std::string& needle, int waitMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     while (stderrText_.find(needle) == std::string::npos && stderr_ >= 0 &&

@@ -33,6 +33,11 @@ public:
     // `extraWaitMs`) pass; returns what came. `expected` 0 waits the whole time.
     Bytes Exchange(const Bytes& request, std::size_t expected, int extraWaitMs = 0);
 
+    // Writes `bytes` to the line and waits for nothing.
+    bool Write(const Bytes& bytes);
+    // Sets the line speed of the pty (9600 or 19200), as a master opening it at that rate.
+    bool SetBaud(int baud);
+
     // Reads stderr until it holds `needle` or `waitMs` pass; returns all of it so far.
     std::string StderrUntil(const std::string& needle, int waitMs);
 

@@ -12,11 +12,8 @@ namespace {
 
 constexpr int kTableSize = 0x10000; // every address a request can name
 
+constexpr std::uint8_t kIllegalFunction = 1;
 constexpr std::uint8_t kIllegalDataValue = 3;
-
-std::uint32_t Word(std::span<const std::uint8_t> r, std::size_t at) {
-    return (std::uint32_t{r[at]} << 8) | r[at + 1];
-}
 
 } // namespace
 
@@ -146,7 +143,7 @@ std::vector<std::uint8_t> Controller::Answer(std::span<const std::uint8_t> reque
         }
         return {};
     }
-    int code = ExceptionFor(request);
+    int code = IsSupportedFunction(request[1]) ? ExceptionFor(request) : kIllegalFunction;
     if (code == 0 && parameters && !ParameterWriteValid(request)) {
         code = kIllegalDataValue;
     }

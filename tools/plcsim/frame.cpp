@@ -71,11 +71,41 @@ std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head) {
     }
 }
 
-namespace {
-std::uint32_t Word(std::span<const std::uint8_t> r, std::size_t at) {
-    return (std::uint32_t{r[at]} << 8) | r[at + 1];
+std::string FrameProblem(std::span<const std::uint8_t> frame) {
+    if (frame.size() > kMaxFrame)
+        return "longer than any RTU frame";
+    if (frame.size() < 4)
+        return "incomplete frame";
+    if (!HasValidCrc(frame))
+        return "bad CRC";
+    if (!IsSupportedFunction(frame[1]))
+        return "";
+    const auto length = RequestLength(frame);
+    if (!length || *length == 0)
+        return "incomplete frame";
+    if (frame.size() != *length)
+        return std::to_string(frame.size()) + " bytes where the function takes " +
+               std::to_string(*length);
+    return "";
 }
-} // namespace
+
+bool IsSupportedFunction(std::uint8_t function) {
+    switch (function) {
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x06:
+    case 0x0F:
+    case 0x10:
+    case 0x11:
+    case 0x17:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::optional<AddressRange> TouchedRange(std::span<const std::uint8_t> request) {
     if (request.size() < 6) {

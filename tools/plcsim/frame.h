@@ -25,6 +25,18 @@ void AppendCrc(std::uint8_t* frame, std::size_t& length);
 // 0: more bytes are needed to know; nullopt: not a request this device can frame.
 std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head);
 
+// Why a frame read up to a silence is no request this device may answer; empty when it is
+// one. A frame of an unsupported function with a good CRC is a request (for exception 01).
+std::string FrameProblem(std::span<const std::uint8_t> frame);
+
+// The functions this device serves; any other gets exception 01, illegal function.
+bool IsSupportedFunction(std::uint8_t function);
+
+// The 16-bit word at `at`, high byte first.
+inline std::uint32_t Word(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 8) | bytes[at + 1];
+}
+
 // Register or coil addresses a request touches: [first, first + count).
 struct AddressRange {
     std::uint32_t first = 0;

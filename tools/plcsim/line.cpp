@@ -35,9 +35,20 @@ bool MakeRaw(int fd) {
     return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
-timespec ToTimespec(int ms) {
-    return timespec{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+timespec ToTimespec(long us) {
+    return timespec{us / 1000000, (us % 1000000) * 1000L};
 }
+
+struct SpeedCode {
+    int baud;
+    speed_t code;
+};
+
+constexpr SpeedCode kSpeeds[] = {
+    {1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},
+    {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
+    {230400, B230400}, {460800, B460800}, {921600, B921600},
+};
 
 } // namespace
 
@@ -58,8 +69,15 @@ void InstallStopHandlers() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+long FrameGapUs(int baud) {
+    if (baud <= 0 || baud > 19200)
+        return 1750;
+    // 3.5 characters of 11 bits, rounded up.
+    return (35L * 11L * 1000000L + 10L * baud - 1) / (10L * baud);
+}
+
 void SleepMs(int ms) {
-    const timespec ts = ToTimespec(ms);
+    const timespec ts = ToTimespec(ms * 1000L);
     if (!g_stop) {
         ppoll(nullptr, 0, &ts, &g_waitMask);
     }
@@ -95,7 +113,58 @@ bool Line::OpenPty(std::string& path, std::string& error) {
     fd_ = master;
     holdFd_ = slave;
     path = name;
+    keepsParity_ = ProbeParity();
     return true;
+}
+
+// Sets even parity on the slave and reads it back, then clears it again.
+bool Line::ProbeParity() {
+    termios tio{};
+    if (tcgetattr(holdFd_, &tio) != 0)
+        return false;
+    termios probe = tio;
+    probe.c_cflag |= PARENB;
+    tcsetattr(holdFd_, TCSANOW, &probe);
+    termios back{};
+    const bool kept = tcgetattr(holdFd_, &back) == 0 && (back.c_cflag & PARENB) != 0;
+    tcsetattr(holdFd_, TCSANOW, &tio);
+    return kept;
+}
+
+bool Line::Configure(const LineSpeed& speed, std::string& error) {
+    termios tio{};
+    const SpeedCode* code = nullptr;
+    for (const SpeedCode& s : kSpeeds)
+        if (s.baud == speed.baud)
+            code = &s;
+    if (code == nullptr || tcgetattr(fd_, &tio) != 0) {
+        error = "cannot set the line to " + std::to_string(speed.baud) + " baud";
+        return false;
+    }
+    cfsetispeed(&tio, code->code);
+    cfsetospeed(&tio, code->code);
+    tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | PARODD);
+    if (speed.parity != 'N')
+        tio.c_cflag |= PARENB | (speed.parity == 'O' ? PARODD : 0);
+    if (tcsetattr(fd_, TCSANOW, &tio) != 0) {
+        error = std::string("cannot set the line: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+LineSpeed Line::Current() const {
+    LineSpeed now{0, 'N'};
+    termios tio{};
+    if (tcgetattr(fd_, &tio) != 0)
+        return now;
+    const speed_t code = cfgetospeed(&tio);
+    for (const SpeedCode& s : kSpeeds)
+        if (s.code == code)
+            now.baud = s.baud;
+    if (keepsParity_ && (tio.c_cflag & PARENB) != 0)
+        now.parity = (tio.c_cflag & PARODD) != 0 ? 'O' : 'E';
+    return now;
 }
 
 bool Line::OpenDevice(const std::string& path, std::string& error) {
@@ -113,10 +182,10 @@ bool Line::OpenDevice(const std::string& path, std::string& error) {
     return true;
 }
 
-Line::Wait Line::WaitReadable(int timeoutMs) {
+Line::Wait Line::WaitReadable(long timeoutUs) {
     pollfd p{fd_, POLLIN, 0};
-    const timespec ts = ToTimespec(timeoutMs);
-    const int rc = g_stop ? -1 : ppoll(&p, 1, timeoutMs < 0 ? nullptr : &ts, &g_waitMask);
+    const timespec ts = ToTimespec(timeoutUs);
+    const int rc = g_stop ? -1 : ppoll(&p, 1, timeoutUs < 0 ? nullptr : &ts, &g_waitMask);
     if (g_stop) {
         return Wait::Stopped;
     }
@@ -132,64 +201,33 @@ Line::Wait Line::WaitReadable(int timeoutMs) {
     return Wait::Gone; // POLLHUP, POLLERR or POLLNVAL without data
 }
 
-bool Line::ReadSome(std::vector<std::uint8_t>& into, std::size_t max) {
+bool Line::ReadSome(std::vector<std::uint8_t>& into) {
     std::uint8_t chunk[kMaxFrame];
-    const std::size_t want = max < sizeof chunk ? max : sizeof chunk;
-    const ssize_t n = read(fd_, chunk, want);
+    const ssize_t n = read(fd_, chunk, sizeof chunk);
     if (n > 0) {
-        into.insert(into.end(), chunk, chunk + n);
+        // Past one byte over the limit the frame is too long anyway: the rest is not kept.
+        const std::size_t room = into.size() <= kMaxFrame ? kMaxFrame + 1 - into.size() : 0;
+        into.insert(into.end(), chunk, chunk + std::min(room, static_cast<std::size_t>(n)));
         return true;
     }
     return n < 0 && (errno == EAGAIN || errno == EINTR);
 }
 
-void Line::Drain(std::vector<std::uint8_t>& junk, int gapMs) {
-    // Kept (up to a frame's worth) so the log shows what was skipped.
-    std::vector<std::uint8_t> more;
-    while (WaitReadable(gapMs) == Wait::Ready && ReadSome(more, kMaxFrame)) {
-        const std::size_t room = junk.size() < kMaxFrame ? kMaxFrame - junk.size() : 0;
-        junk.insert(junk.end(), more.begin(), more.begin() + std::min(room, more.size()));
-        more.clear();
-    }
-}
-
-Line::ReadOutcome Line::ReadFrame(std::vector<std::uint8_t>& frame, std::string& dropped,
-                                  int gapMs) {
+Line::ReadOutcome Line::ReadFrame(std::vector<std::uint8_t>& frame, long gapUs) {
     frame.clear();
-    dropped.clear();
     for (;;) {
-        const Wait w = WaitReadable(frame.empty() ? -1 : gapMs);
-        if (w == Wait::Stopped) {
+        const Wait w = WaitReadable(frame.empty() ? -1 : gapUs);
+        if (w == Wait::Stopped)
             return ReadOutcome::Stopped;
-        }
-        if (w == Wait::Gone) {
+        if (w == Wait::Gone)
             return ReadOutcome::Gone;
-        }
         if (w == Wait::Timeout) {
-            if (frame.empty()) {
+            if (frame.empty())
                 continue;
-            }
-            dropped = "incomplete frame";
-            return ReadOutcome::Frame;
+            return ReadOutcome::Frame; // the silence that ends every frame
         }
-        const auto length = RequestLength(frame);
-        const std::size_t want = length && *length > frame.size() ? *length - frame.size() : 1;
-        if (!ReadSome(frame, want)) {
+        if (!ReadSome(frame))
             return ReadOutcome::Gone;
-        }
-        const auto known = RequestLength(frame);
-        if (!known) {
-            Drain(frame, gapMs); // an unknown function cannot be framed: skip to the next silence
-            dropped = "unknown function";
-            return ReadOutcome::Frame;
-        }
-        if (*known != 0 && frame.size() >= *known) {
-            if (!HasValidCrc(frame)) {
-                Drain(frame, gapMs); // like libmodbus: a bad CRC flushes what follows it
-                dropped = "bad CRC";
-            }
-            return ReadOutcome::Frame;
-        }
     }
 }
 
@@ -203,7 +241,7 @@ void Line::Write(std::span<const std::uint8_t> bytes) {
         }
         if (n < 0 && errno == EAGAIN) {
             pollfd p{fd_, POLLOUT, 0};
-            const timespec ts = ToTimespec(500);
+            const timespec ts = ToTimespec(500000);
             if (ppoll(&p, 1, &ts, &g_waitMask) > 0) {
                 continue;
             }

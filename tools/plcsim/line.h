@@ -19,6 +19,12 @@ void InstallStopHandlers();
 // Sleeps `ms`, waking early on a stop signal.
 void SleepMs(int ms);
 
+// Speed and parity of a line: what the device is set to, or what the port shows.
+struct LineSpeed {
+    int baud = 9600;
+    char parity = 'N'; // N, E or O
+};
+
 class Line {
 public:
     Line() = default;
@@ -30,25 +36,36 @@ public:
     bool OpenPty(std::string& path, std::string& error);
     // Opens an existing device in raw mode.
     bool OpenDevice(const std::string& path, std::string& error);
+    // Sets speed and parity on the line, as a device sets up its own UART.
+    bool Configure(const LineSpeed& speed, std::string& error);
+    // What the line is set to now (whoever set it last: on a pty, the master). The parity
+    // is that of the line only where the driver keeps one (a pty keeps none: then 'N').
+    LineSpeed Current() const;
+    // The driver keeps a parity setting (false for a Linux pty, which always frames 8N).
+    bool KeepsParity() const { return keepsParity_; }
 
     enum class ReadOutcome { Frame, Stopped, Gone };
 
-    // Reads one request frame as the device sees it: bytes up to the length its function
-    // code gives, or up to a silence of `gapMs`. `dropped` says why a frame is unusable
-    // (empty for a frame with a good CRC); the caller ignores such frames.
-    ReadOutcome ReadFrame(std::vector<std::uint8_t>& frame, std::string& dropped, int gapMs);
+    // Reads one frame as a device on the line sees it: every byte up to a silence of
+    // `gapUs` microseconds. At most kMaxFrame + 1 bytes are kept, so an overlong frame
+    // still shows as one.
+    ReadOutcome ReadFrame(std::vector<std::uint8_t>& frame, long gapUs);
 
     // Writes the whole reply; drops it if nobody drains the line.
     void Write(std::span<const std::uint8_t> bytes);
 
 private:
     enum class Wait { Ready, Timeout, Stopped, Gone };
-    Wait WaitReadable(int timeoutMs);
-    bool ReadSome(std::vector<std::uint8_t>& into, std::size_t max);
-    void Drain(std::vector<std::uint8_t>& junk, int gapMs);
+    Wait WaitReadable(long timeoutUs);
+    bool ReadSome(std::vector<std::uint8_t>& into);
+    bool ProbeParity();
 
     int fd_ = -1;     // the end this device reads and writes
     int holdFd_ = -1; // our own pty slave, held so the master never sees EIO
+    bool keepsParity_ = true;
 };
+
+// The 3.5-character silence that ends a frame: 11 bits a character, 1.75 ms above 19200.
+long FrameGapUs(int baud);
 
 } // namespace plcsim

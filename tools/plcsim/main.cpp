@@ -12,87 +12,91 @@ namespace {
 
 using plcsim::Line;
 
-// A pty delivers a frame at once; on a real line bytes of one frame are never this far apart.
-constexpr int kFrameGapMs = 100;
-
 void Log(const plcsim::Options& options, const char* tag, std::span<const std::uint8_t> bytes,
          const std::string& note) {
-    if (!options.log) {
+    if (!options.log)
         return;
-    }
     std::fprintf(stderr, "%s %s%s%s\n", tag, plcsim::HexText(bytes).c_str(),
                  note.empty() ? "" : " ; ", note.c_str());
     std::fflush(stderr);
 }
 
-// Deterministic noise, so a failing run can be repeated byte for byte.
-void AddNoise(std::vector<std::uint8_t>& out, int count, std::uint32_t& seed) {
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 1103515245U + 12345U;
-        out.push_back(static_cast<std::uint8_t>(seed >> 16));
-    }
-}
-
-void Send(const plcsim::Options& options, Line& line, std::vector<std::uint8_t> reply,
-          std::uint32_t& seed) {
-    if (options.badCrc) {
-        reply[reply.size() - 1] ^= 0xFF;
-        reply[reply.size() - 2] ^= 0xFF;
-    }
-    std::vector<std::uint8_t> out;
-    AddNoise(out, options.noise, seed);
-    out.insert(out.end(), reply.begin(), reply.end());
-    if (options.delayMs > 0) {
-        plcsim::SleepMs(options.delayMs);
-    }
-    if (plcsim::g_stop) {
+void Send(const plcsim::Options& options, Line& line, std::vector<std::uint8_t> reply) {
+    for (const plcsim::Fault& fault : options.faults)
+        fault(reply);
+    if (reply.empty())
         return;
-    }
-    line.Write(out);
-    Log(options, "tx", out, "");
+    if (options.delayMs > 0)
+        plcsim::SleepMs(options.delayMs);
+    if (plcsim::g_stop)
+        return;
+    line.Write(reply);
+    Log(options, "tx", reply, "");
 }
 
-int Serve(const plcsim::Options& options, Line& line, const std::string& name) {
+// Why this device does not hear a frame at all: a line at another speed, or parity where
+// the port keeps one, turns every byte into garbage on a real line.
+std::string LineMismatch(const plcsim::Options& options, const Line& line) {
+    if (!options.lineGiven)
+        return "";
+    const plcsim::LineSpeed now = line.Current();
+    const bool parityDiffers = line.KeepsParity() && now.parity != options.line.parity;
+    if (now.baud == options.line.baud && !parityDiffers)
+        return "";
+    return "line at " + std::to_string(now.baud) + "," + now.parity + ", device at " +
+           std::to_string(options.line.baud) + "," + options.line.parity;
+}
+
+int Serve(const plcsim::Options& options, Line& line, const std::string& program,
+          const std::string& name) {
     plcsim::Controller controller(options);
     if (!controller.Ready()) {
-        std::fprintf(stderr, "plcsim: cannot set up the libmodbus context\n");
+        std::fprintf(stderr, "%s: cannot set up the libmodbus context\n", program.c_str());
         return 1;
     }
+    const long gapUs = plcsim::FrameGapUs(options.line.baud);
     std::vector<std::uint8_t> frame;
-    std::string dropped;
-    std::uint32_t seed = 0x5EED;
     for (;;) {
-        switch (line.ReadFrame(frame, dropped, kFrameGapMs)) {
+        switch (line.ReadFrame(frame, gapUs)) {
         case Line::ReadOutcome::Stopped:
             return 0;
         case Line::ReadOutcome::Gone:
-            std::fprintf(stderr, "plcsim: %s went away\n", name.c_str());
+            std::fprintf(stderr, "%s: %s went away\n", program.c_str(), name.c_str());
             return 1;
         case Line::ReadOutcome::Frame:
             break;
         }
+        std::string dropped = LineMismatch(options, line);
+        if (dropped.empty())
+            dropped = plcsim::FrameProblem(frame);
         Log(options, "rx", frame, dropped.empty() ? "" : dropped + ", ignored");
-        if (!dropped.empty()) {
+        if (!dropped.empty())
             continue;
-        }
         std::vector<std::uint8_t> reply = controller.Answer(frame);
-        if (!reply.empty() && !options.silent) {
-            Send(options, line, std::move(reply), seed);
-        }
+        if (!reply.empty())
+            Send(options, line, std::move(reply));
     }
+}
+
+// The name it was started by, for the usage line and messages ("ravelin-plcsim" installed).
+std::string ProgramName(const char* argv0) {
+    const std::string path = argv0 != nullptr && *argv0 ? argv0 : "plcsim";
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
     plcsim::Options options;
     std::string error;
     switch (plcsim::ParseOptions(argc, argv, options, error)) {
     case plcsim::ParseOutcome::Help:
-        std::fputs(plcsim::HelpText(), stdout);
+        std::fputs(plcsim::HelpText(program).c_str(), stdout);
         return 0;
     case plcsim::ParseOutcome::Error:
-        std::fprintf(stderr, "plcsim: %s (see --help)\n", error.c_str());
+        std::fprintf(stderr, "%s: %s (see --help)\n", program.c_str(), error.c_str());
         return 2;
     case plcsim::ParseOutcome::Run:
         break;
@@ -100,16 +104,17 @@ int main(int argc, char** argv) {
     plcsim::InstallStopHandlers();
     Line line;
     std::string name = options.device;
-    const bool opened = name.empty() ? line.OpenPty(name, error) : line.OpenDevice(name, error);
+    bool opened = name.empty() ? line.OpenPty(name, error) : line.OpenDevice(name, error);
+    if (opened && options.lineGiven && !options.device.empty())
+        opened = line.Configure(options.line, error);
     if (!opened) {
-        std::fprintf(stderr, "plcsim: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 1;
     }
-    if (options.device.empty()) {
+    if (options.device.empty())
         std::printf("RAVELIN_COM1=%s\n", name.c_str());
-    } else {
-        std::printf("plcsim: serving %s\n", name.c_str());
-    }
+    else
+        std::printf("%s: serving %s\n", program.c_str(), name.c_str());
     std::fflush(stdout);
-    return Serve(options, line, name);
+    return Serve(options, line, program, name);
 }

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <getopt.h>
@@ -7,33 +8,6 @@
 namespace plcsim {
 
 namespace {
-
-enum OptionId {
-    kDevice = 1,
-    kAddress,
-    kBaudCode,
-    kException,
-    kSilent,
-    kDelay,
-    kBadCrc,
-    kNoise,
-    kLog,
-    kHelp
-};
-
-const option kLongOptions[] = {
-    {"device", required_argument, nullptr, kDevice},
-    {"address", required_argument, nullptr, kAddress},
-    {"baud-code", required_argument, nullptr, kBaudCode},
-    {"exception", required_argument, nullptr, kException},
-    {"silent", no_argument, nullptr, kSilent},
-    {"delay", required_argument, nullptr, kDelay},
-    {"bad-crc", no_argument, nullptr, kBadCrc},
-    {"noise", required_argument, nullptr, kNoise},
-    {"log", no_argument, nullptr, kLog},
-    {"help", no_argument, nullptr, kHelp},
-    {nullptr, 0, nullptr, 0},
-};
 
 // Accepts decimal, or hexadecimal with 0x, within [lo, hi].
 bool ParseNumber(const char* text, long lo, long hi, long& value) {
@@ -43,80 +17,181 @@ bool ParseNumber(const char* text, long lo, long hi, long& value) {
     return errno == 0 && end != text && *end == '\0' && value >= lo && value <= hi;
 }
 
-bool ParseException(const char* text, ExceptionRule& rule) {
-    std::string arg(text);
+bool ParseException(const std::string& arg, ExceptionRule& rule) {
     const auto colon = arg.find(':');
     long address = 0;
     long code = 2;
-    if (!ParseNumber(arg.substr(0, colon).c_str(), 0, 0xFFFF, address)) {
+    if (!ParseNumber(arg.substr(0, colon).c_str(), 0, 0xFFFF, address))
         return false;
-    }
-    if (colon != std::string::npos && !ParseNumber(arg.substr(colon + 1).c_str(), 1, 0xFF, code)) {
+    if (colon != std::string::npos && !ParseNumber(arg.substr(colon + 1).c_str(), 1, 0xFF, code))
         return false;
-    }
     rule.address = static_cast<std::uint32_t>(address);
     rule.code = static_cast<std::uint8_t>(code);
     return true;
 }
 
-bool Apply(int id, const char* arg, Options& o) {
-    long n = 0;
-    switch (id) {
-    case kDevice:
-        o.device = arg;
-        return !o.device.empty();
-    case kAddress:
-        if (!ParseNumber(arg, 1, 247, n))
-            return false;
-        o.address = int(n);
-        return true;
-    case kBaudCode:
-        if (!ParseNumber(arg, 0, 0xFFFF, n))
-            return false;
-        o.baudCode = int(n);
-        return true;
-    case kException: {
-        ExceptionRule rule;
-        if (!ParseException(arg, rule))
-            return false;
-        o.exceptions.push_back(rule);
-        return true;
-    }
-    case kSilent:
-        o.silent = true;
-        return true;
-    case kDelay:
-        if (!ParseNumber(arg, 0, 600000, n))
-            return false;
-        o.delayMs = int(n);
-        return true;
-    case kBadCrc:
-        o.badCrc = true;
-        return true;
-    case kNoise:
-        if (!ParseNumber(arg, 0, 4096, n))
-            return false;
-        o.noise = int(n);
-        return true;
-    case kLog:
-        o.log = true;
-        return true;
-    default:
+// "19200,E,8,1" or "19200,E": the speed and parity count; data and stop bits must be 8 and 1
+// or 2, as a Modbus RTU line has them.
+bool ParseLine(const std::string& text, LineSpeed& line) {
+    const auto comma = text.find(',');
+    long baud = 0;
+    if (!ParseNumber(text.substr(0, comma).c_str(), 1200, 921600, baud))
         return false;
+    line.baud = static_cast<int>(baud);
+    line.parity = 'N';
+    if (comma == std::string::npos)
+        return true;
+    const std::string rest = text.substr(comma + 1);
+    if (rest.empty() || (rest[0] != 'N' && rest[0] != 'E' && rest[0] != 'O'))
+        return false;
+    line.parity = rest[0];
+    return rest.size() == 1 || rest.substr(1) == ",8" || rest.substr(1) == ",8,1" ||
+           rest.substr(1) == ",8,2";
+}
+
+// Deterministic noise, so a failing run can be repeated byte for byte.
+Fault NoiseFault(int count) {
+    return [count, seed = std::uint32_t{0x5EED}](std::vector<std::uint8_t>& reply) mutable {
+        std::vector<std::uint8_t> noise;
+        for (int i = 0; i < count; ++i) {
+            seed = seed * 1103515245U + 12345U;
+            noise.push_back(static_cast<std::uint8_t>(seed >> 16));
+        }
+        reply.insert(reply.begin(), noise.begin(), noise.end());
+    };
+}
+
+void BadCrcFault(std::vector<std::uint8_t>& reply) {
+    if (reply.size() >= 2) {
+        reply[reply.size() - 1] ^= 0xFF;
+        reply[reply.size() - 2] ^= 0xFF;
     }
+}
+
+constexpr long kText = 1; // lo > hi: the argument is text, not a number
+constexpr long kNoNumber = 0;
+
+struct OptionRow {
+    const char* name;
+    const char* argument; // nullptr: a flag
+    long lo;
+    long hi;
+    bool (*set)(Options& o, const std::string& text, long number);
+    const char* help; // lines after the first are indented under it
+};
+
+const OptionRow kOptions[] = {
+    {"device", "PATH", kText, kNoNumber,
+     [](Options& o, const std::string& t, long) { return !(o.device = t).empty(); },
+     "serve on an existing serial device instead of a new pseudo-terminal;\n"
+     "plcsim ends when that device goes away"},
+    {"address", "N", 1, 247,
+     [](Options& o, const std::string&, long n) {
+         o.address = int(n);
+         return true;
+     },
+     "station address (default 1)"},
+    {"baud-code", "C", 0, 0xFFFF,
+     [](Options& o, const std::string&, long n) {
+         o.baudCode = int(n);
+         return true;
+     },
+     "baud-rate code in register 0x4D01: 0 = 9600, 1 = 19200 (default 0);\n"
+     "any 16-bit value is stored, so a console reading it shows \"data error!\""},
+    {"line", "SETTINGS", kText, kNoNumber,
+     [](Options& o, const std::string& t, long) { return o.lineGiven = ParseLine(t, o.line); },
+     "the device's own line, e.g. 19200,E,8,1 (default 9600,N,8,1). Frames end\n"
+     "after 3.5 characters of silence at its speed (1.75 ms above 19200 baud).\n"
+     "Given, the device stays silent while the port's line speed, and its\n"
+     "parity where the port keeps one (a pty keeps none), differs from this,\n"
+     "as a device at another rate does on a real line; on --device it sets\n"
+     "the device to it"},
+    {"exception", "A[:C]", kText, kNoNumber,
+     [](Options& o, const std::string& t, long) {
+         ExceptionRule rule;
+         if (!ParseException(t, rule))
+             return false;
+         o.exceptions.push_back(rule);
+         return true;
+     },
+     "answer any request touching register/coil address A with exception\n"
+     "code C (default 2, illegal data address); repeatable"},
+    {"silent", nullptr, kText, kNoNumber,
+     [](Options& o, const std::string&, long) {
+         o.faults.emplace_back([](std::vector<std::uint8_t>& r) { r.clear(); });
+         return true;
+     },
+     "never answer"},
+    {"delay", "MS", 0, 600000,
+     [](Options& o, const std::string&, long n) {
+         o.delayMs = int(n);
+         return true;
+     },
+     "answer MS milliseconds late"},
+    {"bad-crc", nullptr, kText, kNoNumber,
+     [](Options& o, const std::string&, long) {
+         o.faults.emplace_back(BadCrcFault);
+         return true;
+     },
+     "answer with both CRC bytes inverted"},
+    {"noise", "N", 0, 4096,
+     [](Options& o, const std::string&, long n) {
+         o.faults.push_back(NoiseFault(int(n)));
+         return true;
+     },
+     "send N noise bytes before each reply"},
+    {"log", nullptr, kText, kNoNumber,
+     [](Options& o, const std::string&, long) {
+         o.log = true;
+         return true;
+     },
+     "write each request (\"rx 01 03 ...\") and reply (\"tx ...\") to stderr"},
+    {"help", nullptr, kText, kNoNumber, nullptr, "show this text"},
+};
+
+constexpr int kOptionCount = static_cast<int>(sizeof kOptions / sizeof kOptions[0]);
+
+bool Apply(const OptionRow& row, const char* arg, Options& o) {
+    const std::string text = arg != nullptr ? arg : "";
+    long number = 0;
+    if (row.lo <= row.hi && !ParseNumber(text.c_str(), row.lo, row.hi, number))
+        return false;
+    return row.set(o, text, number);
+}
+
+std::string OptionHelp() {
+    std::string text;
+    for (const OptionRow& row : kOptions) {
+        std::string head = std::string("  --") + row.name;
+        if (row.argument != nullptr)
+            head += std::string(" ") + row.argument;
+        head.resize(std::max<std::size_t>(head.size() + 1, 23), ' ');
+        std::string help = row.help;
+        if (row.lo <= row.hi)
+            help = std::to_string(row.lo) + ".." + std::to_string(row.hi) + ": " + help;
+        for (std::size_t at = 0; (at = help.find('\n', at)) != std::string::npos; at += 24)
+            help.replace(at, 1, "\n" + std::string(23, ' '));
+        text += head + help + "\n";
+    }
+    return text;
 }
 
 } // namespace
 
 ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+    std::vector<option> table;
+    for (int i = 0; i < kOptionCount; ++i)
+        table.push_back(
+            {kOptions[i].name, kOptions[i].argument ? required_argument : no_argument, nullptr, i});
+    table.push_back({nullptr, 0, nullptr, 0});
     optind = 1;
     opterr = 0;
     int id = 0;
-    while ((id = getopt_long(argc, argv, "", kLongOptions, nullptr)) != -1) {
-        if (id == kHelp) {
+    while ((id = getopt_long(argc, argv, "", table.data(), nullptr)) != -1) {
+        const bool known = id >= 0 && id < kOptionCount;
+        if (known && kOptions[id].set == nullptr)
             return ParseOutcome::Help;
-        }
-        if (id == '?' || !Apply(id, optarg, options)) {
+        if (!known || !Apply(kOptions[id], optarg, options)) {
             const char* given = optind > 0 && optind <= argc ? argv[optind - 1] : "?";
             error = std::string("bad or unknown option near '") + given + "'";
             return ParseOutcome::Error;
@@ -129,8 +204,8 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& 
     return ParseOutcome::Run;
 }
 
-const char* HelpText() {
-    return R"(Usage: plcsim [options]
+std::string HelpText(const std::string& program) {
+    return "Usage: " + program + R"( [options]
 
 A simulated Modbus RTU controller for the Ravelin console. Without --device it opens a
 pseudo-terminal pair and prints, as its first line on stdout,
@@ -138,19 +213,8 @@ pseudo-terminal pair and prints, as its first line on stdout,
 which is the port to give the console. It answers until SIGTERM or SIGINT.
 
 Options:
-  --device PATH        serve on an existing serial device instead of a new pseudo-terminal;
-                       plcsim ends when that device goes away
-  --address N          station address, 1..247 (default 1)
-  --baud-code C        baud-rate code in register 0x4D01: 0 = 9600, 1 = 19200 (default 0)
-  --exception A[:C]    answer any request touching register/coil address A with exception
-                       code C (default 2, illegal data address); repeatable
-  --silent             never answer
-  --delay MS           answer MS milliseconds late
-  --bad-crc            answer with a corrupted CRC
-  --noise N            send N noise bytes before each reply
-  --log                write each request ("rx 01 03 ...") and reply ("tx ...") to stderr
-  --help               show this text
-
+)" + OptionHelp() +
+           R"(
 Register map (addresses 0x0000..0xFFFF, all writable):
   holding registers (FC03; FC06, FC16)   register a = (0x1000 + a) & 0xFFFF
   input registers   (FC04)               register a = (0x2000 + a) & 0xFFFF
@@ -164,7 +228,9 @@ are applied silently, except that a request touching 0x4D00 or 0x4D01 through sl
 answered (reply address byte 0), as the console's "Read PLC Address" and "Write PLC Address"
 expect. Writing 0x4D00 changes the station address (1..247, others get exception 3) once
 the reply is sent; writing 0x4D01 stores the baud-rate code (line speed is not changed).
-Malformed requests and requests with a bad CRC are ignored.
+A frame ends at 3.5 characters of silence. Frames with a bad CRC, cut short, longer than
+their function's length (a trailing byte) or than 256 bytes are ignored; a good frame of a
+function this device does not serve (e.g. 0x07, 0x2B) gets exception 01, illegal function.
 )";
 }
 

@@ -1,7 +1,11 @@
-// Command line of the simulated controller.
+// Command line of the simulated controller: one table row per option gives the parser and
+// the help text.
 #pragma once
 
+#include "line.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,15 +16,18 @@ struct ExceptionRule {
     std::uint8_t code = 2; // illegal data address
 };
 
+// A fault shapes the reply bytes before they go out; an empty reply is not sent.
+using Fault = std::function<void(std::vector<std::uint8_t>& reply)>;
+
 struct Options {
     std::string device; // empty: open a pseudo-terminal pair
     int address = 1;    // station address, 1..247
-    int baudCode = 0;   // 0 = 9600, 1 = 19200
+    int baudCode = 0;   // 0 = 9600, 1 = 19200; any 16-bit value is stored
+    LineSpeed line;     // the device's own line: frame gap, and silence at another speed
+    bool lineGiven = false;
     std::vector<ExceptionRule> exceptions;
-    bool silent = false;
+    std::vector<Fault> faults; // in command-line order
     int delayMs = 0;
-    bool badCrc = false;
-    int noise = 0;
     bool log = false;
 };
 
@@ -29,7 +36,7 @@ enum class ParseOutcome { Run, Help, Error };
 // Fills `options`; on Error, `error` says what was wrong.
 ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& error);
 
-// The --help text, register map included.
-const char* HelpText();
+// The --help text, register map included, for the program called `program`.
+std::string HelpText(const std::string& program);
 
 } // namespace plcsim

@@ -1,0 +1,113 @@
+// plcsim as a device on a real line: frames end at the 3.5-character gap, a frame longer than
+// its function is not answered, an unsupported function gets exception 01, a device at
+// another line speed stays silent, and the help names the program as it was started.
+#include "plcsim_fixture.h"
+#include "tests/support/frame_text.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+
+namespace plcsim_test {
+namespace {
+
+const Bytes kReadTwo = Frame("01 03 00 00 00 02 C4 0B");
+constexpr std::size_t kReadTwoReply = 9;
+
+TEST_F(PlcsimTest, AnotherStationsReplyThenARequest10MsLaterAreTwoFrames) {
+    Start({});
+    // Station 2's reply to a read of one register, then our request after 10 ms of silence:
+    // far more than 3.5 characters at 9600 baud.
+    ASSERT_TRUE(sim_->Write(WithTestCrc(Frame("02 03 02 12 34"))));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const Bytes reply = sim_->Exchange(kReadTwo, kReadTwoReply);
+    EXPECT_EQ(SpacedHex(reply), SpacedHex(WithTestCrc(Frame("01 03 04 10 00 10 01"))));
+}
+
+TEST_F(PlcsimTest, GoodFrameWithATrailingByteIsNotAnswered) {
+    Start({});
+    Bytes withTrailer = kReadTwo;
+    withTrailer.push_back(0x00);
+    EXPECT_TRUE(sim_->Exchange(withTrailer, 0).empty());
+    EXPECT_EQ(sim_->Exchange(kReadTwo, kReadTwoReply).size(), kReadTwoReply);
+}
+
+struct UnsupportedCase {
+    const char* name;
+    Bytes request;
+    Bytes exception;
+};
+
+void PrintTo(const UnsupportedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlcsimUnsupported : public PlcsimTest,
+                          public ::testing::WithParamInterface<UnsupportedCase> {};
+
+TEST_P(PlcsimUnsupported, GetsExceptionIllegalFunction) {
+    Start({});
+    const Bytes reply = sim_->Exchange(GetParam().request, GetParam().exception.size());
+    EXPECT_EQ(SpacedHex(reply), SpacedHex(GetParam().exception));
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, PlcsimUnsupported,
+                         ::testing::Values(UnsupportedCase{"ReadDeviceIdentification",
+                                                           WithTestCrc(Frame("01 2B 0E 01 00")),
+                                                           WithTestCrc(Frame("01 AB 01"))},
+                                           UnsupportedCase{"ReadExceptionStatus",
+                                                           WithTestCrc(Frame("01 07")),
+                                                           WithTestCrc(Frame("01 87 01"))}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(PlcsimTest, UnsupportedFunctionToAnotherStationStaysSilent) {
+    Start({});
+    EXPECT_TRUE(sim_->Exchange(WithTestCrc(Frame("02 2B 0E 01 00")), 0).empty());
+}
+
+TEST_F(PlcsimTest, SilentWhileTheLineRunsAtAnotherSpeed) {
+    Start({"--line", "19200,E,8,1", "--address", "7"});
+    const Bytes request = WithTestCrc(Frame("07 03 00 00 00 02"));
+    ASSERT_TRUE(sim_->SetBaud(9600));
+    EXPECT_TRUE(sim_->Exchange(request, 0).empty());
+    ASSERT_TRUE(sim_->SetBaud(19200));
+    // A pty keeps no parity, so only the speed tells the two apart.
+    EXPECT_EQ(sim_->Exchange(request, kReadTwoReply).size(), kReadTwoReply);
+}
+
+TEST_F(PlcsimTest, WithoutLineAnswersAtAnySpeed) {
+    Start({});
+    ASSERT_TRUE(sim_->SetBaud(19200));
+    EXPECT_EQ(sim_->Exchange(kReadTwo, kReadTwoReply).size(), kReadTwoReply);
+}
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[512];
+        std::size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            out.append(chunk, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(PlcsimHelp, NamesTheProgramAsStartedAndSaysAnyBaudCodeIsStored) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("plcsim-help-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto link = folder / "ravelin-plcsim";
+    std::filesystem::create_symlink(PLCSIM_PATH, link);
+    const std::string help = Output(link.string() + " --help");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(help.rfind("Usage: ravelin-plcsim [options]\n", 0), 0u) << help;
+    EXPECT_NE(help.find("any 16-bit value is stored"), std::string::npos) << help;
+    EXPECT_NE(help.find("--line SETTINGS"), std::string::npos) << help;
+}
+
+} // namespace
+} // namespace plcsim_test
