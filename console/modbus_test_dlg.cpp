@@ -1,5 +1,5 @@
-// The console's form state: construction, handler binding, data exchange, the address-length
-// checks, "Clear display", the command set and the system menu.
+// The console's form state: construction, data exchange, the address-length checks,
+// "Clear display" and the system menu.
 #include "console/modbus_test_dlg.h"
 
 #include "dialog/data_exchange.h"
@@ -30,25 +30,6 @@ constexpr std::size_t kMaxAddressLength = 4;
 CModbusTestDlg::CModbusTestDlg(QWidget* parent)
     : dlg::Dialog(res::ModbusTestDialogTemplate(), parent), m_hIcon(res::LoadIcon(IDR_MAINFRAME)) {
     bindHandlers();
-}
-
-void CModbusTestDlg::bindHandlers() {
-    onClicked(IDC_WRITE_REGISTER, [this] { OnWriteRegister(); });
-    onClicked(IDC_READ_REGISTER, [this] { OnReadRegister(); });
-    onClicked(IDC_OPEN_PORT, [this] { OnOpenPort(); });
-    onClicked(IDC_CLOSE_PORT, [this] { OnClosePort(); });
-    onClicked(IDC_WRITE_PLC_ADDR, [this] { OnWritePlcAddr(); });
-    onClicked(IDC_READ_PLC_ADDR, [this] { OnReadPlcAddr(); });
-    onClicked(IDC_READ_BAUD, [this] { OnReadBaud(); });
-    onClicked(IDC_WRITE_BAUD, [this] { OnWriteBaud(); });
-    onClicked(IDC_READ_COIL, [this] { OnReadCoil(); });
-    onClicked(IDC_CLEAR_DISPLAY, [this] { ClearDisplays(); });
-    onTextChanged(IDC_WRITE_ADDR, [this] { OnChangeWriteAddr(); });
-    onTextChanged(IDC_READ_ADDR, [this] { OnChangeReadAddr(); });
-    // Queued events of the serial control reach the console on this thread, through the
-    // same dispatch as every control notification.
-    QObject::connect(&m_comm, &CMSComm::OnComm, this,
-                     [this] { dispatch([this] { OnCommEvent(); }); });
 }
 
 void CModbusTestDlg::DoDataExchange(dlg::DataExchange& dx) {
@@ -99,14 +80,6 @@ void CModbusTestDlg::ClearDisplays() {
     setItemText(IDC_READ_DATA, "");
     // The transaction that follows blocks this thread: show the empty fields first.
     redrawNow();
-}
-
-void CModbusTestDlg::enableCommandSet(bool enable) {
-    m_btnWriteRegister.EnableWindow(enable);
-    m_btnReadRegister.EnableWindow(enable);
-    for (int id :
-         {IDC_WRITE_PLC_ADDR, IDC_READ_PLC_ADDR, IDC_READ_BAUD, IDC_WRITE_BAUD, IDC_READ_COIL})
-        enableItem(id, enable);
 }
 
 void CModbusTestDlg::OnSysCommand(int commandId) {

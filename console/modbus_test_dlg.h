@@ -11,9 +11,24 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 struct CModbusTestDlgProbe; // tests read and set members through it
+class CModbusTestDlg;
+
+// One row per control the console handles. Binding, enabling the command set and clearing
+// the pending flags are all read from the table, and the tests iterate the same rows.
+struct ConsoleCommand {
+    enum class Event { Clicked, TextChanged };
+    const char* name;
+    int id;
+    Event event;
+    void (CModbusTestDlg::*handler)();
+    bool CModbusTestDlg::*flag;                       // pending flag it sets; nullptr: none
+    bool inCommandSet;                                // enabled only while the port is open
+    void (CModbusTestDlg::*showResult)(bool correct); // its Read Data; nullptr: none
+};
 
 class CModbusTestDlg : public dlg::Dialog {
     Q_OBJECT
@@ -27,6 +42,9 @@ public:
     // The store holds one whole read of Input (InBufferSize), so a 112-register reply fits.
     static constexpr std::size_t kRecvStoreSize = 1024;
     static constexpr int IDM_ABOUTBOX = 0x0010;
+
+    // Rows with a result display stand in the order ShowReadResult gives them priority.
+    static std::span<const ConsoleCommand> Commands();
 
     // Test seam: shortens the wait; the program never calls it.
     void setReplyWaitForTesting(std::chrono::milliseconds wait) { m_replyWait = wait; }
@@ -73,8 +91,10 @@ private:
     // Helpers of the engines and the result display.
     void startCommand(bool isRead);
     void parseWriteValues();
-    void appendCoilLines(unsigned n);
-    void appendRegisterLines(unsigned n);
+    void showCoilResult(bool correct);
+    void showRegisterResult(bool correct);
+    void showBaudResult(bool correct);
+    void showPlcAddrResult(bool correct);
 
     // Members in the declaration order of the form.
     dlg::ComboBox m_cbCoilType;

@@ -15,16 +15,6 @@ std::int32_t FirstFourValue(const std::string& text) {
 
 } // namespace
 
-void CModbusTestDlg::clearPendingFlags() {
-    m_bIsRead = false;
-    m_bWritePlcAddr = false;
-    m_bWriteBaud = false;
-    m_bReadPlcAddr = false;
-    m_bReadBaud = false;
-    m_bReadCoil = false;
-    m_bReadRegister = false;
-}
-
 // The common start of the three form commands: clean flags, empty displays, form read.
 void CModbusTestDlg::startCommand(bool isRead) {
     clearPendingFlags();

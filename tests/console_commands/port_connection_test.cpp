@@ -4,8 +4,8 @@
 namespace {
 
 void ExpectCommandSet(const CModbusTestDlg& dlg, bool enabled) {
-    for (const ravelin_test::Command& command : ravelin_test::kCommands) {
-        const int id = command.button;
+    for (const ConsoleCommand* command : ravelin_test::CommandSet()) {
+        const int id = command->id;
         SCOPED_TRACE(id);
         EXPECT_EQ(dlg.isItemEnabled(id), enabled);
     }

@@ -53,6 +53,14 @@ void ConsoleDriver::openPort() {
     ASSERT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
+std::vector<const ConsoleCommand*> CommandSet() {
+    std::vector<const ConsoleCommand*> rows;
+    for (const ConsoleCommand& command : CModbusTestDlg::Commands())
+        if (command.inCommandSet)
+            rows.push_back(&command);
+    return rows;
+}
+
 std::vector<std::string> ConsoleDriver::takeBoxes() {
     std::vector<std::string> out;
     out.swap(boxes_);

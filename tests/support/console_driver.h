@@ -57,7 +57,8 @@ protected:
     std::vector<std::string> boxes_;
 };
 
-// The seven commands and the request each sends with the start-up form (printed frames).
+// The request each command of the command set sends with the start-up form (printed
+// frames), named as in the console's table; a test holds the two tables to the same rows.
 struct Command {
     const char* name;
     int button;
@@ -75,6 +76,9 @@ inline constexpr Command kCommands[] = {
     {"WriteBaudRate", IDC_WRITE_BAUD, "01 06 4D 01 56 78 F0 E4"},
     {"ReadCoil", IDC_READ_COIL, "01 01 00 00 00 01 FD CA"},
 };
+
+// The console's rows of the command set, in table order.
+std::vector<const ConsoleCommand*> CommandSet();
 
 } // namespace ravelin_test
 

@@ -38,8 +38,10 @@ struct CModbusTestDlgProbe {
     bool& readBaud() { return dlg.m_bReadBaud; }
     bool& readPlcAddr() { return dlg.m_bReadPlcAddr; }
     bool anyPendingFlag() const {
-        return dlg.m_bIsRead || dlg.m_bWritePlcAddr || dlg.m_bWriteBaud || dlg.m_bReadPlcAddr ||
-               dlg.m_bReadBaud || dlg.m_bReadCoil || dlg.m_bReadRegister;
+        bool any = dlg.m_bIsRead;
+        for (const ConsoleCommand& command : CModbusTestDlg::Commands())
+            any = any || (command.flag != nullptr && dlg.*command.flag);
+        return any;
     }
 
     void sysCommand(int id) { dlg.OnSysCommand(id); }
