@@ -3,6 +3,7 @@
 
 #include "dialog/controls.h"
 #include "dialog/dialog.h"
+#include "console/response_text.h"
 #include "protocol/modbus_rtu.h"
 #include "serial/ms_comm.h"
 
@@ -135,6 +136,7 @@ private:
     QIcon m_hIcon;
 
     std::size_t m_nReceived = 0; // bytes the last transaction took from the line
+    ResponseText m_response{m_strResponse};
     std::chrono::milliseconds m_replyWait = kReplyWait;
     std::function<void(QWidget* owner)> m_showAbout;
 };

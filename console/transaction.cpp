@@ -34,11 +34,8 @@ void CModbusTestDlg::ReceiveAndEvaluate() {
     m_strResponse.clear();
     m_recvBuf.fill(0xCC);
     m_nReceived = std::min(input.size(), m_recvBuf.size());
-    for (std::size_t k = 0; k < input.size(); ++k) {
-        if (k < m_recvBuf.size())
-            m_recvBuf[k] = input[k];
-        m_strResponse += FormatHexByteSpaced(input[k]);
-    }
+    std::copy_n(input.begin(), m_nReceived, m_recvBuf.begin());
+    m_response.append(input, m_comm.takeDroppedCount());
     UpdateData(false);
     EvaluateResponse();
     if (m_bIsRead) {
@@ -84,11 +81,8 @@ void CModbusTestDlg::OnCommEvent() {
     if (m_comm.GetCommEvent() != comEvReceive)
         return;
     const std::vector<std::uint8_t> input = m_comm.GetInput();
-    for (std::size_t k = 0; k < input.size(); ++k) {
-        if (k < m_recvBuf.size())
-            m_recvBuf[k] = input[k];
-        m_strResponse += FormatHexByteSpaced(input[k]);
-    }
+    std::copy_n(input.begin(), std::min(input.size(), m_recvBuf.size()), m_recvBuf.begin());
+    const std::size_t unchanged = m_response.append(input, m_comm.takeDroppedCount());
     // Only the Response field: a full write-back would wipe what the user typed since.
-    setItemText(IDC_RESPONSE, m_strResponse);
+    setItemTextFrom(IDC_RESPONSE, m_strResponse, unchanged);
 }

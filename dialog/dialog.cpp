@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <vector>
@@ -198,6 +200,20 @@ void Dialog::setItemText(int id, std::string_view text) {
     } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         box->setTitle(shown);
     }
+}
+
+void Dialog::setItemTextFrom(int id, std::string_view text, std::size_t unchanged) {
+    auto* edit = qobject_cast<QPlainTextEdit*>(item(id));
+    unchanged = std::min(unchanged, text.size());
+    const QString head = ToWidgetText(text.substr(0, unchanged));
+    if (edit == nullptr || !edit->toPlainText().startsWith(head)) {
+        setItemText(id, text); // not what it showed: all of it
+        return;
+    }
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(static_cast<int>(head.size()));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertText(ToWidgetText(text.substr(unchanged)));
 }
 
 void Dialog::enableItem(int id, bool enable) {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ public:
     QWidget* item(int id) const; // nullptr for an unknown id
     std::string itemText(int id) const;
     void setItemText(int id, std::string_view text);
+    // As setItemText, for a field that shows the first `unchanged` bytes of `text` already:
+    // a multi-line edit lays out again only what follows them (never split a "\r\n").
+    void setItemTextFrom(int id, std::string_view text, std::size_t unchanged);
     void enableItem(int id, bool enable);
     bool isItemEnabled(int id) const;
     void showItem(int id, bool show);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -146,6 +147,10 @@ std::vector<std::uint8_t> CMSComm::GetInput() {
         limit = std::min<qsizetype>(limit, d_->inputLen);
     const QByteArray bytes = d_->take(limit);
     return {bytes.begin(), bytes.end()};
+}
+
+std::uint64_t CMSComm::takeDroppedCount() {
+    return std::exchange(d_->dropped, 0);
 }
 
 short CMSComm::GetCommEvent() const {

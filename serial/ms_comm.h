@@ -40,6 +40,9 @@ public:
     // Everything received so far, the driver's buffer included, up to InBufferSize
     // (the rest stays for the next read); empty when nothing came.
     std::vector<std::uint8_t> GetInput();
+    // Bytes that came while InBufferSize bytes were held unread, and were dropped (input
+    // overrun), since the last call, the last discard or the open.
+    std::uint64_t takeDroppedCount();
     short GetCommEvent() const;
 
     // Where CommPort leads, for messages and tooltips.

@@ -4,6 +4,7 @@
 #include "serial/serial_error.h"
 
 #include <QMetaObject>
+#include <algorithm>
 
 namespace {
 
@@ -22,18 +23,18 @@ private:
 } // namespace
 
 void CMSComm::State::pullFromSystem() {
-    received += port.readAll();
+    hold(port.readAll());
     std::string queued;
     const platform::PullResult pulled =
         platform::PullQueued(platform::ToHandle(port.handle()), queued);
-    received.append(queued.data(), static_cast<qsizetype>(queued.size()));
+    hold(QByteArray::fromRawData(queued.data(), static_cast<qsizetype>(queued.size())));
     if (!pulled.lost.empty())
         lose(pulled.lost);
     if (pulled.supported)
         return;
     SyncCall guard(inSyncCall);
     while (port.waitForReadyRead(0))
-        received += port.readAll();
+        hold(port.readAll());
 }
 
 void CMSComm::State::write(const QByteArray& bytes) {
@@ -59,6 +60,13 @@ void CMSComm::State::write(const QByteArray& bytes) {
         lose(port.errorString().toStdString());
 }
 
+void CMSComm::State::hold(const QByteArray& bytes) {
+    const qsizetype room = std::max<qsizetype>(0, inBufferSize - received.size());
+    const qsizetype kept = std::min(room, bytes.size());
+    received.append(bytes.constData(), kept);
+    dropped += static_cast<std::uint64_t>(bytes.size() - kept);
+}
+
 QByteArray CMSComm::State::take(qsizetype max) {
     const QByteArray out = received.left(max);
     received.remove(0, out.size());
@@ -71,13 +79,14 @@ QByteArray CMSComm::State::take(qsizetype max) {
 
 void CMSComm::State::discardInput() {
     received.clear();
+    dropped = 0;
     port.clear(QSerialPort::Input); // Qt's buffer and the driver's (tcflush)
 }
 
 void CMSComm::State::onReadyRead() {
     if (!port.isOpen())
         return;
-    received += port.readAll();
+    hold(port.readAll());
     scheduleEvent();
 }
 

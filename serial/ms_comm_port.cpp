@@ -58,12 +58,15 @@ void CMSComm::State::open() {
         settings = LineSettings{}; // a refused setting must not block every later open
         throw;
     }
+    // What the device sent before the port was ours is not ours to read, however much.
+    discardInput();
 }
 
 void CMSComm::State::close() {
     if (port.isOpen())
         port.close();
     received.clear();
+    dropped = 0;
     awaitingInput = false;
     lostReason.clear();
 }
@@ -130,7 +133,7 @@ void CMSComm::State::onError(QSerialPort::SerialPortError error) {
                 if (!port.isOpen() || !lostReason.empty())
                     return;
                 port.clearError();
-                received += port.readAll(); // a read re-arms Qt's notifier
+                hold(port.readAll()); // a read re-arms Qt's notifier
                 if (!received.isEmpty())
                     scheduleEvent();
             },

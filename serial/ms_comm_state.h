@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QSerialPort>
+#include <cstdint>
 #include <string>
 
 struct CMSComm::State {
@@ -23,7 +24,9 @@ struct CMSComm::State {
     long inputMode = comInputModeText;
     short commEvent = 0;
 
-    QByteArray received;        // taken from the port, not yet handed out by Input
+    QByteArray received;        // taken from the port, not yet handed out by Input; at most
+                                // inBufferSize bytes, what comes beyond is dropped
+    std::uint64_t dropped = 0;  // input overrun since the last takeDroppedCount
     bool awaitingInput = false; // between Output and the next Input: no receive event
     bool deliveryQueued = false;
     bool inSyncCall = false; // inside one of our own blocking Qt calls
@@ -38,6 +41,7 @@ struct CMSComm::State {
     void requireOpen();                             // throws "port is not open" or the loss
     void pullFromSystem();                          // everything the OS holds into `received`
     void write(const QByteArray& bytes);
+    void hold(const QByteArray& bytes); // into `received`, as far as it has room
     QByteArray take(qsizetype max);
     void discardInput();
     [[noreturn]] void lose(const std::string& reason);

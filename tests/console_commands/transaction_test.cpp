@@ -125,7 +125,9 @@ TEST_F(TransactionTest, LateBytesWhileAnEventIsQueuedKeepThePortOpen) {
         ASSERT_EQ(exchange(IDC_READ_REGISTER, request.size(), flood), request);
         pty().writeMaster(Frame("11 22 33"));
         ASSERT_TRUE(pty().waitSlaveQueued(3, 2000));
-        const std::string expected = SpacedHex(flood) + "11 22 33 ";
+        // 1,024 bytes of the flood are held, the rest is an overrun; the late bytes follow.
+        const std::string expected = SpacedHex(Bytes(1024, 0x5A)) + "\r\n11 22 33 \r\n" +
+                                     "\u2026 input overrun: 76 bytes dropped";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (text(IDC_RESPONSE) != expected && boxes_.empty() &&
                std::chrono::steady_clock::now() < deadline)
@@ -138,7 +140,8 @@ TEST_F(TransactionTest, LateBytesWhileAnEventIsQueuedKeepThePortOpen) {
     const std::string before = text(IDC_RESPONSE);
     pty().writeMaster(Frame("44"));
     waitForResponseChange(before);
-    EXPECT_EQ(text(IDC_RESPONSE), before + "44 ");
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(Bytes(1024, 0x5A)) + "\r\n11 22 33 44 \r\n" +
+                                      "\u2026 input overrun: 76 bytes dropped");
 }
 
 TEST_F(TransactionTest, LateBytesAfterClearDisplayBringBackOnlyTheResponse) {

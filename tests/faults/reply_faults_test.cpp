@@ -167,11 +167,13 @@ TEST_F(ReplyFaults, FloodDuringTheWait) {
     ASSERT_FALSE(HasValidCrc(Head(flood, 7))) << "the flood must not look like a reply";
     openPort();
     EXPECT_EQ(exchange(IDC_READ_REGISTER, flood), kReadRequest);
-    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(Head(flood, 1024)));
+    // One read of Input holds 1,024 bytes; what came beyond was dropped, and said so.
+    const std::string shown =
+        SpacedHex(Head(flood, 1024)) + "\r\n\u2026 input overrun: 3976 bytes dropped";
+    EXPECT_EQ(text(IDC_RESPONSE), shown);
     EXPECT_EQ(text(IDC_INFO), "CRC checksum error!\r\n");
-    waitForResponseLength(SpacedHex(flood).size());
-    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(flood));
-    EXPECT_EQ(text(IDC_INFO), "CRC checksum error!\r\n");
+    RunEventsFor(100);
+    EXPECT_EQ(text(IDC_RESPONSE), shown) << "nothing of the flood comes later";
     EXPECT_TRUE(takeBoxes().empty());
     expectNextCommandCorrect();
 }

@@ -82,16 +82,15 @@ TEST_F(CallingOrder, InputTakesABurstWhole) {
     EXPECT_EQ(comm.GetInput(), burst);
 }
 
-TEST_F(CallingOrder, InputYieldsAtMostInBufferSizeAndKeepsTheRest) {
+TEST_F(CallingOrder, InputYieldsAtMostInBufferSizeAndTheRestIsAnOverrun) {
     OpenLikeConsole();
     comm.SetInBufferSize(100);
     const Bytes burst = Sequence(250);
     pty.writeMaster(burst);
     ASSERT_TRUE(pty.waitSlaveQueued(burst.size(), 5000));
     EXPECT_EQ(comm.GetInput(), Bytes(burst.begin(), burst.begin() + 100));
-    EXPECT_EQ(comm.GetInput(), Bytes(burst.begin() + 100, burst.begin() + 200));
-    EXPECT_EQ(comm.GetInput(), Bytes(burst.begin() + 200, burst.end()));
     EXPECT_EQ(comm.GetInput(), Bytes{});
+    EXPECT_EQ(comm.takeDroppedCount(), 150U);
 }
 
 TEST_F(CallingOrder, InputLenLimitsOneRead) {
