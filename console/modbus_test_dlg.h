@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -96,6 +97,7 @@ private:
     void showRegisterResult(bool correct);
     void showBaudResult(bool correct);
     void showPlcAddrResult(bool correct);
+    std::optional<unsigned> parameterValue(bool correct) const;
 
     // Members in the declaration order of the form.
     dlg::ComboBox m_cbCoilType;

@@ -2,6 +2,7 @@
 #include "console/read_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -45,14 +46,22 @@ std::vector<ReadValue> CoilValues(std::uint8_t slave, std::int32_t start, unsign
 std::vector<ReadValue> RegisterValues(std::int32_t start, unsigned count, std::uint8_t byteCount,
                                       std::span<const std::uint8_t> result) {
     std::vector<ReadValue> values;
-    std::uint32_t address = AsAddress(start);
-    const unsigned fit = result.empty() ? 0u : static_cast<unsigned>((result.size() - 1) / 2);
-    const unsigned shown = std::min({count, byteCount / 2u, fit});
-    // The check stores the pairs last register first; walking back lists them ascending.
-    for (unsigned j = shown; j >= 1; --j) {
-        values.push_back({address, result[2 * j - 1] * 256u + result[2 * j]});
-        ++address;
+    const unsigned pairs = (byteCount + 1u) / 2u;
+    if (result.size() < 2u * pairs + 1u)
+        return values;
+    // The check stores the reply's pairs from the end, (n+1, n+2) first, so for an odd byte
+    // count n the pairs straddle registers: put the data bytes back in reply order first.
+    std::array<std::uint8_t, 256> data{};
+    for (unsigned k = 0; k < pairs; ++k) {
+        const unsigned hi = byteCount + 1u - 2u * k; // reply index of result[1 + 2k]
+        if (hi >= 3)
+            data[hi - 3] = result[1 + 2 * k];
+        data[hi + 1 - 3] = result[2 + 2 * k];
     }
+    // Only whole registers, each under its own address; half of one is not shown.
+    const unsigned shown = std::min(count, byteCount / 2u);
+    for (unsigned j = 0; j < shown; ++j)
+        values.push_back({AsAddress(start) + j, data[2 * j] * 256u + data[2 * j + 1]});
     return values;
 }
 

@@ -27,7 +27,8 @@ std::vector<ReadValue> CoilValues(std::uint8_t slave, std::int32_t start, unsign
                                   std::span<const std::uint8_t> reply, ExchangeInfo& info,
                                   std::span<std::uint8_t> result);
 // The registers of a correct register reply, from the result the check left (pairs stored
-// last register first), at most `count` and no more than the reply's byte count carries.
+// from the reply's end), at most `count` and only the whole registers the reply's byte count
+// carries, each under its own address.
 std::vector<ReadValue> RegisterValues(std::int32_t start, unsigned count, std::uint8_t byteCount,
                                       std::span<const std::uint8_t> result);
 

@@ -3,6 +3,8 @@
 #include "console/modbus_test_dlg.h"
 #include "console/read_data.h"
 
+#include <optional>
+
 void CModbusTestDlg::showCoilResult(bool correct) {
     if (correct)
         m_strReadData += CoilLines(CoilValues(m_nPlcAddr, ParseHex(m_strCoilAddr), m_nReadCount,
@@ -15,13 +17,23 @@ void CModbusTestDlg::showRegisterResult(bool correct) {
             RegisterValues(ParseHex(m_strReadAddr), m_nReadCount, m_recvBuf[2], m_result));
 }
 
+// The low byte of the parameter register, when a correct reply carries the whole register: a
+// byte count of 0 (or a lone byte) leaves no value to show.
+std::optional<unsigned> CModbusTestDlg::parameterValue(bool correct) const {
+    const std::vector<ReadValue> values = RegisterValues(0, 1, m_recvBuf[2], m_result);
+    if (!correct || values.empty())
+        return std::nullopt;
+    return values.front().value & 0xFFu;
+}
+
 void CModbusTestDlg::showBaudResult(bool correct) {
-    if (correct)
-        m_strReadData = BaudText(m_result[2]);
+    if (const auto code = parameterValue(correct))
+        m_strReadData = BaudText(*code);
 }
 
 void CModbusTestDlg::showPlcAddrResult(bool correct) {
-    m_strReadData = correct ? PlcAddrText(m_result[2]) : kPlcAddrLabel;
+    const auto address = parameterValue(correct);
+    m_strReadData = address ? PlcAddrText(*address) : kPlcAddrLabel;
 }
 
 // One pending read is shown and consumed, the first in the table's order.

@@ -85,6 +85,12 @@ const ReadCase kReadCases[] = {
      "01 03 4D 01 00 01 C2 A6", "01 03 02 00 02 39 85", "data error!", "Correct!\r\n"},
     {"BaudLooksAtTheLowByteOnly", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
      "01 03 4D 01 00 01 C2 A6", "01 03 02 01 01 78 14", "19200bps", "Correct!\r\n"},
+    {"OddByteCountShowsOnlyWholeRegisters", IDC_READ_REGISTER, nullptr, nullptr, "2", nullptr, kKeep,
+     "01 03 00 00 00 02 C4 0B", "01 03 03 A1 A2 A3 B4 B5 6A", "R 0000 " COLON "A1A2\t\r\n",
+     "Correct!\r\n"},
+    {"OddByteCountOfFiveShowsTwoRegisters", IDC_READ_REGISTER, "20", nullptr, "3", nullptr, kKeep,
+     "01 03 00 20 00 03 04 01", "01 03 05 11 22 33 44 55 66 19 18",
+     "R 0020 " COLON "1122\t\r\nR 0021 " COLON "3344\t\r\n", "Correct!\r\n"},
     {"BaudBadCrcShowsNothing", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
      "01 03 4D 01 00 01 C2 A6", "01 03 02 00 01 79 85", "", "CRC checksum error!\r\n"},
 };
@@ -121,6 +127,40 @@ INSTANTIATE_TEST_SUITE_P(Frames, ReadCommandTest, ::testing::ValuesIn(kReadCases
                          [](const auto& row) { return std::string(row.param.name); });
 
 using ReadRangeTest = ConsoleTest;
+
+// A correct reply that carries no whole register shows no value, not the one the command before
+// it left behind.
+TEST_F(ReadRangeTest, ParameterReplyWithoutAValueShowsNone) {
+    struct Row {
+        const char* name;
+        int button;
+        const char* request;
+        const char* before; // a reply with a value, first
+        const char* beforeData;
+        const char* empty; // then a correct reply that carries none
+        const char* emptyData;
+    };
+    const Row rows[] = {
+        {"BaudByteCountZero", IDC_READ_BAUD, "01 03 4D 01 00 01 C2 A6", "01 03 02 00 01 79 84", "19200bps",
+         "01 03 00 00 00 19 84", ""},
+        {"BaudLoneByte", IDC_READ_BAUD, "01 03 4D 01 00 01 C2 A6", "01 03 02 00 01 79 84", "19200bps",
+         "01 03 01 07 00 4A 74", ""},
+        {"PlcAddressByteCountZero", IDC_READ_PLC_ADDR, "00 03 4D 00 00 01 92 B7", "00 03 02 00 01 44 44",
+         "PLCAddr: 1", "00 03 00 00 00 24 44", "PLCAddr: "},
+        {"PlcAddressLoneByte", IDC_READ_PLC_ADDR, "00 03 4D 00 00 01 92 B7", "00 03 02 00 01 44 44",
+         "PLCAddr: 1", "00 03 01 07 00 77 B4", "PLCAddr: "},
+    };
+    openPort();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Bytes request = Frame(row.request);
+        EXPECT_EQ(exchange(row.button, request.size(), Frame(row.before)), request);
+        EXPECT_EQ(text(IDC_READ_DATA), row.beforeData);
+        EXPECT_EQ(exchange(row.button, request.size(), Frame(row.empty)), request);
+        EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+        EXPECT_EQ(text(IDC_READ_DATA), row.emptyData);
+    }
+}
 
 // 112 registers come back in 229 bytes: the store holds them all and the CRC is found.
 TEST_F(ReadRangeTest, OneHundredTwelveRegistersEndToEnd) {
