@@ -90,6 +90,7 @@ private:
     void EvaluateResponse();
     void ShowStatus();
     void ShowReadResult();
+    void releaseCommEvent();
     // Helpers of the engines and the result display.
     void startCommand(bool isRead);
     void parseWriteValues();
@@ -138,6 +139,8 @@ private:
     QIcon m_hIcon;
 
     std::size_t m_nReceived = 0; // bytes the last transaction took from the line
+    int m_nCommEventHolds = 0;   // transactions running: receive events wait for the verdict
+    bool m_bCommEventHeld = false;
     ResponseText m_response{m_strResponse};
     std::chrono::milliseconds m_replyWait = kReplyWait;
     std::function<void(QWidget* owner)> m_showAbout;

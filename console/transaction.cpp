@@ -5,12 +5,22 @@
 #include "console/read_data.h"
 #include "res/resource.h"
 
+#include <QMetaObject>
 #include <algorithm>
 #include <span>
 #include <thread>
 #include <vector>
 
 void CModbusTestDlg::TransmitFrame() {
+    // From the Output to the verdict the receive store is this transaction's: a receive
+    // event in a prompt inside the evaluation would write into the reply under check.
+    struct Hold {
+        CModbusTestDlg& dlg;
+        explicit Hold(CModbusTestDlg& d) : dlg(d) { ++dlg.m_nCommEventHolds; }
+        ~Hold() { dlg.releaseCommEvent(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    } hold(*this);
     m_strRequest.clear();
     m_comm.SetInBufferCount(0);
     std::string compact;
@@ -77,7 +87,19 @@ void CModbusTestDlg::ShowStatus() {
     UpdateData(false);
 }
 
+void CModbusTestDlg::releaseCommEvent() {
+    if (--m_nCommEventHolds > 0 || !m_bCommEventHeld)
+        return;
+    m_bCommEventHeld = false;
+    QMetaObject::invokeMethod(
+        this, [this] { dispatch([this] { OnCommEvent(); }); }, Qt::QueuedConnection);
+}
+
 void CModbusTestDlg::OnCommEvent() {
+    if (m_nCommEventHolds > 0) {
+        m_bCommEventHeld = true; // delivered once the verdict is written
+        return;
+    }
     if (m_comm.GetCommEvent() != comEvReceive)
         return;
     const std::vector<std::uint8_t> input = m_comm.GetInput();

@@ -1,0 +1,73 @@
+// A receive event that comes while a prompt is open inside the evaluation is held back
+// until the verdict is written, then delivered: bytes arriving then cannot change the
+// reply under evaluation.
+#include "dialog/message_box.h"
+#include "tests/faults/console_on_pty.h"
+
+namespace {
+
+const Bytes kLate = Frame("AA BB CC");
+
+struct PromptRow {
+    const char* name;
+    int button;
+    const char* info;
+};
+void PrintTo(const PromptRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const PromptRow kRows[] = {
+    {"ReadRegister", IDC_READ_REGISTER, "Correct!\r\n"},
+    {"ReadCoil", IDC_READ_COIL, "Correct!\r\n"},
+    {"ReadPlcAddress", IDC_READ_PLC_ADDR, "Correct!\r\n"},
+    {"WriteRegister", IDC_WRITE_REGISTER, "Correct!\r\n"},
+};
+
+class PromptDuringEvaluation : public ConsoleOnPty,
+                               public ::testing::WithParamInterface<PromptRow> {
+protected:
+    // Room for the peer thread on a loaded machine: the reply must be in before the read.
+    PromptDuringEvaluation() : ConsoleOnPty(std::chrono::milliseconds(400)) {}
+
+    // The prompts of a failing field; the first one after the reply was shown lets the
+    // late bytes in and runs the event loop, as a real message box would.
+    void promptWithLateBytes() {
+        dlg::SetMessageBoxHook([this](const dlg::MessageBoxRequest& request) {
+            boxes_.push_back(request.text);
+            if (!injected_ && !text(IDC_RESPONSE).empty()) {
+                injected_ = true;
+                pty().writeMaster(kLate);
+                RunEventsUntil([&] { return pty().slaveQueued() == 0; });
+                RunEventsFor(50); // a receive event, if one is let through, runs here
+            }
+            return 1;
+        });
+    }
+    bool injected_ = false;
+};
+
+TEST_P(PromptDuringEvaluation, VerdictIsOnTheReplyAndTheLateBytesFollowIt) {
+    const PromptRow& row = GetParam();
+    openPort();
+    setText(IDC_REG_COUNT, "0"); // out of range: every form read prompts
+    promptWithLateBytes();
+    Bytes reply;
+    startPeer([&reply](const Bytes& request) {
+        reply = CorrectReply(request);
+        return PeerAnswer{{{reply}}};
+    });
+    click(row.button);
+    ASSERT_TRUE(injected_) << "no prompt came after the reply was shown";
+    EXPECT_FALSE(boxes_.empty());
+    EXPECT_EQ(text(IDC_INFO), row.info);
+    // Held back to here, then delivered: appended as late bytes are.
+    RunEventsUntil([&] { return text(IDC_RESPONSE).size() > SpacedHex(reply).size(); });
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply) + SpacedHex(kLate));
+    EXPECT_EQ(text(IDC_INFO), row.info);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PromptDuringEvaluation, ::testing::ValuesIn(kRows),
+                         [](const auto& info_) { return std::string(info_.param.name); });
+
+} // namespace
