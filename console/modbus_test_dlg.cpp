@@ -2,6 +2,7 @@
 // "Clear display" and the system menu.
 #include "console/modbus_test_dlg.h"
 
+#include "console/narrow_text.h"
 #include "dialog/data_exchange.h"
 #include "dialog/message_box.h"
 #include "res/icons.h"
@@ -9,19 +10,6 @@
 #include "res/templates.h"
 
 namespace {
-
-// Length as the address fields counted it, in the narrow code page: one byte per ASCII
-// character, two for any other.
-std::size_t NarrowLength(const std::string& utf8) {
-    std::size_t length = 0;
-    for (unsigned char c : utf8) {
-        if (c < 0x80)
-            length += 1;
-        else if ((c & 0xC0) != 0x80) // lead byte of a multi-byte character
-            length += 2;
-    }
-    return length;
-}
 
 constexpr std::size_t kMaxAddressLength = 4;
 

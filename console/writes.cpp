@@ -1,5 +1,6 @@
 // The three write commands and their engine.
 #include "console/hex_text.h"
+#include "console/narrow_text.h"
 #include "console/modbus_test_dlg.h"
 #include "res/resource.h"
 
@@ -8,9 +9,10 @@
 
 namespace {
 
-// Single-register write: line breaks and commas among the first four characters count.
+// Single-register write: the first four narrow characters (as the address fields count them);
+// line breaks and commas among them count.
 std::int32_t FirstFourValue(const std::string& text) {
-    return ParseHex(std::string_view(text).substr(0, 4));
+    return ParseHex(NarrowPrefix(text, 4));
 }
 
 } // namespace
