@@ -31,6 +31,17 @@ constexpr std::string_view kHelpText =
     "the beginning of the three writes R2 register, R2 write 123, R3 write 12, R4 write "
     "1214,that is: 123,12,1214 other values into the inferior race,and so on!";
 
+// Where each COM name leads on this machine: "COM3: RAVELIN_COM3=/dev/pts/4",
+// "COM1: USB adapter /dev/ttyUSB0 = /dev/serial/by-id/... (FTDI ...)", "COM5: no device".
+// Looked up as the list drops down, so the start pays nothing and a replugged adapter shows.
+void FillPortToolTips(QComboBox* widget) {
+    dlg::ComboBox ports;
+    ports.attach(widget);
+    const std::vector<PortTarget> targets = ResolveComPorts(ports.GetCount());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        ports.SetItemToolTip(static_cast<int>(i), PortToolTip(targets[i]));
+}
+
 } // namespace
 
 // Stands in for the list data a dialog template carries: the lists are filled before the
@@ -42,13 +53,10 @@ void CModbusTestDlg::addInitialListItems() {
         for (std::string_view text : list.items)
             combo.AddString(text);
     }
-    // Where each COM name leads on this machine: "COM3: RAVELIN_COM3=/dev/pts/4",
-    // "COM1: USB adapter /dev/ttyUSB0 (FTDI)", "COM5: no device".
     dlg::ComboBox ports;
-    ports.attach(qobject_cast<QComboBox*>(item(IDC_PORT)));
-    const std::vector<PortTarget> targets = ResolveComPorts(ports.GetCount());
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        ports.SetItemToolTip(static_cast<int>(i), targets[i].comName + ": " + targets[i].origin);
+    auto* portWidget = qobject_cast<QComboBox*>(item(IDC_PORT));
+    ports.attach(portWidget);
+    ports.OnDropDown([portWidget] { FillPortToolTips(portWidget); });
 }
 
 void CModbusTestDlg::selectStartItems() {

@@ -1,5 +1,6 @@
 #include "dialog/controls.h"
 
+#include "dialog/combo_widget.h"
 #include "dialog/dialog_template.h"
 
 #include <QAbstractButton>
@@ -70,6 +71,11 @@ std::string ComboBox::GetWindowText() const {
 void ComboBox::SetItemToolTip(int index, std::string_view tip) {
     if (widget_ != nullptr && index >= 0 && index < widget_->count())
         widget_->setItemData(index, ToQString(tip), Qt::ToolTipRole);
+}
+
+void ComboBox::OnDropDown(std::function<void()> handler) {
+    if (auto* combo = dynamic_cast<ComboBoxWidget*>(widget_))
+        combo->setDropDownHandler(std::move(handler));
 }
 
 void ComboBox::EnableWindow(bool enable) {

@@ -1,6 +1,7 @@
 // Control objects bound to a dialog's controls by DDX_Control.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ public:
     int GetCount() const;
     std::string GetWindowText() const; // the edit part's text
     void SetItemToolTip(int index, std::string_view tip);
+    // Runs `handler` each time the list is about to drop down.
+    void OnDropDown(std::function<void()> handler);
     void EnableWindow(bool enable);
 
 private:

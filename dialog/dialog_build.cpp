@@ -1,5 +1,6 @@
 // Builds a dialog's widgets from its template, the way a dialog manager does: every
 // control a child of the dialog at its place in pixels, in template (= tab) order.
+#include "dialog/combo_widget.h"
 #include "dialog/dialog.h"
 #include "dialog/dialog_items.h"
 #include "dialog/text_limit.h"
@@ -95,7 +96,7 @@ QWidget* MakeEdit(const ControlTemplate& tmpl, QWidget* parent) {
 }
 
 QWidget* MakeComboBox(const ControlTemplate& tmpl, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new ComboBoxWidget(parent);
     combo->setEditable(true);
     // Typed text stays typed text; the list changes only through AddString.
     combo->setInsertPolicy(QComboBox::NoInsert);

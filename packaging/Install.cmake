@@ -21,6 +21,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/res/icons/ravelin-16.png DESTINATION ${icons
 install(FILES ${PROJECT_SOURCE_DIR}/res/icons/ravelin-32.png DESTINATION ${icons}/32x32/apps RENAME ravelin.png)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/ravelin.svg DESTINATION ${icons}/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${RAVELIN_DOC_DIR})
+# The package installs under /usr, so the rule lands in /usr/lib/udev/rules.d, where udev
+# reads it (not under lib/<multiarch>: udev looks only here).
+set(RAVELIN_UDEV_RULES ${CMAKE_CURRENT_LIST_DIR}/60-ravelin.rules)
+install(FILES ${RAVELIN_UDEV_RULES} DESTINATION lib/udev/rules.d)
 
 # The desktop entry is checked where the validator is installed (desktop-file-utils).
 if(RAVELIN_BUILD_TESTS)
@@ -28,6 +32,8 @@ if(RAVELIN_BUILD_TESTS)
   if(DESKTOP_FILE_VALIDATE)
     add_test(NAME packaging.desktop_entry_valid COMMAND ${DESKTOP_FILE_VALIDATE} ${RAVELIN_DESKTOP_FILE})
   endif()
+  add_test(NAME packaging.udev_rule_only_tags_adapters
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_udev_rule.sh ${RAVELIN_UDEV_RULES})
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/CPackConfig.cmake)

@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -53,6 +56,19 @@ long PortHolder(const std::string& devicePath) {
 
 bool MayReadWrite(const std::string& devicePath) {
     return ::access(devicePath.c_str(), R_OK | W_OK) == 0;
+}
+
+DeviceAccess AccessOf(const std::string& devicePath) {
+    struct stat st {};
+    if (::stat(devicePath.c_str(), &st) != 0)
+        return {};
+    DeviceAccess access{true, std::to_string(st.st_uid), std::to_string(st.st_gid),
+                        static_cast<unsigned>(st.st_mode & 07777)};
+    if (const passwd* user = ::getpwuid(st.st_uid))
+        access.owner = user->pw_name;
+    if (const group* owners = ::getgrgid(st.st_gid))
+        access.group = owners->gr_name;
+    return access;
 }
 
 } // namespace platform

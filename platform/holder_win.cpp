@@ -9,7 +9,12 @@ long PortHolder(const std::string&) {
 
 // A COM port refused as "access denied" is held by someone; its permissions never are.
 bool MayReadWrite(const std::string&) {
-    return false;
+    return true;
+}
+
+// COM ports have no owner, group or mode bits.
+DeviceAccess AccessOf(const std::string&) {
+    return {};
 }
 
 } // namespace platform

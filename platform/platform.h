@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace platform {
 
@@ -51,14 +52,45 @@ long PortHolder(const std::string& devicePath);
 // We may open the device for reading and writing, as far as its permissions go.
 bool MayReadWrite(const std::string& devicePath);
 
+// A device file's owner, group and permission bits, for the permission message.
+struct DeviceAccess {
+    bool known = false; // false where the system has no such thing, or the file is not there
+    std::string owner;  // "root"
+    std::string group;  // "dialout"
+    unsigned mode = 0;  // 0660
+};
+DeviceAccess AccessOf(const std::string& devicePath);
+
 // --- Port names (ports_*.cpp) ---
 
 // COMn names a device by itself (Windows); elsewhere Ravelin maps it onto the machine's ports.
 bool ComNamesAreDevices();
 
+// One serial port of the machine as the system lists it.
+struct SerialPort {
+    std::string name;         // "ttyUSB0"
+    std::string devicePath;   // "/dev/ttyUSB0"
+    std::string description;  // the adapter's product text, may be empty
+    std::string manufacturer; // may be empty
+    std::string serialNumber; // may be empty
+    std::string byIdPath;     // "/dev/serial/by-id/usb-FTDI_...", empty when there is none
+};
+
+// Where the system describes its ports; tests point these at a tree of their own.
+struct PortRoots {
+    std::string sys = "/sys";
+    std::string dev = "/dev";
+};
+
+// The serial ports with hardware behind them: USB and ACM adapters, and on-board UARTs
+// that answer as one. Empty where COM names are devices.
+std::vector<SerialPort> ListSerialPorts(const PortRoots& roots = {});
+
 // --- This process (process_*.cpp) ---
 
 long OwnProcessId();
+// A process's program name ("ModemManager"), empty when it cannot be seen.
+std::string ProgramName(long pid);
 // The executable's own name without folder and extension ("Ravelin"); empty if unknown.
 std::string ExecutableName();
 

@@ -7,4 +7,9 @@ bool ComNamesAreDevices() {
     return true;
 }
 
+// COMn needs no listing to be opened: the name is the device.
+std::vector<SerialPort> ListSerialPorts(const PortRoots&) {
+    return {};
+}
+
 } // namespace platform

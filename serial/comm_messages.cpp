@@ -1,20 +1,9 @@
 #include "serial/comm_messages.h"
 
 #include "platform/platform.h"
+#include "serial/access_advice.h"
 
 namespace serial_text {
-
-namespace {
-
-std::string InUse(long holder) {
-    if (holder == platform::OwnProcessId())
-        return "in use: this program has it open already (pid " + std::to_string(holder) + ")";
-    if (holder != 0)
-        return "in use by another program (pid " + std::to_string(holder) + ")";
-    return "in use by another program";
-}
-
-} // namespace
 
 std::string Where(const std::string& comName, const std::string& devicePath) {
     if (devicePath.empty() || devicePath == comName)
@@ -22,9 +11,10 @@ std::string Where(const std::string& comName, const std::string& devicePath) {
     return comName + " (" + devicePath + ")";
 }
 
-std::string OpenFailure(const std::string& comName, const std::string& devicePath,
-                        QSerialPort::SerialPortError error, const QString& reason) {
-    const std::string where = Where(comName, devicePath);
+std::string OpenFailure(const PortTarget& target, QSerialPort::SerialPortError error,
+                        const QString& reason) {
+    const std::string where = Where(target.comName, ShownPath(target));
+    const std::string& devicePath = target.devicePath;
     const std::string why = reason.toStdString();
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
@@ -32,12 +22,15 @@ std::string OpenFailure(const std::string& comName, const std::string& devicePat
     case QSerialPort::PermissionError:
         // Qt reports a busy device and a held lock file as a permission error too:
         // when we may read and write the device, someone else has it.
-        if (platform::MayReadWrite(devicePath))
-            return where + ": " + InUse(platform::PortHolder(devicePath)) + " (" + why + ")";
+        if (platform::MayReadWrite(devicePath)) {
+            const long holder = platform::PortHolder(devicePath);
+            const std::string program = holder != 0 ? platform::ProgramName(holder) : "";
+            return where + ": " + InUse(holder, platform::OwnProcessId(), program) + " (" + why +
+                   ")";
+        }
         return where + ": Permission denied" +
                (why == "Permission denied" ? "" : " (" + why + ")") +
-               "; the user must be in the dialout group to use serial ports"
-               " (sudo usermod -aG dialout $USER, then log in again)";
+               PermissionAdvice(devicePath, platform::AccessOf(devicePath));
     case QSerialPort::NoError:
     case QSerialPort::OpenError:
     case QSerialPort::NotOpenError:

@@ -2,6 +2,8 @@
 // the system's reason and, where it helps, what the user can do about it.
 #pragma once
 
+#include "serial/port_names.h"
+
 #include <QSerialPort>
 #include <QString>
 #include <string>
@@ -12,8 +14,8 @@ namespace serial_text {
 std::string Where(const std::string& comName, const std::string& devicePath);
 
 // Why opening failed, from Qt's error and a look at the device and its holders.
-std::string OpenFailure(const std::string& comName, const std::string& devicePath,
-                        QSerialPort::SerialPortError error, const QString& reason);
+std::string OpenFailure(const PortTarget& target, QSerialPort::SerialPortError error,
+                        const QString& reason);
 
 // The device went away while the port was open (adapter pulled, pty master closed).
 std::string Vanished(const std::string& comName, const std::string& devicePath,

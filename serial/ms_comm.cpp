@@ -162,7 +162,11 @@ std::string CMSComm::comName() const {
 }
 
 std::string CMSComm::devicePath() const {
+    return portTarget().devicePath;
+}
+
+PortTarget CMSComm::portTarget() const {
     if (d_->isOpen())
-        return d_->openPath;
-    return ResolveComPort(d_->commPort).devicePath;
+        return d_->openTarget;
+    return ResolveComPort(d_->commPort);
 }

@@ -2,6 +2,8 @@
 // over Qt SerialPort. Every failing access throws SerialError.
 #pragma once
 
+#include "serial/port_names.h"
+
 #include <QObject>
 #include <cstdint>
 #include <memory>
@@ -48,6 +50,8 @@ public:
     // Where CommPort leads, for messages and tooltips.
     std::string comName() const;
     std::string devicePath() const;
+    // The device and how it was chosen: the open one while open, else where CommPort leads now.
+    PortTarget portTarget() const;
 
 signals:
     // Receive event; never raised between SetOutput and the next GetInput.

@@ -47,10 +47,10 @@ void CMSComm::State::open() {
     port.setStopBits(QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);
     if (!port.open(QIODevice::ReadWrite))
-        throw SerialError(serial_text::OpenFailure(target.comName, target.devicePath, port.error(),
-                                                   port.errorString()));
+        throw SerialError(serial_text::OpenFailure(target, port.error(), port.errorString()));
+    openTarget = target;
     openName = target.comName;
-    openPath = target.devicePath;
+    openPath = ShownPath(target);
     try {
         applySettings(settings);
     } catch (const SerialError&) {
@@ -101,7 +101,7 @@ void CMSComm::State::requireOpen() {
     }
     if (!port.isOpen())
         throw SerialError(serial_text::Where("COM" + std::to_string(commPort),
-                                             ResolveComPort(commPort).devicePath) +
+                                             ShownPath(ResolveComPort(commPort))) +
                           ": port is not open");
 }
 

@@ -4,6 +4,7 @@
 
 #include "serial/line_settings.h"
 #include "serial/ms_comm.h"
+#include "serial/port_names.h"
 
 #include <QByteArray>
 #include <QSerialPort>
@@ -30,9 +31,10 @@ struct CMSComm::State {
     bool awaitingInput = false; // between Output and the next Input: no receive event
     bool deliveryQueued = false;
     bool inSyncCall = false; // inside one of our own blocking Qt calls
+    PortTarget openTarget;   // what is open and how it was found
     std::string openName;    // what is open, for messages
-    std::string openPath;
-    std::string lostReason; // set when the device vanished; thrown once at the next access
+    std::string openPath;    // as messages name it: "/dev/ttyUSB0 = /dev/serial/by-id/..."
+    std::string lostReason;  // set when the device vanished; thrown once at the next access
 
     bool isOpen() const { return port.isOpen() && lostReason.empty(); }
     void open();

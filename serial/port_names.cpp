@@ -2,9 +2,9 @@
 
 #include "platform/platform.h"
 
-#include <QSerialPortInfo>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -45,26 +45,41 @@ bool NaturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
-std::vector<PortCandidate> SystemPorts() {
-    std::vector<PortCandidate> ports;
-    // availablePorts already leaves out the 8250 ports that have no UART behind them.
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        std::string description = info.manufacturer().toStdString();
-        const std::string product = info.description().toStdString();
-        if (!product.empty() && product != description)
-            description += (description.empty() ? "" : " ") + product;
-        ports.push_back(
-            {info.portName().toStdString(), info.systemLocation().toStdString(), description});
-    }
-    return ports;
+// "FTDI FT232R USB UART, serial A10K1234": what the system says of the adapter.
+std::string Details(const PortCandidate& port) {
+    std::string text = port.manufacturer;
+    if (!port.description.empty() && port.description != text)
+        text += (text.empty() ? "" : " ") + port.description;
+    if (!port.serialNumber.empty())
+        text += (text.empty() ? "serial " : ", serial ") + port.serialNumber;
+    return text;
 }
 
 std::string Origin(const PortCandidate& port) {
     std::string origin =
         (IsAdapter(port.name) ? "USB adapter " : "on-board port ") + port.devicePath;
-    if (!port.description.empty())
-        origin += " (" + port.description + ")";
+    if (!port.byIdPath.empty())
+        origin += " = " + port.byIdPath;
+    if (const std::string details = Details(port); !details.empty())
+        origin += " (" + details + ")";
     return origin;
+}
+
+// RAVELIN_COMn may name a link (/dev/serial/by-id/...): open what it leads to, so that
+// the lock and the messages name the device itself.
+void FromVariable(const std::string& variable, const std::string& path, PortTarget& target) {
+    target.choice = PortChoice::Variable;
+    target.devicePath = path;
+    target.origin = variable + "=" + path;
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error))
+        return;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (error)
+        return; // a dangling link: opening it says "no such device" with its name
+    target.linkPath = path;
+    target.devicePath = real.string();
+    target.origin += " = " + target.devicePath;
 }
 
 } // namespace
@@ -86,22 +101,26 @@ PortTarget Resolve(int number, std::optional<std::vector<PortCandidate>>& ports)
     PortTarget target;
     target.comName = "COM" + std::to_string(number);
     if (platform::ComNamesAreDevices()) {
+        target.choice = PortChoice::SystemName;
         target.devicePath = target.comName;
         target.origin = target.comName;
         return target;
     }
     const std::string variable = "RAVELIN_" + target.comName;
     if (const char* path = std::getenv(variable.c_str()); path && *path) {
-        target.devicePath = path;
-        target.origin = variable + "=" + path;
+        FromVariable(variable, path, target);
         return target;
     }
     if (!ports)
-        ports = OrderComPorts(SystemPorts());
+        ports = OrderComPorts(platform::ListSerialPorts());
+    target.ports = ports->size();
+    target.adapters = static_cast<std::size_t>(std::count_if(
+        ports->begin(), ports->end(), [](const PortCandidate& p) { return IsAdapter(p.name); }));
     if (number >= 1 && static_cast<std::size_t>(number) <= ports->size()) {
-        const PortCandidate& port = (*ports)[static_cast<std::size_t>(number - 1)];
-        target.devicePath = port.devicePath;
-        target.origin = Origin(port);
+        target.port = (*ports)[static_cast<std::size_t>(number - 1)];
+        target.choice = IsAdapter(target.port.name) ? PortChoice::Adapter : PortChoice::OnBoard;
+        target.devicePath = target.port.devicePath;
+        target.origin = Origin(target.port);
         return target;
     }
     target.origin = "no device";
@@ -121,4 +140,50 @@ std::vector<PortTarget> ResolveComPorts(int count) {
     for (int number = 1; number <= count; ++number)
         targets.push_back(Resolve(number, ports));
     return targets;
+}
+
+std::vector<PortTarget> ResolveComPorts(int count, const std::vector<PortCandidate>& listed) {
+    std::optional<std::vector<PortCandidate>> ports = listed;
+    std::vector<PortTarget> targets;
+    for (int number = 1; number <= count; ++number)
+        targets.push_back(Resolve(number, ports));
+    return targets;
+}
+
+std::string PortToolTip(const PortTarget& target) {
+    return target.comName + ": " + target.origin;
+}
+
+std::string ShownPath(const PortTarget& target) {
+    if (target.linkPath.empty())
+        return target.devicePath;
+    return target.devicePath + " = " + target.linkPath;
+}
+
+std::string HowChosen(const PortTarget& target) {
+    const auto count = [](std::size_t n, const char* one) {
+        return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+    };
+    switch (target.choice) {
+    case PortChoice::Variable:
+        return "set by RAVELIN_" + target.comName;
+    case PortChoice::Adapter:
+        return "USB adapter" + (target.adapters > 1 ? "; " + count(target.adapters, "USB adapter") +
+                                                          " found, in name order"
+                                                    : std::string("; the only one found"));
+    case PortChoice::OnBoard:
+        return "on-board port; " +
+               (target.adapters == 0
+                    ? std::string("no USB adapter found")
+                    : "USB adapters come first (" + std::to_string(target.adapters) + " found)");
+    case PortChoice::None:
+        return "no device: " + count(target.ports, "serial port") + " found";
+    case PortChoice::SystemName:
+        return "the system's own COM name";
+    }
+    return {};
+}
+
+std::string OpenedNote(const PortTarget& target) {
+    return target.comName + " = " + ShownPath(target) + " (" + HowChosen(target) + ")";
 }

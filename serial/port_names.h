@@ -1,27 +1,54 @@
 // "COMn" to a device: RAVELIN_COMn when set, else the n-th real serial port
 // (USB and ACM adapters first, then on-board ports). On Windows COMn is COMn.
+// No Qt: the console and a command-line front end share it.
 #pragma once
 
+#include "platform/platform.h"
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
+// One serial port of the machine as the system lists it.
+using PortCandidate = platform::SerialPort;
+
+// How a COM name found its device.
+enum class PortChoice {
+    Variable,   // RAVELIN_COMn names it
+    Adapter,    // the n-th of the machine's ports, a USB or ACM adapter
+    OnBoard,    // the n-th of the machine's ports, an on-board UART
+    None,       // the machine has fewer ports than n
+    SystemName, // COMn is the system's own name (Windows)
+};
+
 struct PortTarget {
     std::string comName;    // "COM3"
-    std::string devicePath; // "/dev/ttyUSB0"; empty when nothing is behind the name
-    std::string origin; // how it was found, for tooltips: "RAVELIN_COM3=/dev/pts/3", "USB adapter
-                        // ...", "no device"
+    std::string devicePath; // what is opened: "/dev/ttyUSB0"; empty when nothing is behind
+    std::string linkPath;   // the link RAVELIN_COMn named ("/dev/serial/by-id/..."), else empty
+    std::string origin;     // how it was found, for tooltips: "RAVELIN_COM3=/dev/pts/3",
+                            // "USB adapter /dev/ttyUSB0 = /dev/serial/by-id/...", "no device"
+    PortChoice choice = PortChoice::None;
+    PortCandidate port;       // what the system says of the device (adapters, on-board ports)
+    std::size_t adapters = 0; // USB and ACM adapters the machine has (when it was listed)
+    std::size_t ports = 0;    // all its serial ports (when it was listed)
 };
 
 PortTarget ResolveComPort(int number);
 // COM1 .. COM<count> at once; the machine's ports are listed at most once for all of them.
 std::vector<PortTarget> ResolveComPorts(int count);
+// The same over ports already listed and put in COM order (OrderComPorts).
+std::vector<PortTarget> ResolveComPorts(int count, const std::vector<PortCandidate>& ports);
 
-// One serial port of the machine as the system lists it.
-struct PortCandidate {
-    std::string name;        // "ttyUSB0"
-    std::string devicePath;  // "/dev/ttyUSB0"
-    std::string description; // maker and product, may be empty
-};
+// The port list's tooltip: "COM1: USB adapter /dev/ttyUSB0 = /dev/serial/by-id/... (FTDI
+// FT232R USB UART, serial A10K1234)".
+std::string PortToolTip(const PortTarget& target);
+// The device as messages name it: "/dev/ttyUSB0", or "/dev/ttyUSB0 = /dev/serial/by-id/..."
+// when RAVELIN_COMn named a link.
+std::string ShownPath(const PortTarget& target);
+// Why this device, in a few words: "on-board port; no USB adapter found".
+std::string HowChosen(const PortTarget& target);
+// Both together: "COM1 = /dev/ttyS0 (on-board port; no USB adapter found)".
+std::string OpenedNote(const PortTarget& target);
 
 // The order COM1, COM2, ... take: ttyUSB and ttyACM adapters first, then the
 // rest; by name within each group, numbers compared as numbers (ttyUSB2 < ttyUSB10).

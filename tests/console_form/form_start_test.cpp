@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -173,17 +174,32 @@ TEST_F(ConsoleForm, WriteWordsShowsItsWholeCaptionInItsPlace) {
     EXPECT_LT(box->geometry().right(), widget(IDC_WRITE_DATA)->x()); // clear of its neighbour
 }
 
-TEST_F(ConsoleForm, PortItemsTellWhereTheirNameLeads) {
-    const ravelin_test::ScopedEnv com3("RAVELIN_COM3", "/dev/ravelin-test-com3");
+// The machine's ports are looked up as the list drops down, not at start, and again at
+// every drop-down, so a device that came later shows.
+TEST_F(ConsoleForm, PortItemsTellWhereTheirNameLeadsWhenTheListOpens) {
+    std::optional<ravelin_test::ScopedEnv> com3;
+    com3.emplace("RAVELIN_COM3", "/dev/ravelin-test-com3");
     CModbusTestDlg other;
     other.Create();
     auto* combo = qobject_cast<QComboBox*>(other.item(IDC_PORT));
     ASSERT_NE(combo, nullptr);
-    const std::string tip = combo->itemData(2, Qt::ToolTipRole).toString().toStdString();
-    EXPECT_NE(tip.find("COM3"), std::string::npos) << tip;
-    EXPECT_NE(tip.find("/dev/ravelin-test-com3"), std::string::npos) << tip;
+    const auto tip = [combo](int i) {
+        return combo->itemData(i, Qt::ToolTipRole).toString().toStdString();
+    };
+    EXPECT_EQ(tip(2), "") << "listed at start";
+
+    combo->showPopup();
+    EXPECT_EQ(tip(2), "COM3: RAVELIN_COM3=/dev/ravelin-test-com3");
     for (int i = 0; i < combo->count(); ++i)
-        EXPECT_FALSE(combo->itemData(i, Qt::ToolTipRole).toString().isEmpty()) << i;
+        EXPECT_FALSE(tip(i).empty()) << i;
+    combo->hidePopup();
+
+    com3.reset();
+    com3.emplace("RAVELIN_COM3", "/dev/ravelin-test-com3-replugged");
+    EXPECT_EQ(tip(2), "COM3: RAVELIN_COM3=/dev/ravelin-test-com3");
+    combo->showPopup();
+    EXPECT_EQ(tip(2), "COM3: RAVELIN_COM3=/dev/ravelin-test-com3-replugged");
+    combo->hidePopup();
 }
 
 } // namespace

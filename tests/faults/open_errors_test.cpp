@@ -5,6 +5,7 @@
 #include "tests/faults/child_process.h"
 #include "tests/faults/console_on_pty.h"
 
+#include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,19 +77,46 @@ TEST_F(OpenErrors, PortThatIsNoSerialPortIsOneMessageNamingIt) {
     EXPECT_TRUE(dlg_.isItemEnabled(IDC_READ_REGISTER));
 }
 
-TEST_F(OpenErrors, PortWithoutPermissionNamesTheDialoutGroup) {
-    // The pty belongs to whoever runs the test, and its owner may always open it: only root
-    // can run the probe as someone the mode shuts out.
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to run the console as a user without permission on the pty";
+// The message names the device's real group and mode, and suggests the dialout group only
+// where the device belongs to it with rights for the group.
+TEST_F(OpenErrors, PortWithoutPermissionNamesItsGroupAndMode) {
     SKIP_WITHOUT_SETPRIV();
-    ASSERT_EQ(::fchmod(pty().slaveFd(), 0600), 0); // owner only: nobody may not touch it
-    const ProbeResult result = RunProbeAsNobody();
-    ASSERT_EQ(result.boxes.size(), 1U);
-    EXPECT_CONTAINS(result.boxes[0], "COM1 (" + pty().slavePath() + "): Permission denied");
-    EXPECT_CONTAINS(result.boxes[0], "dialout group");
-    EXPECT_FALSE(result.open);
-    EXPECT_FALSE(result.commands);
+    struct Row {
+        const char* name;
+        gid_t group;
+        mode_t mode;
+        std::vector<std::string> says;
+        std::vector<std::string> never;
+    };
+    const group* dialout = ::getgrnam("dialout");
+    if (dialout == nullptr)
+        GTEST_SKIP() << "this machine has no dialout group";
+    const Row rows[] = {
+        {"owner_only_gets_neither",
+         0,
+         0600,
+         {"group root, mode 0600", "neither the dialout group nor uaccess"},
+         {"usermod"}},
+        {"dialout_device_gets_the_group",
+         dialout->gr_gid,
+         0660,
+         {"group dialout, mode 0660", "join the dialout group", "usermod -aG dialout"},
+         {"neither"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(::fchown(pty().slaveFd(), 0, row.group), 0);
+        ASSERT_EQ(::fchmod(pty().slaveFd(), row.mode), 0); // nobody is in no group
+        const ProbeResult result = RunProbeAsNobody();
+        ASSERT_EQ(result.boxes.size(), 1U);
+        EXPECT_CONTAINS(result.boxes[0], "COM1 (" + pty().slavePath() + "): Permission denied");
+        for (const std::string& part : row.says)
+            EXPECT_CONTAINS(result.boxes[0], part);
+        for (const std::string& part : row.never)
+            EXPECT_EQ(result.boxes[0].find(part), std::string::npos) << "in: " << result.boxes[0];
+        EXPECT_FALSE(result.open);
+        EXPECT_FALSE(result.commands);
+    }
 }
 
 // Another console (as nobody) holds the port: the message names its pid.
@@ -102,7 +130,9 @@ TEST_F(OpenErrors, PortHeldByAnotherConsoleNamesItsPid) {
     const ProbeResult result = RunProbeAsNobody();
     ASSERT_EQ(result.boxes.size(), 1U);
     EXPECT_CONTAINS(result.boxes[0], "COM1 (" + pty().slavePath() + "): in use by another program");
-    EXPECT_CONTAINS(result.boxes[0], "(pid " + std::to_string(holder.pid()) + ")");
+    EXPECT_CONTAINS(result.boxes[0],
+                    ": console_probe (pid " + std::to_string(holder.pid()) + ")"); // its program
+
     EXPECT_FALSE(result.open);
     EXPECT_FALSE(result.commands);
 

@@ -24,9 +24,14 @@ int main() {
     const std::string name = platform::ExecutableName();
     std::printf("ExecutableName: \"%s\"\n", name.c_str());
     Check(name == "win_check", "ExecutableName is the image's stem");
+    Check(platform::ProgramName(platform::OwnProcessId()) == "win_check",
+          "ProgramName finds this process's image");
+    Check(platform::ProgramName(0).empty(), "ProgramName of no process is empty");
     Check(platform::OwnProcessId() == static_cast<long>(::GetCurrentProcessId()),
           "OwnProcessId is this process");
     Check(platform::ComNamesAreDevices(), "COMn is a device name by itself");
+    Check(platform::ListSerialPorts().empty(), "COMn needs no listing");
+    Check(!platform::AccessOf("COM1").known, "COM ports have no mode bits");
     std::string into;
     const platform::PullResult pulled = platform::PullQueued(0, into);
     Check(!pulled.supported && into.empty(), "Input leaves reading to Qt");

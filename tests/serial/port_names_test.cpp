@@ -2,14 +2,16 @@
 #include "serial/port_names.h"
 #include "tests/support/scoped_env.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
 std::vector<std::string> NamesInComOrder(const std::vector<std::string>& names) {
     std::vector<PortCandidate> ports;
     for (const auto& name : names)
-        ports.push_back({name, "/dev/" + name, ""});
+        ports.push_back({name, "/dev/" + name, "", "", "", ""});
     std::vector<std::string> ordered;
     for (const auto& port : OrderComPorts(ports))
         ordered.push_back(port.name);
@@ -52,6 +54,36 @@ TEST(ResolveComPort, NumberBeyondTheMachinesPortsHasNoDevice) {
     EXPECT_EQ(port.comName, "COM250");
     EXPECT_EQ(port.devicePath, "");
     EXPECT_EQ(port.origin, "no device");
+}
+
+// RAVELIN_COMn may name a link (as /dev/serial/by-id names are): the device behind it is
+// opened, and messages name both.
+TEST(ResolveComPort, VariableNamingALinkOpensWhatItLeadsTo) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ravelin-by-id-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string link = (folder / "usb-Ravelin_Test_A1-if00-port0").string();
+    const std::string dangling = (folder / "usb-Gone-if00-port0").string();
+    std::filesystem::create_symlink("/dev/null", link);
+    std::filesystem::create_symlink(folder / "nothing-here", dangling);
+    {
+        ravelin_test::ScopedEnv target("RAVELIN_COM3", link);
+        const PortTarget port = ResolveComPort(3);
+        EXPECT_EQ(port.choice, PortChoice::Variable);
+        EXPECT_EQ(port.devicePath, "/dev/null");
+        EXPECT_EQ(port.linkPath, link);
+        EXPECT_EQ(ShownPath(port), "/dev/null = " + link);
+        EXPECT_EQ(port.origin, "RAVELIN_COM3=" + link + " = /dev/null");
+        EXPECT_EQ(OpenedNote(port), "COM3 = /dev/null = " + link + " (set by RAVELIN_COM3)");
+    }
+    {
+        ravelin_test::ScopedEnv target("RAVELIN_COM3", dangling);
+        const PortTarget port = ResolveComPort(3);
+        EXPECT_EQ(port.devicePath, dangling); // opening it says "no such device" by this name
+        EXPECT_EQ(port.linkPath, "");
+        EXPECT_EQ(ShownPath(port), dangling);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // The batch lists the machine once but must lead every name where the single call does.

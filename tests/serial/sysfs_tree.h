@@ -1,0 +1,40 @@
+// A small sysfs and /dev of its own in a temporary folder, removed at the end: USB and
+// ACM adapters cannot be plugged into the test machine, their sysfs entries can be made.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <filesystem>
+#include <string>
+
+class SysfsTree {
+public:
+    SysfsTree();
+    ~SysfsTree();
+    SysfsTree(const SysfsTree&) = delete;
+    SysfsTree& operator=(const SysfsTree&) = delete;
+
+    platform::PortRoots roots() const {
+        return {(root_ / "sys").string(), (root_ / "dev").string()};
+    }
+    std::filesystem::path root() const { return root_; }
+
+    struct Usb {
+        std::string product, manufacturer, serial; // empty: the file is not there
+    };
+    // A tty whose device is a USB serial port (ttyUSB: one level below the interface) or
+    // an ACM interface (ttyACM: the interface itself), bound to `driver`.
+    void addUsbTty(const std::string& name, const std::string& driver, const Usb& usb);
+    // A tty with a device of its own (an on-board port) bound to `driver`.
+    void addPlatformTty(const std::string& name, const std::string& driver);
+    // A tty without a device (a virtual terminal).
+    void addVirtualTty(const std::string& name);
+    void addById(const std::string& link, const std::string& name);
+
+private:
+    void bindDriver(const std::filesystem::path& device, const std::string& driver);
+    void linkClass(const std::string& name, const std::filesystem::path& ttyFolder);
+
+    std::filesystem::path root_;
+    int usbCount_ = 0;
+};
