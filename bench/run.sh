@@ -68,5 +68,7 @@ echo "== click to verdict against plcsim"
 plcsim_start "$bin" "$work" || exit 1
 "$bin/bench_console_cycle" "$full_runs" "$short_runs" 50 2> >(grep -v XDG_RUNTIME_DIR >&2)
 
+echo "== port listing (sysfs, and Qt's for scale)"
+"$dir/bench/ports/bench_ports" --benchmark_min_time=0.2
 echo "== protocol core"
 "$dir/bench/protocol/bench_protocol" --benchmark_min_time=0.2

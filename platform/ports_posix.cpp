@@ -42,6 +42,13 @@ std::string FirstLine(const std::string& path) {
     return line;
 }
 
+// Where a link points, as written ("../../bus/usb-serial/drivers/ftdi_sio"); empty if none.
+std::string LinkTarget(const std::string& path) {
+    char target[512];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
 std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
@@ -61,11 +68,9 @@ std::map<std::string, std::string> ByIdNames(const std::string& dev) {
     std::vector<std::string> links = Entries(folder);
     std::sort(links.begin(), links.end());
     for (const std::string& link : links) {
-        char target[256];
-        const ssize_t n = ::readlink((folder + "/" + link).c_str(), target, sizeof target - 1);
-        if (n > 0)
-            names.emplace(Basename(std::string(target, static_cast<std::size_t>(n))),
-                          folder + "/" + link);
+        const std::string target = LinkTarget(folder + "/" + link);
+        if (!target.empty())
+            names.emplace(Basename(target), folder + "/" + link);
     }
     return names;
 }
@@ -111,7 +116,7 @@ std::vector<SerialPort> ListSerialPorts(const PortRoots& roots) {
     for (const std::string& name : Entries(classFolder)) {
         const std::string device = classFolder + "/" + name + "/device";
         // Virtual terminals and ptys have no device, so no driver.
-        const std::string driver = Basename(RealPath(device + "/driver"));
+        const std::string driver = Basename(LinkTarget(device + "/driver"));
         if (driver.empty())
             continue;
         SerialPort port{name, roots.dev + "/" + name, {}, {}, {}, {}};

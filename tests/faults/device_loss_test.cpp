@@ -4,6 +4,7 @@
 #include "tests/faults/console_on_pty.h"
 
 #include <QAbstractEventDispatcher>
+#include <QComboBox>
 #include <filesystem>
 
 namespace {
@@ -54,8 +55,8 @@ protected:
     void expectNoBusyLoopWhileGone(const std::string& label) {
         int wakeUps = 0;
         const QMetaObject::Connection counting =
-            QObject::connect(QAbstractEventDispatcher::instance(),
-                             &QAbstractEventDispatcher::awake, [&] { ++wakeUps; });
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                             [&] { ++wakeUps; });
         RunEventsFor(300);
         QObject::disconnect(counting);
         EXPECT_LT(wakeUps, kMaxWakeUpsWhileGone);
@@ -150,6 +151,29 @@ TEST_F(DeviceLoss, OpenWhileTheDeviceIsGoneIsOneMessage) {
     EXPECT_CONTAINS(boxes[0], "COM1 (" + path + ")");
     EXPECT_FALSE(dlg_.comm().GetPortOpen());
     EXPECT_FALSE(dlg_.isItemEnabled(IDC_READ_REGISTER));
+    expectBackAfterReplug();
+}
+
+// A device plugged in after start shows in the port list as it drops down, without a
+// restart, and opens.
+TEST_F(DeviceLoss, ReplugShowsInThePortListAndOpens) {
+    auto* combo = qobject_cast<QComboBox*>(dlg_.item(IDC_PORT));
+    ASSERT_NE(combo, nullptr);
+    const auto tip = [combo] {
+        return combo->itemData(0, Qt::ToolTipRole).toString().toStdString();
+    };
+    combo->showPopup();
+    EXPECT_EQ(tip(), "COM1: RAVELIN_COM1=" + pty().slavePath());
+    combo->hidePopup();
+    openPort();
+    pty().closeMaster();
+    RunEventsUntil([this] { return !dlg_.comm().GetPortOpen(); });
+    takeBoxes();
+
+    plugNewDevice(); // another pty, as a replugged adapter may get another name
+    combo->showPopup();
+    EXPECT_EQ(tip(), "COM1: RAVELIN_COM1=" + pty().slavePath());
+    combo->hidePopup();
     expectBackAfterReplug();
 }
 
