@@ -48,6 +48,11 @@ void CMSComm::State::write(const QByteArray& bytes) {
             if (!lostReason.empty() || port.error() == QSerialPort::ResourceError ||
                 port.error() == QSerialPort::WriteError)
                 lose(port.errorString().toStdString());
+            // Reported as not sent, so none of it may go out later when the line moves
+            // again; and no reply is awaited any more.
+            port.clear(QSerialPort::Output);
+            port.clearError();
+            awaitingInput = false;
             throw SerialError(openName + " (" + openPath + "): could not send " +
                               std::to_string(bytes.size()) + " bytes within " +
                               std::to_string(timeoutMs) + " ms");
