@@ -1,22 +1,59 @@
-// Program start: the Qt application, then the application object's InitInstance.
+// Program start: the command line, the Qt application, the journal, then the application
+// object's InitInstance.
+#include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/modbus_test_app.h"
+#include "journal/journal.h"
 #include "res/icons.h"
 #include "res/resource.h"
 #include "res/version.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <optional>
 
+namespace {
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+int Refuse(const QString& why) {
+    std::fprintf(stderr, "ravelin: %s\nTry 'ravelin --help'.\n", qPrintable(why));
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // Help and version before the application object, which needs a display.
+    const CommandLine early = ParseCommandLine(Arguments(argc, argv));
+    if (early.help || early.version) {
+        const std::string text =
+            early.help ? UsageText() : "ravelin " + res::VersionText() + "\n";
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    if (!early.error.isEmpty())
+        return Refuse(early.error);
+
     std::optional<NoDisplayGuard> guard(std::in_place, argv[0]);
     QApplication qtApp(argc, argv);
     guard.reset();
-    // No application name of our own: the title stays the executable's name.
+    // What Qt did not take is ours or unknown.
+    const CommandLine line = ParseCommandLine(QCoreApplication::arguments().mid(1));
+    if (!line.unknown.isEmpty())
+        return Refuse(QStringLiteral("unknown argument '%1'").arg(line.unknown));
+    // The window class the desktop entry names; message boxes keep the executable's name.
+    QCoreApplication::setApplicationName(QStringLiteral("Ravelin"));
     QCoreApplication::setApplicationVersion(QString::fromStdString(res::VersionText()));
     QApplication::setWindowIcon(res::LoadIcon(IDR_MAINFRAME));
 
-    CModbusTestApp app;
+    journal::Journal journal(journal::ChoosePlace(line.noJournal, line.journalFile), "console");
+    CModbusTestApp app(&journal);
     if (app.InitInstance())
         return QApplication::exec();
     return 0;

@@ -11,6 +11,7 @@ bool CModbusTestApp::InitInstance() {
     // The serial control is a plain object of the console; it needs no hosting set-up.
     CModbusTestDlg dlg;
     Compose(dlg);
+    dlg.setJournal(journal_);
     dlg.DoModal(); // its result is of no use: the program ends either way
     return false;
 }

@@ -2,12 +2,21 @@
 #pragma once
 
 class CModbusTestDlg;
+namespace journal {
+class Journal;
+}
 
 class CModbusTestApp {
 public:
+    // `journal` outlives the application object; none: the console writes no journal.
+    explicit CModbusTestApp(journal::Journal* journal = nullptr) : journal_(journal) {}
+
     // Gives the console what it takes from the shell: the About box.
     static void Compose(CModbusTestDlg& console);
 
     // Runs the console modally; false: the program ends instead of running a message pump.
     bool InitInstance();
+
+private:
+    journal::Journal* journal_;
 };

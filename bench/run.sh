@@ -72,3 +72,6 @@ echo "== port listing (sysfs, and Qt's for scale)"
 "$dir/bench/ports/bench_ports" --benchmark_min_time=0.2
 echo "== protocol core"
 "$dir/bench/protocol/bench_protocol" --benchmark_min_time=0.2
+
+echo "== journal: one line built and appended after the verdict"
+"$dir/bench/journal/bench_journal" "$work" --benchmark_min_time=0.2

@@ -74,6 +74,8 @@ void CModbusTestDlg::OnSysCommand(int commandId) {
     if ((commandId & 0xFFF0) == IDM_ABOUTBOX) {
         if (m_showAbout)
             m_showAbout(this);
+    } else if ((commandId & 0xFFF0) == IDM_JOURNAL_FOLDER) {
+        openJournalFolder();
     } else {
         dlg::Dialog::OnSysCommand(commandId);
     }

@@ -4,6 +4,7 @@
 #include "dialog/controls.h"
 #include "dialog/dialog.h"
 #include "console/response_text.h"
+#include "journal/journal_lines.h"
 #include "protocol/modbus_rtu.h"
 #include "serial/ms_comm.h"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 struct CModbusTestDlgProbe; // tests read and set members through it
 class CModbusTestDlg;
@@ -32,6 +34,10 @@ struct ConsoleCommand {
     void (CModbusTestDlg::*showResult)(bool correct); // its Read Data; nullptr: none
 };
 
+namespace journal {
+class Journal;
+}
+
 class CModbusTestDlg : public dlg::Dialog {
     Q_OBJECT
     friend struct CModbusTestDlgProbe;
@@ -44,6 +50,7 @@ public:
     // The store holds one whole read of Input (InBufferSize), so a 112-register reply fits.
     static constexpr std::size_t kRecvStoreSize = 1024;
     static constexpr int IDM_ABOUTBOX = 0x0010;
+    static constexpr int IDM_JOURNAL_FOLDER = 0x0020;
 
     // Rows with a result display stand in the order ShowReadResult gives them priority.
     static std::span<const ConsoleCommand> Commands();
@@ -54,6 +61,9 @@ public:
     // What the About entry of the system menu runs, with the console as owner. The shell
     // above supplies it; without one the entry does nothing.
     void setAboutBox(std::function<void(QWidget* owner)> show) { m_showAbout = std::move(show); }
+    // Where transactions and port events are written, set before the console starts; none:
+    // nothing is written and "Open journal folder" is disabled.
+    void setJournal(journal::Journal* journal);
 
     // Handlers, bound in the constructor.
     void OnOpenPort();
@@ -74,6 +84,7 @@ protected:
     void DoDataExchange(dlg::DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnSysCommand(int commandId) override;
+    void OnHandlerError(const std::exception& error) override;
 
 private:
     void bindHandlers();
@@ -91,6 +102,12 @@ private:
     void ShowStatus();
     void ShowReadResult();
     void releaseCommEvent();
+    // The journal's side of a command: the verdict, late bytes, port events.
+    void journalTransaction();
+    void journalLateBytes(const std::vector<std::uint8_t>& bytes);
+    void journalPortEvent(bool opened);
+    void addJournalMenuEntry();
+    void openJournalFolder();
     // Helpers of the engines and the result display.
     void startCommand(bool isRead);
     void parseWriteValues();
@@ -99,6 +116,7 @@ private:
     void showBaudResult(bool correct);
     void showPlcAddrResult(bool correct);
     std::optional<unsigned> parameterValue(bool correct) const;
+    void keepParameterValue(std::int32_t address);
 
     // Members in the declaration order of the form.
     dlg::ComboBox m_cbCoilType;
@@ -142,6 +160,9 @@ private:
     int m_nCommEventHolds = 0;   // transactions running: receive events wait for the verdict
     bool m_bCommEventHeld = false;
     ResponseText m_response{m_strResponse};
+    journal::Journal* m_journal = nullptr;
+    std::string m_journalId;                  // the last transaction's, for its late bytes
+    std::vector<journal::Value> m_readValues; // Read Data's lines as numbers
     std::chrono::milliseconds m_replyWait = kReplyWait;
     std::function<void(QWidget* owner)> m_showAbout;
 };

@@ -47,11 +47,13 @@ void CModbusTestDlg::OnOpenPort() {
     m_comm.SetInputLen(0);
     (void)m_comm.GetInput(); // drops whatever arrived before the port was ours
     UpdateData(false);
+    journalPortEvent(true);
 }
 
 void CModbusTestDlg::OnClosePort() {
     if (!m_comm.GetPortOpen())
         return;
+    journalPortEvent(false); // while the device is still the one that was open
     m_comm.SetPortOpen(false);
     enableCommandSet(false);
 }

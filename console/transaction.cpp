@@ -85,6 +85,7 @@ void CModbusTestDlg::ShowStatus() {
         m_nStatus = STATUS_NO_RESPONSE;
     m_strInfo = StatusText(m_nStatus);
     UpdateData(false);
+    journalTransaction();
 }
 
 void CModbusTestDlg::releaseCommEvent() {
@@ -107,4 +108,5 @@ void CModbusTestDlg::OnCommEvent() {
     const std::size_t unchanged = m_response.append(input, m_comm.takeDroppedCount());
     // Only the Response field: a full write-back would wipe what the user typed since.
     setItemTextFrom(IDC_RESPONSE, m_strResponse, unchanged);
+    journalLateBytes(input);
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace dlg {
@@ -153,6 +154,8 @@ bool Dialog::UpdateData(bool saveAndValidate) {
 
 void Dialog::DoDataExchange(DataExchange&) {}
 
+void Dialog::OnHandlerError(const std::exception&) {}
+
 bool Dialog::OnInitDialog() {
     UpdateData(false);
     return true;
@@ -282,7 +285,10 @@ void Dialog::runClicked(int id) {
     const auto found = items_->clicked.find(id);
     if (found != items_->clicked.end()) {
         const auto handler = found->second; // the handler may rebind itself
+        // A handler may open a modal loop in which another button is clicked.
+        const int outer = std::exchange(clickedControl_, id);
         dispatch(handler);
+        clickedControl_ = outer;
     } else if (id == IDOK) {
         dispatch([this] { OnOK(); });
     } else if (id == IDCANCEL) {
@@ -306,6 +312,7 @@ void Dialog::dispatch(const std::function<void()>& handler) {
         if (handler)
             handler();
     } catch (const std::exception& error) {
+        OnHandlerError(error);
         AfxMessageBox(error.what());
     } catch (...) {
         AfxMessageBox("An unexpected error ended the command.");

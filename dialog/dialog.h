@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,8 @@ public:
     void onClicked(int id, std::function<void()> handler);
     void onTextChanged(int id, std::function<void()> handler);
     void dispatch(const std::function<void()>& handler);
+    // The button whose click handler runs now; 0 outside one.
+    int clickedControl() const { return clickedControl_; }
 
     // System menu: an entry appended after a separator; chosen, it calls OnSysCommand.
     void appendSystemMenuItem(int commandId, std::string_view text);
@@ -90,6 +93,8 @@ protected:
     // Esc and the close box: end at once.
     virtual void OnCancel();
     virtual void OnSysCommand(int commandId);
+    // An error ended a handler; called before its message is shown. Base: nothing.
+    virtual void OnHandlerError(const std::exception& error);
 
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -112,6 +117,7 @@ private:
     bool built_ = false;
     bool initialized_ = false;
     int exchangeDepth_ = 0; // control notifications are held back during a transfer
+    int clickedControl_ = 0;
     QMenu* systemMenu_ = nullptr;
     struct Items;
     Items* items_;

@@ -99,5 +99,38 @@ TEST(Dispatch, ShowsTheErrorAndEndsTheHandler) {
     EXPECT_EQ(messages.requests.size(), 1u);
 }
 
+TEST(Dispatch, TellsTheDialogOfTheErrorBeforeTheBox) {
+    MessageRecorder messages;
+    TestDialog dialog;
+    dialog.recorder = &messages;
+    dialog.Create();
+    dialog.onClicked(IDC_APPLY, [] { throw PortError("COM7: gone"); });
+    qobject_cast<QPushButton*>(dialog.item(IDC_APPLY))->click();
+    EXPECT_EQ(dialog.handlerErrors, std::vector<std::string>{"COM7: gone"});
+    EXPECT_EQ(dialog.boxesAtError, 0u);
+    EXPECT_EQ(messages.requests.size(), 1u);
+}
+
+TEST(Dispatch, ClickedControlIsTheButtonWhoseHandlerRuns) {
+    MessageRecorder messages;
+    TestDialog dialog;
+    dialog.Create();
+    std::vector<int> seen;
+    dialog.onClicked(IDC_CLEAR, [&] { seen.push_back(dialog.clickedControl()); });
+    dialog.onClicked(IDC_APPLY, [&] {
+        seen.push_back(dialog.clickedControl());
+        // A click inside a handler, as from a modal loop, and the outer id after it.
+        qobject_cast<QPushButton*>(dialog.item(IDC_CLEAR))->click();
+        seen.push_back(dialog.clickedControl());
+        throw PortError("ends the handler");
+    });
+    EXPECT_EQ(dialog.clickedControl(), 0);
+    qobject_cast<QPushButton*>(dialog.item(IDC_APPLY))->click();
+    EXPECT_EQ(seen, (std::vector<int>{IDC_APPLY, IDC_CLEAR, IDC_APPLY}));
+    EXPECT_EQ(dialog.clickedControl(), 0) << "reset after a handler that threw";
+    dialog.dispatch([&] { seen.push_back(dialog.clickedControl()); });
+    EXPECT_EQ(seen.back(), 0) << "a dispatch that is no click";
+}
+
 } // namespace
 } // namespace dlgtest

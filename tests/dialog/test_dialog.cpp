@@ -75,6 +75,12 @@ void TestDialog::OnOK() {
     dlg::Dialog::OnOK();
 }
 
+void TestDialog::OnHandlerError(const std::exception& error) {
+    handlerErrors.push_back(error.what());
+    if (recorder != nullptr)
+        boxesAtError = recorder->requests.size();
+}
+
 void TestDialog::OnSysCommand(int commandId) {
     sysCommands.push_back(commandId);
     dlg::Dialog::OnSysCommand(commandId);

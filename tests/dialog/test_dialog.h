@@ -30,6 +30,8 @@ enum : int {
 
 const dlg::DialogTemplate& TestTemplate();
 
+class MessageRecorder;
+
 class TestDialog : public dlg::Dialog {
 public:
     explicit TestDialog(QWidget* parent = nullptr);
@@ -46,6 +48,10 @@ public:
 
     int okCount = 0;
     std::vector<int> sysCommands;
+    // What OnHandlerError saw, and how many boxes were up by then.
+    std::vector<std::string> handlerErrors;
+    std::size_t boxesAtError = 0;
+    const MessageRecorder* recorder = nullptr;
 
     using dlg::Dialog::OnOK;
 
@@ -53,6 +59,7 @@ protected:
     void DoDataExchange(dlg::DataExchange& dx) override;
     void OnOK() override;
     void OnSysCommand(int commandId) override;
+    void OnHandlerError(const std::exception& error) override;
 };
 
 // Replaces the real message box for its lifetime and records every request.

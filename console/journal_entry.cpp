@@ -1,0 +1,85 @@
+// What the console writes to the journal: each verdict with its frames and values, late
+// bytes, opening and closing the port, errors of the serial control, and the system-menu
+// entry that opens the journal's folder.
+#include "console/modbus_test_dlg.h"
+#include "journal/journal.h"
+#include "serial/serial_error.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMenu>
+#include <QUrl>
+
+namespace {
+
+std::string WithoutLineEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+void CModbusTestDlg::journalTransaction() {
+    if (m_journal == nullptr)
+        return;
+    journal::Transaction t;
+    // The caption of the button pressed; a handler run otherwise has none.
+    if (const int id = clickedControl())
+        t.command = itemText(id);
+    t.port = m_comm.comName();
+    t.device = m_comm.devicePath();
+    t.settings = m_comm.GetSettings();
+    t.request.assign(m_sendBuf.begin(), m_sendBuf.begin() + m_exchange.requestLength);
+    t.slave = t.request.empty() ? m_nPlcAddr : t.request[0]; // as sent: 0 for a broadcast
+    t.response.assign(m_recvBuf.begin(), m_recvBuf.begin() + static_cast<long>(m_nReceived));
+    t.verdict = WithoutLineEnd(m_strInfo);
+    t.status = m_nStatus;
+    t.values = std::move(m_readValues);
+    m_readValues.clear();
+    m_journalId = m_journal->transaction(t);
+}
+
+void CModbusTestDlg::journalLateBytes(const std::vector<std::uint8_t>& bytes) {
+    if (m_journal != nullptr && !bytes.empty())
+        m_journal->late(m_journalId, bytes);
+}
+
+void CModbusTestDlg::journalPortEvent(bool opened) {
+    if (m_journal == nullptr)
+        return;
+    if (opened) {
+        m_journalId.clear(); // bytes on a new connection belong to no earlier transaction
+        m_journal->opened(m_comm.comName(), m_comm.devicePath(), m_comm.GetSettings());
+    } else {
+        m_journal->closed(m_comm.comName(), m_comm.devicePath());
+    }
+}
+
+void CModbusTestDlg::OnHandlerError(const std::exception& error) {
+    if (m_journal != nullptr && dynamic_cast<const SerialError*>(&error) != nullptr)
+        m_journal->error(m_comm.comName(), m_comm.devicePath(), error.what());
+}
+
+void CModbusTestDlg::setJournal(journal::Journal* journal) {
+    m_journal = journal;
+    for (QAction* action : systemMenu()->actions())
+        if (action->data().toInt() == IDM_JOURNAL_FOLDER)
+            action->setEnabled(m_journal != nullptr && m_journal->enabled());
+}
+
+// Before the About entry, which stays last.
+void CModbusTestDlg::addJournalMenuEntry() {
+    appendSystemMenuItem(IDM_JOURNAL_FOLDER, "Open journal folder");
+    systemMenu()->actions().back()->setEnabled(m_journal != nullptr && m_journal->enabled());
+}
+
+void CModbusTestDlg::openJournalFolder() {
+    if (m_journal == nullptr || !m_journal->enabled())
+        return;
+    // Made here if no line has been written yet, so the file manager has something to show.
+    const QString folder = m_journal->folder();
+    QDir().mkpath(folder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}

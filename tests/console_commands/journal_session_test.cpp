@@ -1,0 +1,201 @@
+// A session of the real console on a pseudo-terminal leaves a journal: every line read
+// back with Qt's JSON parser, in order, with the console's own texts.
+#include "journal/journal.h"
+#include "res/resource.h"
+#include "tests/console_commands/console_fixture.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+std::vector<QJsonObject> ReadJournal(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    std::vector<QJsonObject> lines;
+    const QByteArray all = file.readAll();
+    EXPECT_TRUE(all.isEmpty() || all.endsWith('\n')) << "the last line is whole";
+    for (const QByteArray& line : all.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        EXPECT_TRUE(doc.isObject()) << line.toStdString();
+        lines.push_back(doc.object());
+    }
+    return lines;
+}
+
+// Receives the URL the console asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class JournalSession : public ConsoleTest {
+protected:
+    JournalSession()
+        : stateHome_("XDG_STATE_HOME", state_.path().toStdString()),
+          journalEnv_("RAVELIN_JOURNAL", std::nullopt),
+          // COM2 leads nowhere: opening it is a port error.
+          com2_("RAVELIN_COM2", state_.filePath("no-such-tty").toStdString()),
+          journal_(journal::ChoosePlace(false, std::nullopt), "console") {
+        dlg_.setJournal(&journal_);
+    }
+
+    QString dayFile() const {
+        return journal::DayFilePath(state_.filePath("ravelin"), QDate::currentDate());
+    }
+
+    QTemporaryDir state_;
+    ravelin_test::ScopedEnv stateHome_;
+    ravelin_test::ScopedEnv journalEnv_;
+    ravelin_test::ScopedEnv com2_;
+    journal::Journal journal_;
+};
+
+TEST_F(JournalSession, EveryStepIsALineAParserReads) {
+    selectItem(IDC_PORT, 1);
+    click(IDC_OPEN_PORT);
+    ASSERT_EQ(boxes_.size(), 1u) << "COM2 cannot be opened";
+    const std::string portError = boxes_.front();
+    selectItem(IDC_PORT, 0);
+    openPort();
+
+    const Bytes read = Frame("01 03 00 00 00 01 84 0A");
+    ASSERT_EQ(exchange(IDC_READ_REGISTER, read.size(), Frame("01 03 02 AB CD 06 E1")), read);
+    const Bytes write = Frame("01 06 00 00 12 34 84 BD");
+    ASSERT_EQ(exchange(IDC_WRITE_REGISTER, write.size(), WithTestCrc(Frame("01 86 02"))), write);
+    const Bytes readPlc = WithTestCrc(Frame("00 03 4D 00 00 01"));
+    ASSERT_EQ(exchange(IDC_READ_PLC_ADDR, readPlc.size(), {}), readPlc);
+    ASSERT_EQ(text(IDC_INFO), "Error! No Respond!\r\n");
+    // The device answers after the wait.
+    const std::string before = text(IDC_RESPONSE);
+    pty().writeMaster(WithTestCrc(Frame("00 03 02 00 07")));
+    waitForResponseChange(before);
+    ASSERT_NE(text(IDC_RESPONSE), before);
+    click(IDC_CLOSE_PORT);
+
+    const auto lines = ReadJournal(dayFile());
+    ASSERT_EQ(lines.size(), 7u);
+    const QString device = QString::fromStdString(pty().slavePath());
+
+    EXPECT_EQ(lines[0]["port"].toString(), "COM2");
+    EXPECT_EQ(lines[0]["error"].toString().toStdString(), portError)
+        << "the serial component's own message";
+
+    EXPECT_EQ(lines[1]["event"].toString(), "open");
+    EXPECT_EQ(lines[1]["port"].toString(), "COM1");
+    EXPECT_EQ(lines[1]["device"].toString(), device);
+    EXPECT_EQ(lines[1]["settings"].toString(), "9600,N,8,1");
+
+    const QJsonObject& r = lines[2];
+    EXPECT_EQ(r["source"].toString(), "console");
+    EXPECT_EQ(r["command"].toString(), "Read register");
+    EXPECT_EQ(r["port"].toString(), "COM1");
+    EXPECT_EQ(r["device"].toString(), device);
+    EXPECT_EQ(r["settings"].toString(), "9600,N,8,1");
+    EXPECT_EQ(r["slave"].toInt(), 1);
+    EXPECT_EQ(r["request"].toString(), "01 03 00 00 00 01 84 0A");
+    EXPECT_EQ(r["response"].toString(), "01 03 02 AB CD 06 E1");
+    EXPECT_EQ(r["verdict"].toString(), "Correct!");
+    EXPECT_EQ(r["status"].toString(), "correct");
+    EXPECT_TRUE(r["exception"].isNull());
+    ASSERT_EQ(r["values"].toArray().size(), 1);
+    EXPECT_EQ(r["values"][0]["shown"].toString(), QString::fromUtf8("R 0000 ：ABCD"));
+    EXPECT_EQ(r["values"][0]["address"].toInt(), 0);
+    EXPECT_EQ(r["values"][0]["value"].toInt(), 0xABCD);
+
+    const QJsonObject& w = lines[3];
+    EXPECT_EQ(w["command"].toString(), "Write register");
+    EXPECT_EQ(w["verdict"].toString(), "Function returns an Error Code!");
+    EXPECT_EQ(w["status"].toString(), "exception");
+    EXPECT_EQ(w["exception"]["code"].toInt(), 2);
+    EXPECT_EQ(w["exception"]["name"].toString(), "illegal data address");
+    EXPECT_TRUE(w["values"].toArray().isEmpty()) << "a write shows no values";
+
+    const QJsonObject& n = lines[4];
+    EXPECT_EQ(n["command"].toString(), "Read PLC Address");
+    EXPECT_EQ(n["slave"].toInt(), 0) << "as sent: a broadcast";
+    EXPECT_EQ(n["response"].toString(), "");
+    EXPECT_EQ(n["verdict"].toString(), "Error! No Respond!");
+    EXPECT_EQ(n["status"].toString(), "no_response");
+    EXPECT_TRUE(n["values"].toArray().isEmpty());
+
+    const QJsonObject& late = lines[5];
+    EXPECT_EQ(late["late"].toString().toStdString(),
+              SpacedHex(WithTestCrc(Frame("00 03 02 00 07"))).substr(0, 20));
+    EXPECT_EQ(late["id"], n["id"]) << "tied to the transaction it came after";
+    EXPECT_NE(r["id"], w["id"]);
+
+    EXPECT_EQ(lines[6]["event"].toString(), "close");
+    EXPECT_EQ(lines[6]["device"].toString(), device);
+
+    for (const QJsonObject& line : lines) {
+        const QDateTime time = QDateTime::fromString(line["time"].toString(), Qt::ISODateWithMs);
+        EXPECT_TRUE(time.isValid() && time.timeSpec() == Qt::UTC) << line["time"].toString().toStdString();
+        EXPECT_EQ(line["time"].toString().size(), 24) << "milliseconds, Z";
+    }
+}
+
+TEST_F(JournalSession, ParameterReadsKeepTheWholeRegister) {
+    openPort();
+    const Bytes readBaud = WithTestCrc(Frame("01 03 4D 01 00 01"));
+    ASSERT_EQ(exchange(IDC_READ_BAUD, readBaud.size(), WithTestCrc(Frame("01 03 02 00 01"))),
+              readBaud);
+    ASSERT_EQ(text(IDC_READ_DATA), "19200bps");
+    const auto lines = ReadJournal(dayFile());
+    ASSERT_EQ(lines.size(), 2u);
+    const QJsonArray values = lines[1]["values"].toArray();
+    ASSERT_EQ(values.size(), 1);
+    EXPECT_EQ(values[0]["shown"].toString(), "19200bps");
+    EXPECT_EQ(values[0]["address"].toInt(), 0x4D01);
+    EXPECT_EQ(values[0]["value"].toInt(), 1);
+}
+
+TEST_F(JournalSession, OpenJournalFolderShowsTheStateFolderAndAboutStaysLast) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    const QList<QAction*> actions = dlg_.systemMenu()->actions();
+    ASSERT_GE(actions.size(), 4);
+    EXPECT_EQ(actions.back()->data().toInt(), CModbusTestDlg::IDM_ABOUTBOX);
+    QAction* entry = actions[actions.size() - 3];
+    EXPECT_EQ(entry->text(), "Open journal folder");
+    EXPECT_TRUE(entry->isEnabled());
+    entry->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(state_.filePath("ravelin")));
+    EXPECT_TRUE(QDir(state_.filePath("ravelin")).exists()) << "made for the file manager";
+}
+
+TEST_F(ConsoleTest, WithoutAJournalTheEntryIsDisabledAndNothingIsWritten) {
+    QTemporaryDir state;
+    ravelin_test::ScopedEnv stateHome("XDG_STATE_HOME", state.path().toStdString());
+    QAction* entry = nullptr;
+    for (QAction* action : dlg_.systemMenu()->actions())
+        if (action->data().toInt() == CModbusTestDlg::IDM_JOURNAL_FOLDER)
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isEnabled());
+    openPort();
+    const Bytes read = Frame("01 03 00 00 00 01 84 0A");
+    ASSERT_EQ(exchange(IDC_READ_REGISTER, read.size(), Frame("01 03 02 AB CD 06 E1")), read);
+    EXPECT_TRUE(QDir(state.path()).isEmpty());
+}
+
+} // namespace
+
+#include "journal_session_test.moc"
