@@ -1,7 +1,7 @@
 // The console end to end against the simulated controller, at the program's own wait.
 // Register map of plcsim: holding register a = 0x1000 + a, coil a ON when a is even,
 // discrete input a ON when a is a multiple of 3, 0x4D00 station address, 0x4D01 baud code.
-#include "tests/console_e2e/plcsim_runner.h"
+#include "tests/support/plcsim_runner.h"
 #include "tests/support/console_driver.h"
 
 #include <cstdio>

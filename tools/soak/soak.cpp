@@ -6,7 +6,7 @@
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "res/resource.h"
-#include "tests/console_e2e/plcsim_runner.h"
+#include "tests/support/plcsim_runner.h"
 
 #include <QAbstractButton>
 #include <QApplication>

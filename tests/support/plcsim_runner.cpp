@@ -1,4 +1,4 @@
-#include "tests/console_e2e/plcsim_runner.h"
+#include "tests/support/plcsim_runner.h"
 
 #include <cerrno>
 #include <csignal>
