@@ -84,8 +84,8 @@ bool CModbusTestDlg::OnInitDialog() {
     selectStartItems();
     setChecked(IDC_WRITE_WORDS, false);
     enableCommandSet(false);
-    m_comm.SetInBufferSize(1024);
-    m_comm.SetOutBufferSize(1024);
+    m_comm.SetInBufferSize(kInBufferSize);
+    m_comm.SetOutBufferSize(kOutBufferSize);
     setItemText(IDC_HELP_TEXT, kHelpText);
     return true; // focus to the first tab stop, the port selector
 }

@@ -44,7 +44,7 @@ void CModbusTestDlg::DoDataExchange(dlg::DataExchange& dx) {
     dlg::DDX_Text(dx, IDC_PLC_ADDR, m_nPlcAddr);
     dlg::DDX_Text(dx, IDC_COIL_ADDR, m_strCoilAddr);
     dlg::DDX_Text(dx, IDC_REG_COUNT, m_nRegCount);
-    dlg::DDV_MinMaxInt(dx, m_nRegCount, 1, 123);
+    dlg::DDV_MinMaxInt(dx, m_nRegCount, 1, kMaxWriteRegisters);
 }
 
 void CModbusTestDlg::OnChangeWriteAddr() {

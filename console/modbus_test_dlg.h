@@ -47,8 +47,11 @@ public:
 
     // The fixed wait between a request and the read of its reply.
     static constexpr std::chrono::milliseconds kReplyWait{2000};
-    // The store holds one whole read of Input (InBufferSize), so a 112-register reply fits.
-    static constexpr std::size_t kRecvStoreSize = 1024;
+    // The serial control's buffer sizes, set at start.
+    static constexpr short kInBufferSize = 1024;
+    static constexpr short kOutBufferSize = 1024;
+    // The store holds one whole read of Input, so a 112-register reply fits.
+    static constexpr std::size_t kRecvStoreSize = kInBufferSize;
     static constexpr int IDM_ABOUTBOX = 0x0010;
     static constexpr int IDM_JOURNAL_FOLDER = 0x0020;
 

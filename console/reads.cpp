@@ -2,6 +2,8 @@
 #include "console/hex_text.h"
 #include "console/modbus_test_dlg.h"
 
+#include <string>
+
 namespace {
 
 // Register lines read m_result bytes 1 .. 2n, so n may not pass (384 - 1) / 2.
@@ -62,7 +64,8 @@ void CModbusTestDlg::SendRegisterRead() {
     if (quantity > kMaxShownRegisters) {
         // Nothing is sent and nothing is left pending for a later result display.
         clearPendingFlags();
-        m_strInfo = "Read Number too large: at most 191 registers!\r\n";
+        m_strInfo = "Read Number too large: at most " + std::to_string(kMaxShownRegisters) +
+                    " registers!\r\n";
         UpdateData(false);
         return;
     }

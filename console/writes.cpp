@@ -105,7 +105,8 @@ void CModbusTestDlg::SendWrite() {
         m_bWriteBaud = false;
     }
     if (type == TYPE_NONE && !countFits) {
-        m_strInfo = "Register number out of range (0..123)!\r\n";
+        m_strInfo =
+            "Register number out of range (0.." + std::to_string(kMaxWriteRegisters) + ")!\r\n";
         UpdateData(false);
         return;
     }

@@ -1,6 +1,7 @@
 // Template 100: the About box.
 #include "res/resource.h"
 #include "res/templates.h"
+#include "res/version_numbers.h"
 
 namespace res {
 namespace {
@@ -12,7 +13,8 @@ namespace S = dlg::Style;
 
 constexpr ControlTemplate kControls[] = {
     {IDC_STATIC, Kind::Icon, "128", 11, 17, 20, 20, S::None}, // IDR_MAINFRAME
-    {IDC_STATIC, Kind::Label, "Ravelin 1.0 版", 40, 10, 119, 8, S::Group | S::NoPrefix},
+    {IDC_STATIC, Kind::Label, "Ravelin " RAVELIN_VERSION_SHORT " 版", 40, 10, 119, 8,
+     S::Group | S::NoPrefix},
     {IDC_STATIC, Kind::Label, "Copyright (C) 2026 Ravelin", 40, 25, 119, 8, S::Group},
     {dlg::IDOK, Kind::PushButton, "确定", 178, 7, 50, 14, S::TabStop | S::Group | S::DefPushButton},
 };

@@ -1,22 +1,24 @@
 #include "res/version.h"
 
+#include "res/version_numbers.h"
+
 namespace res {
 namespace {
 
 constexpr VersionString kStrings[] = {
     {"CompanyName", ""},
     {"FileDescription", "Ravelin Microsoft 基础类应用程序"},
-    {"FileVersion", "1, 0, 0, 1"},
+    {"FileVersion", RAVELIN_VERSION_COMMAS},
     {"InternalName", "Ravelin"},
     {"LegalTrademarks", ""},
     {"OriginalFilename", "Ravelin.EXE"},
     {"ProductName", "Ravelin 应用程序"},
-    {"ProductVersion", "1, 0, 0, 1"},
+    {"ProductVersion", RAVELIN_VERSION_COMMAS},
 };
 
 constexpr VersionInfo kVersion{
-    .fileVersion = {1, 0, 0, 1},
-    .productVersion = {1, 0, 0, 1},
+    .fileVersion = {kVersionParts[0], kVersionParts[1], kVersionParts[2], kVersionParts[3]},
+    .productVersion = {kVersionParts[0], kVersionParts[1], kVersionParts[2], kVersionParts[3]},
     .fileOs = "VOS__WINDOWS32",
     .fileType = "VFT_APP",
     .fileFlags = 0,

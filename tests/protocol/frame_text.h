@@ -34,7 +34,8 @@ inline std::ostream& operator<<(std::ostream& out, const ExchangeInfo& info) {
                << std::dec << ", " << int{info.requestLength} << "}";
 }
 
-// The console's receive store: 128 bytes pre-filled with 0xCC, the reply copied to its start.
+// A receive store as the console fills it: 0xCC throughout, the reply copied to its start;
+// 128 bytes unless a test needs another size.
 inline Bytes ReceiveStore(const Bytes& reply, std::size_t size = 128) {
     Bytes store(size, 0xCC);
     for (std::size_t i = 0; i < reply.size() && i < size; ++i) {

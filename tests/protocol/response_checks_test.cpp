@@ -1,4 +1,4 @@
-// Reply checks over the console's 128-byte receive store pre-filled with 0xCC.
+// Reply checks over a 128-byte receive store pre-filled with 0xCC, as the console fills its own.
 #include "tests/protocol/frame_text.h"
 
 #include <gtest/gtest.h>
