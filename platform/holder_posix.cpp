@@ -2,26 +2,60 @@
 #include "platform/platform.h"
 
 #include <filesystem>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
 
 // Qt's QSerialPort locks "/dev/pts/3" as LCK..pts_3 in the first usable lock folder.
-long PidFromLockFile(const std::string& devicePath) {
+std::string LockFileName(const std::string& devicePath) {
     std::string name = devicePath.rfind("/dev/", 0) == 0 ? devicePath.substr(5) : devicePath;
     for (char& c : name)
         if (c == '/')
             c = '_';
+    return "LCK.." + name;
+}
+
+long PidFromLockFile(const std::string& devicePath) {
+    const std::string name = LockFileName(devicePath).substr(5);
     for (const char* dir :
          {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
         std::ifstream lock(std::string(dir) + "/LCK.." + name);
         long pid = 0;
         if (lock >> pid && pid > 0)
+            return pid;
+    }
+    return 0;
+}
+
+// The flock on the device's inode, whatever name it was opened by: /proc/locks gives the
+// holder's pid and the inode as "major:minor:inode" of the file system, in hex and decimal.
+long PidFromFlock(const std::string& devicePath) {
+    struct stat st {};
+    if (::stat(devicePath.c_str(), &st) != 0)
+        return 0;
+    char inode[64];
+    std::snprintf(inode, sizeof inode, "%02x:%02x:%lu", ::major(st.st_dev), ::minor(st.st_dev),
+                  static_cast<unsigned long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, where;
+        long pid = 0;
+        if (!(fields >> number >> kind) || kind == "->" || kind != "FLOCK")
+            continue; // a waiter, or another kind of lock
+        if (fields >> mode >> access >> pid >> where && where == inode && pid > 0)
             return pid;
     }
     return 0;
@@ -47,11 +81,72 @@ long PidFromProcFs(const std::string& devicePath) {
     return 0;
 }
 
+bool ValidUtf8(const std::string& text) {
+    std::size_t k = 0;
+    while (k < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[k]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
+                                   : (lead >> 3) == 0x1E                   ? 4
+                                                                           : 0;
+        if (length == 0 || k + length > text.size())
+            return false;
+        for (std::size_t i = 1; i < length; ++i)
+            if ((static_cast<unsigned char>(text[k + i]) >> 6) != 0x2)
+                return false;
+        k += length;
+    }
+    return true;
+}
+
+// What keeps Qt from opening and locking `path`; empty when nothing does.
+std::string NameProblem(const std::string& path) {
+    if (!ValidUtf8(path))
+        return "the path is not valid UTF-8";
+    if (const std::string lock = LockFileName(path); lock.size() > NAME_MAX)
+        return "its lock file name would be " + std::to_string(lock.size()) +
+               " bytes long, past the system's " + std::to_string(NAME_MAX);
+    return {};
+}
+
+// A character device node under /dev, or one folder below it, for device `rdev`.
+std::string DevNodeFor(dev_t rdev) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::recursive_directory_iterator it("/dev", fs::directory_options::skip_permission_denied, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        if (it.depth() >= 1)
+            it.disable_recursion_pending();
+        struct stat st {};
+        const std::string path = it->path().string();
+        if (::lstat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == rdev &&
+            NameProblem(path).empty())
+            return path;
+    }
+    return {};
+}
+
 } // namespace
 
+OpenName NameToOpen(const std::string& devicePath) {
+    const std::string problem = NameProblem(devicePath);
+    if (problem.empty())
+        return {devicePath, {}};
+    struct stat st {};
+    if (::stat(devicePath.c_str(), &st) != 0)
+        return {{}, "no such device (" + std::string(std::strerror(errno)) + ")"};
+    if (S_ISCHR(st.st_mode))
+        if (std::string node = DevNodeFor(st.st_rdev); !node.empty())
+            return {node, {}};
+    return {{}, "cannot be opened by this name: " + problem +
+                    ", and no node under /dev leads to the same device"};
+}
+
 long PortHolder(const std::string& devicePath) {
-    const long pid = PidFromLockFile(devicePath);
-    return pid != 0 ? pid : PidFromProcFs(devicePath);
+    if (const long pid = PidFromLockFile(devicePath); pid != 0)
+        return pid;
+    if (const long pid = PidFromFlock(devicePath); pid != 0)
+        return pid;
+    return PidFromProcFs(devicePath);
 }
 
 bool MayReadWrite(const std::string& devicePath) {

@@ -7,6 +7,11 @@ long PortHolder(const std::string&) {
     return 0;
 }
 
+// COM names are short and the system locks them itself.
+OpenName NameToOpen(const std::string& devicePath) {
+    return {devicePath, {}};
+}
+
 // A COM port refused as "access denied" is held by someone; its permissions never are.
 bool MayReadWrite(const std::string&) {
     return true;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -73,6 +74,14 @@ bool IsPseudoTerminal(Handle handle) {
         return false;
     const unsigned int major = ::major(st.st_rdev);
     return major >= 136 && major <= 143;
+}
+
+bool LockOpenDevice(Handle handle) {
+    while (::flock(Fd(handle), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return errno != EWOULDBLOCK; // a file system without flock locks nothing
+    }
+    return true;
 }
 
 void ClearStickParity(Handle handle) {

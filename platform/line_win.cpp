@@ -37,4 +37,9 @@ bool IsPseudoTerminal(Handle) {
 // The DCB carries mark and space parity as values of their own: nothing sticks.
 void ClearStickParity(Handle) {}
 
+// Windows opens a COM port for one handle only.
+bool LockOpenDevice(Handle) {
+    return true;
+}
+
 } // namespace platform

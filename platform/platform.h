@@ -42,13 +42,28 @@ bool WouldBlock(int code);
 std::string DrainOutput(Handle handle);
 
 bool IsPseudoTerminal(Handle handle);
+// Takes the open device for this descriptor alone, by whatever name it was opened (an
+// advisory flock, which root does not bypass); false when another open holds it. True where
+// the system opens ports exclusively anyway.
+bool LockOpenDevice(Handle handle);
 // Clears a stick (mark/space) parity bit that Qt's even and odd parity leave set.
 void ClearStickParity(Handle handle);
 
 // --- Devices and who holds them (holder_*.cpp) ---
 
-// The process holding the device (a lock file, else the process table), 0 when unknown.
+// The process holding the device (a lock file, a flock, else the process table), 0 when
+// unknown.
 long PortHolder(const std::string& devicePath);
+
+// The name to open a device by. Qt locks "/dev/x/y" as LCK..x_y and opens the name as UTF-8,
+// so a path that is not valid UTF-8, or whose lock file name would pass the system's 255
+// bytes, is opened by another node of the same device under /dev. `problem` says why
+// there is none ("no such device (...)", "... lock file name ..."); `path` is then empty.
+struct OpenName {
+    std::string path;
+    std::string problem;
+};
+OpenName NameToOpen(const std::string& devicePath);
 // We may open the device for reading and writing, as far as its permissions go.
 bool MayReadWrite(const std::string& devicePath);
 

@@ -45,6 +45,14 @@ std::string OpenFailure(const PortTarget& target, QSerialPort::SerialPortError e
     return where + ": cannot open the port (" + why + ")";
 }
 
+std::string HeldByAnotherOpen(const PortTarget& target) {
+    const long holder = platform::PortHolder(target.devicePath);
+    const std::string program = holder != 0 ? platform::ProgramName(holder) : "";
+    return Where(target.comName, ShownPath(target)) + ": " +
+           InUse(holder, platform::OwnProcessId(), program) +
+           " (the device is locked by another open of it)";
+}
+
 std::string Vanished(const std::string& comName, const std::string& devicePath,
                      const std::string& reason) {
     return Where(comName, devicePath) + ": the device has gone away (" + reason +

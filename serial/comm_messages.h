@@ -17,6 +17,9 @@ std::string Where(const std::string& comName, const std::string& devicePath);
 std::string OpenFailure(const PortTarget& target, QSerialPort::SerialPortError error,
                         const QString& reason);
 
+// Another open of the same device holds it (a flock), whatever name it used.
+std::string HeldByAnotherOpen(const PortTarget& target);
+
 // The device went away while the port was open (adapter pulled, pty master closed).
 std::string Vanished(const std::string& comName, const std::string& devicePath,
                      const std::string& reason);

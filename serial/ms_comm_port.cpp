@@ -24,6 +24,22 @@ QSerialPort::Parity QtParity(char letter) {
     }
 }
 
+// The name Qt can open and lock the device by: the target's own path, or another node of
+// the same device, with the path it was given kept for the messages.
+PortTarget OpenableTarget(const PortTarget& target) {
+    const platform::OpenName name = platform::NameToOpen(target.devicePath);
+    if (!name.problem.empty())
+        throw SerialError(serial_text::Where(target.comName, ShownPath(target)) + ": " +
+                          name.problem);
+    PortTarget opened = target;
+    if (name.path != target.devicePath) {
+        if (opened.linkPath.empty())
+            opened.linkPath = target.devicePath;
+        opened.devicePath = name.path;
+    }
+    return opened;
+}
+
 } // namespace
 
 CMSComm::State::State(CMSComm* owner) : q(owner) {
@@ -39,7 +55,8 @@ void CMSComm::State::open() {
                           target.comName + "; set RAVELIN_" + target.comName +
                           " to a device path such as /dev/ttyUSB0)");
     close();
-    port.setPortName(QString::fromStdString(target.devicePath));
+    const PortTarget opened = OpenableTarget(target);
+    port.setPortName(QString::fromStdString(opened.devicePath));
     // Safe values for the open itself; the chosen ones follow, each checked on its own.
     port.setBaudRate(9600);
     port.setDataBits(QSerialPort::Data8);
@@ -47,10 +64,15 @@ void CMSComm::State::open() {
     port.setStopBits(QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);
     if (!port.open(QIODevice::ReadWrite))
-        throw SerialError(serial_text::OpenFailure(target, port.error(), port.errorString()));
-    openTarget = target;
-    openName = target.comName;
-    openPath = ShownPath(target);
+        throw SerialError(serial_text::OpenFailure(opened, port.error(), port.errorString()));
+    // The lock file and TIOCEXCL go by name and root passes both: one device, one owner.
+    if (!platform::LockOpenDevice(platform::ToHandle(port.handle()))) {
+        port.close(); // our own lock file goes first, so the holder found is the other one
+        throw SerialError(serial_text::HeldByAnotherOpen(opened));
+    }
+    openTarget = opened;
+    openName = opened.comName;
+    openPath = ShownPath(opened);
     try {
         applySettings(settings);
     } catch (const SerialError&) {
