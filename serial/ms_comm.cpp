@@ -36,6 +36,10 @@ void CMSComm::SetCommPort(short port) {
     d_->commPort = port;
 }
 
+void CMSComm::SetDevicePath(const std::string& path) {
+    d_->devicePathOverride = path;
+}
+
 short CMSComm::GetCommPort() const {
     return d_->commPort;
 }
@@ -153,12 +157,17 @@ std::uint64_t CMSComm::takeDroppedCount() {
     return std::exchange(d_->dropped, 0);
 }
 
+bool CMSComm::WaitForInput(int timeoutMs) {
+    d_->requireOpen();
+    return d_->waitForInput(timeoutMs);
+}
+
 short CMSComm::GetCommEvent() const {
     return d_->commEvent;
 }
 
 std::string CMSComm::comName() const {
-    return "COM" + std::to_string(d_->commPort);
+    return d_->target().comName;
 }
 
 std::string CMSComm::devicePath() const {
@@ -168,5 +177,5 @@ std::string CMSComm::devicePath() const {
 PortTarget CMSComm::portTarget() const {
     if (d_->isOpen())
         return d_->openTarget;
-    return ResolveComPort(d_->commPort);
+    return d_->target();
 }

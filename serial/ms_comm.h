@@ -22,6 +22,9 @@ public:
 
     void SetCommPort(short port); // 1 for COM1 ... 255; while open it counts from the next open
     short GetCommPort() const;
+    // A device path opened in place of what CommPort leads to (empty: CommPort again);
+    // messages then name the path. For front ends that take a path from the user.
+    void SetDevicePath(const std::string& path);
     void SetPortOpen(bool open);
     bool GetPortOpen() const;
     // "baud,parity,data,stop" (parity N, O, E, M, S; data 5-8; stop 1 or 2): stored while
@@ -46,6 +49,9 @@ public:
     // overrun), since the last call, the last discard or the open.
     std::uint64_t takeDroppedCount();
     short GetCommEvent() const;
+    // Blocks until some received byte waits for Input, at most `timeoutMs`; true if one
+    // does. For a front end that returns as soon as its reply is complete.
+    bool WaitForInput(int timeoutMs);
 
     // Where CommPort leads, for messages and tooltips.
     std::string comName() const;

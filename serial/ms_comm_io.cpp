@@ -88,6 +88,19 @@ void CMSComm::State::discardInput() {
     port.clear(QSerialPort::Input); // Qt's buffer and the driver's (tcflush)
 }
 
+bool CMSComm::State::waitForInput(int timeoutMs) {
+    pullFromSystem();
+    if (received.isEmpty() && timeoutMs > 0) {
+        {
+            SyncCall guard(inSyncCall);
+            port.waitForReadyRead(timeoutMs); // readyRead moves the bytes into `received`
+        }
+        requireOpen(); // throws the loss noticed during the wait
+        pullFromSystem();
+    }
+    return !received.isEmpty();
+}
+
 void CMSComm::State::onReadyRead() {
     if (!port.isOpen())
         return;

@@ -48,8 +48,19 @@ CMSComm::State::State(CMSComm* owner) : q(owner) {
                      [this](QSerialPort::SerialPortError error) { onError(error); });
 }
 
+PortTarget CMSComm::State::target() const {
+    if (devicePathOverride.empty())
+        return ResolveComPort(commPort);
+    PortTarget given;
+    given.comName = devicePathOverride;
+    given.devicePath = devicePathOverride;
+    given.origin = "given by path";
+    given.choice = PortChoice::SystemName; // the name is the device
+    return given;
+}
+
 void CMSComm::State::open() {
-    const PortTarget target = ResolveComPort(commPort);
+    const PortTarget target = this->target();
     if (target.devicePath.empty())
         throw SerialError(target.comName + ": no device (no serial port found for " +
                           target.comName + "; set RAVELIN_" + target.comName +
@@ -122,8 +133,7 @@ void CMSComm::State::requireOpen() {
         throw SerialError(reason);
     }
     if (!port.isOpen())
-        throw SerialError(serial_text::Where("COM" + std::to_string(commPort),
-                                             ShownPath(ResolveComPort(commPort))) +
+        throw SerialError(serial_text::Where(target().comName, ShownPath(target())) +
                           ": port is not open");
 }
 

@@ -17,8 +17,9 @@ struct CMSComm::State {
     CMSComm* q;
     QSerialPort port;
     short commPort = 1;
-    LineSettings settings;     // applied at every open
-    short inBufferSize = 1024; // no read of Input yields more
+    std::string devicePathOverride; // set: opened instead of what CommPort leads to
+    LineSettings settings;          // applied at every open
+    short inBufferSize = 1024;      // no read of Input yields more
     short outBufferSize = 512;
     short inputLen = 0;   // 0: Input takes everything (up to inBufferSize)
     short rThreshold = 0; // 0: no receive events
@@ -46,6 +47,8 @@ struct CMSComm::State {
     void hold(const QByteArray& bytes); // into `received`, as far as it has room
     QByteArray take(qsizetype max);
     void discardInput();
+    bool waitForInput(int timeoutMs);
+    PortTarget target() const;
     [[noreturn]] void lose(const std::string& reason);
 
     void onReadyRead();

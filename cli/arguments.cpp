@@ -1,0 +1,167 @@
+#include "cli/arguments.h"
+
+#include <cctype>
+#include <functional>
+
+namespace cli {
+
+namespace {
+
+struct OptionRow {
+    char shortName; // 0: long only
+    const char* longName;
+    const char* argument; // nullptr: a flag
+    // Applies the option; a non-empty return is the usage message.
+    std::string (*set)(Invocation& inv, const std::string& value);
+};
+
+std::string Bad(const char* option, const std::string& value, const char* what) {
+    return std::string(option) + ": \"" + value + "\" is not " + what;
+}
+
+const OptionRow kOptions[] = {
+    {'p', "port", "NAME",
+     [](Invocation& inv, const std::string& v) {
+         inv.port = v;
+         return v.empty() ? Bad("--port", v, "a port name (COMn or a device path)") : "";
+     }},
+    {'s', "settings", "TEXT",
+     [](Invocation& inv, const std::string& v) {
+         inv.settings = v;
+         return std::string();
+     }},
+    {'a', "slave", "N",
+     [](Invocation& inv, const std::string& v) {
+         const auto n = ParseDecimal(v, 0, 247);
+         inv.slave = n ? int(*n) : inv.slave;
+         return n ? "" : Bad("--slave", v, "a station address (decimal 0..247)");
+     }},
+    {'w', "wait", "MS",
+     [](Invocation& inv, const std::string& v) {
+         const auto n = ParseDecimal(v, 1, 60000);
+         inv.waitMs = n ? int(*n) : inv.waitMs;
+         return n ? "" : Bad("--wait", v, "a wait in milliseconds (1..60000)");
+     }},
+    {0, "json", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.json = true;
+         return std::string();
+     }},
+    {'q', "quiet", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.quiet = true;
+         return std::string();
+     }},
+    {'v', "verbose", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.verbose = true;
+         return std::string();
+     }},
+    {0, "yes", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.yes = true;
+         return std::string();
+     }},
+    {0, "journal", "FILE",
+     [](Invocation& inv, const std::string& v) {
+         inv.journalFile = v;
+         return v.empty() ? Bad("--journal", v, "a file name") : "";
+     }},
+    {0, "no-journal", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.noJournal = true;
+         return std::string();
+     }},
+};
+
+const OptionRow* FindOption(const std::string& word, std::string& inlineValue, bool& hasInline) {
+    hasInline = false;
+    for (const OptionRow& row : kOptions) {
+        const std::string longForm = std::string("--") + row.longName;
+        if (word == longForm)
+            return &row;
+        if (row.argument != nullptr && word.rfind(longForm + "=", 0) == 0) {
+            inlineValue = word.substr(longForm.size() + 1);
+            hasInline = true;
+            return &row;
+        }
+        if (row.shortName != 0 && word == std::string("-") + row.shortName)
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<long> ParseDecimal(const std::string& text, long lo, long hi) {
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    long value = 0;
+    for (const char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < lo || value > hi)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<long> ParseHexWord(const std::string& text, long hi) {
+    std::string digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        digits = digits.substr(2);
+    if (digits.empty() || digits.size() > 8)
+        return std::nullopt;
+    long value = 0;
+    for (const char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        value = value * 16 + (std::isdigit(static_cast<unsigned char>(c))
+                                  ? c - '0'
+                                  : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+    }
+    if (value > hi)
+        return std::nullopt;
+    return value;
+}
+
+ParseResult ParseArguments(const std::vector<std::string>& args) {
+    Invocation inv;
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (optionsEnd || word.empty() || word[0] != '-' || word == "-") {
+            if (inv.command.empty())
+                inv.command = word;
+            else
+                inv.arguments.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (word == "-h" || word == "--help")
+            return Info::Help;
+        if (word == "--version")
+            return Info::Version;
+        std::string value;
+        bool hasInline = false;
+        const OptionRow* row = FindOption(word, value, hasInline);
+        if (row == nullptr)
+            return UsageError{"unknown option \"" + word + "\" (see --help)"};
+        if (row->argument != nullptr && !hasInline) {
+            if (i + 1 >= args.size())
+                return UsageError{std::string("--") + row->longName + " needs " + row->argument};
+            value = args[++i];
+        }
+        if (const std::string error = row->set(inv, value); !error.empty())
+            return UsageError{error};
+    }
+    if (inv.command.empty())
+        return UsageError{"no command given (see --help)"};
+    return inv;
+}
+
+} // namespace cli

@@ -1,0 +1,47 @@
+// The command line of ravelin-cli, parsed strictly: a bad word is a usage error naming the
+// argument and its range, never a silent default. No Qt, so it is tested on its own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace cli {
+
+struct Invocation {
+    std::string port = "COM1";
+    std::string settings = "9600,N,8,1";
+    int slave = 1;
+    int waitMs = 2000;
+    bool json = false;
+    bool quiet = false;
+    bool verbose = false;
+    bool yes = false;
+    bool noJournal = false;
+    std::optional<std::string> journalFile;
+    std::string command;
+    std::vector<std::string> arguments;
+};
+
+// What the caller does instead of running a command.
+enum class Info { Help, Version };
+
+// One line, e.g. "--slave: \"300\" is not a station address (decimal 0..247)".
+struct UsageError {
+    std::string message;
+};
+
+using ParseResult = std::variant<Invocation, Info, UsageError>;
+
+ParseResult ParseArguments(const std::vector<std::string>& args);
+
+// The --help text of the program called `program`.
+std::string HelpText(const std::string& program);
+
+// Strict numbers: decimal digits only, within [lo, hi].
+std::optional<long> ParseDecimal(const std::string& text, long lo, long hi);
+// Hexadecimal digits with or without 0x / 0X, within [0, hi].
+std::optional<long> ParseHexWord(const std::string& text, long hi = 0xFFFF);
+
+} // namespace cli

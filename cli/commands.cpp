@@ -1,0 +1,217 @@
+#include "cli/commands.h"
+
+#include <sstream>
+
+namespace cli {
+
+namespace {
+
+// An empty span: the builders of modes 1 and 3 touch neither the reply nor the result.
+constexpr std::span<std::uint8_t> kNone{};
+
+UsageError BadArgument(const char* command, const char* name, const std::string& given,
+                       const char* range) {
+    return {std::string(command) + ": " + name + " \"" + given + "\" is not " + range};
+}
+
+// Parses ADDR, or leaves `error` set.
+bool Address(const Invocation& inv, std::size_t at, std::int32_t& address, BuildResult& error) {
+    const auto parsed = ParseHexWord(inv.arguments[at]);
+    if (!parsed) {
+        error = BadArgument(inv.command.c_str(), "ADDR", inv.arguments[at],
+                            "an address (hexadecimal 0..FFFF)");
+        return false;
+    }
+    address = static_cast<std::int32_t>(*parsed);
+    return true;
+}
+
+bool Count(const Invocation& inv, long hi, unsigned& count, BuildResult& error) {
+    if (inv.arguments.size() < 2) {
+        count = 1;
+        return true;
+    }
+    const auto parsed = ParseDecimal(inv.arguments[1], 1, hi);
+    if (!parsed) {
+        const std::string range = "a count (decimal 1.." + std::to_string(hi) + ")";
+        error = BadArgument(inv.command.c_str(), "COUNT", inv.arguments[1], range.c_str());
+        return false;
+    }
+    count = static_cast<unsigned>(*parsed);
+    return true;
+}
+
+Request Read(std::uint8_t slave, std::uint8_t type, std::int32_t start, unsigned count,
+             Check check) {
+    Request r;
+    r.check = check;
+    r.slave = slave;
+    r.start = start;
+    r.count = count;
+    ModbusRtuProcess(MODE_BUILD_READ, slave, type, start, static_cast<std::uint8_t>(count), 1,
+                     r.frame, {}, r.info, kNone);
+    return r;
+}
+
+Request SingleWrite(std::uint8_t slave, std::uint8_t type, std::int32_t address,
+                    std::int32_t value) {
+    Request r;
+    r.check = Check::Write;
+    r.slave = slave;
+    r.start = address;
+    ModbusRtuProcess(MODE_BUILD_WRITE, slave, type, address, 1, value, r.frame, {}, r.info, kNone);
+    return r;
+}
+
+std::uint8_t Slave(const Invocation& inv) {
+    return static_cast<std::uint8_t>(inv.slave);
+}
+
+template <std::uint8_t Type, Check Kind, long Max>
+BuildResult BuildRead(const Invocation& inv) {
+    BuildResult result;
+    std::int32_t start = 0;
+    unsigned count = 0;
+    if (!Address(inv, 0, start, result) || !Count(inv, Max, count, result))
+        return result;
+    return Read(Slave(inv), Type, start, count, Kind);
+}
+
+BuildResult BuildReadInputRegisters(const Invocation& inv) {
+    BuildResult result;
+    std::int32_t start = 0;
+    unsigned count = 0;
+    if (!Address(inv, 0, start, result) || !Count(inv, 125, count, result))
+        return result;
+    Request r;
+    r.check = Check::InputRegisters;
+    r.slave = Slave(inv);
+    r.start = start;
+    r.count = count;
+    BuildReadInputRegisters(r.slave, start, static_cast<std::uint8_t>(count), r.frame, r.info);
+    return r;
+}
+
+BuildResult BuildWriteRegister(const Invocation& inv) {
+    BuildResult result;
+    std::int32_t address = 0;
+    if (!Address(inv, 0, address, result))
+        return result;
+    const auto value = ParseHexWord(inv.arguments[1]);
+    if (!value)
+        return BadArgument("write-register", "VALUE", inv.arguments[1],
+                           "a register value (hexadecimal 0..FFFF)");
+    return SingleWrite(Slave(inv), WRITE_REGISTER, address, static_cast<std::int32_t>(*value));
+}
+
+BuildResult BuildWriteRegisters(const Invocation& inv) {
+    BuildResult result;
+    std::int32_t address = 0;
+    if (!Address(inv, 0, address, result))
+        return result;
+    std::vector<std::int32_t> values;
+    std::stringstream list(inv.arguments[1]);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const auto value = ParseHexWord(item);
+        if (!value)
+            return BadArgument("write-registers", "value", item,
+                               "a register value (hexadecimal 0..FFFF)");
+        values.push_back(static_cast<std::int32_t>(*value));
+    }
+    if (values.empty() || values.size() > static_cast<std::size_t>(kMaxWriteRegisters) ||
+        inv.arguments[1].back() == ',')
+        return BadArgument("write-registers", "V1,V2,...", inv.arguments[1],
+                           "a list of 1..123 values");
+    Request r;
+    r.check = Check::Write;
+    r.slave = Slave(inv);
+    r.start = address;
+    r.count = static_cast<unsigned>(values.size());
+    BuildWriteRegisters(r.slave, address, static_cast<int>(values.size()), values, r.frame, r.info);
+    return r;
+}
+
+BuildResult BuildWriteCoil(const Invocation& inv) {
+    BuildResult result;
+    std::int32_t address = 0;
+    if (!Address(inv, 0, address, result))
+        return result;
+    const std::string& state = inv.arguments[1];
+    if (state != "on" && state != "off")
+        return BadArgument("write-coil", "state", state, "on or off");
+    return SingleWrite(Slave(inv), WRITE_COIL, address, state == "on" ? 1 : 0);
+}
+
+BuildResult BuildReadPlcAddr(const Invocation&) {
+    return PlcAddrRead();
+}
+
+BuildResult BuildWritePlcAddr(const Invocation& inv) {
+    const auto address = ParseDecimal(inv.arguments[0], 1, 247);
+    if (!address)
+        return BadArgument("write-plc-address", "N", inv.arguments[0],
+                           "a station address (decimal 1..247)");
+    Request r =
+        SingleWrite(0, WRITE_REGISTER, kPlcAddrRegister, static_cast<std::int32_t>(*address));
+    r.broadcast = true;
+    return r;
+}
+
+BuildResult BuildReadBaud(const Invocation& inv) {
+    return Read(Slave(inv), READ_REGISTERS, kBaudRegister, 1, Check::Baud);
+}
+
+BuildResult BuildWriteBaud(const Invocation& inv) {
+    // Hexadecimal as the console's Write Data field: any 16-bit code can be stored.
+    const auto code = ParseHexWord(inv.arguments[0]);
+    if (!code)
+        return BadArgument("write-baud", "CODE", inv.arguments[0],
+                           "a baud-rate code (hexadecimal 0..FFFF; 0 = 9600, 1 = 19200)");
+    return SingleWrite(Slave(inv), WRITE_REGISTER, kBaudRegister, static_cast<std::int32_t>(*code));
+}
+
+} // namespace
+
+Request PlcAddrRead() {
+    return Read(0, READ_REGISTERS, kPlcAddrRegister, 1, Check::PlcAddr);
+}
+
+const std::vector<CommandRow>& Commands() {
+    static const std::vector<CommandRow> rows = {
+        {"read-registers", "ADDR [COUNT]", 1, 2, BuildRead<READ_REGISTERS, Check::Registers, 125>},
+        {"read-input-registers", "ADDR [COUNT]", 1, 2, BuildReadInputRegisters},
+        {"read-coils", "ADDR [COUNT]", 1, 2, BuildRead<READ_COILS, Check::Bits, 255>},
+        {"read-inputs", "ADDR [COUNT]", 1, 2, BuildRead<READ_INPUTS, Check::Bits, 255>},
+        {"write-register", "ADDR VALUE", 2, 2, BuildWriteRegister},
+        {"write-registers", "ADDR V1,V2,...", 2, 2, BuildWriteRegisters},
+        {"write-coil", "ADDR on|off", 2, 2, BuildWriteCoil},
+        {"read-plc-address", "", 0, 0, BuildReadPlcAddr},
+        {"write-plc-address", "N", 1, 1, BuildWritePlcAddr},
+        {"read-baud", "", 0, 0, BuildReadBaud},
+        {"write-baud", "CODE", 1, 1, BuildWriteBaud},
+    };
+    return rows;
+}
+
+const CommandRow* FindCommand(const std::string& name) {
+    for (const CommandRow& row : Commands())
+        if (name == row.name)
+            return &row;
+    return nullptr;
+}
+
+BuildResult BuildRequest(const Invocation& inv) {
+    const CommandRow* row = FindCommand(inv.command);
+    if (row == nullptr)
+        return UsageError{"unknown command \"" + inv.command + "\" (see --help)"};
+    const std::size_t n = inv.arguments.size();
+    if (n < row->minArgs || n > row->maxArgs) {
+        std::string usage = std::string(row->name) + " takes ";
+        usage += *row->arguments ? row->arguments : "no arguments";
+        return UsageError{usage + " (" + std::to_string(n) + " given)"};
+    }
+    return row->build(inv);
+}
+
+} // namespace cli

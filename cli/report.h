@@ -1,0 +1,35 @@
+// What a transaction prints: the console's hex form, verdict and Read Data as text, the
+// values alone (--quiet), or one JSON object on one line (--json).
+#pragma once
+
+#include "cli/outcome.h"
+
+#include <string>
+
+namespace cli {
+
+struct Record {
+    std::string command;
+    std::string port;     // as given: "COM1" or a device path
+    std::string device;   // where it led: "/dev/ttyUSB0"
+    std::string settings; // "9600,N,8,1"
+    int slave = 0;        // the request's address byte
+    Check check = Check::Registers;
+    Bytes request;
+    Bytes response;
+    Outcome outcome;
+    long long elapsedMs = 0; // from sending to the verdict
+    std::string time;        // when the request went out, UTC, RFC 3339 with milliseconds
+};
+
+// "01 03 00 00 00 0A C5 CD": the console's "%02X " form without the last blank.
+std::string HexText(const Bytes& bytes);
+
+std::string TextReport(const Record& record);
+std::string QuietReport(const Record& record);
+std::string JsonReport(const Record& record); // ends in "\n"
+
+// "exception 02: illegal data address".
+std::string ExceptionText(std::uint8_t code);
+
+} // namespace cli
