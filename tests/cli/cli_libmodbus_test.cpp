@@ -1,0 +1,90 @@
+// ravelin-cli against a libmodbus slave: the same commands, values and exit statuses from a
+// peer that shares no code with Ravelin or plcsim.
+#include "tests/cli/cli_run.h"
+#include "tests/cli/libmodbus_slave.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+namespace cli_test {
+namespace {
+
+class CliOnLibmodbus : public ::testing::Test {
+protected:
+    CliResult Cli(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--json", "-a", "3", "-p", slave_.devicePath()});
+        return RunCli(args);
+    }
+    QJsonObject Only(const CliResult& r) {
+        const std::vector<QJsonObject> lines = JsonLines(r.out);
+        EXPECT_EQ(lines.size(), 1u) << r.out << r.err;
+        return lines.empty() ? QJsonObject() : lines[0];
+    }
+    static std::vector<int> Values(const QJsonObject& o) {
+        std::vector<int> values;
+        for (const QJsonValue& v : o["values"].toArray())
+            values.push_back(v["value"].toInt());
+        return values;
+    }
+
+    LibmodbusSlave slave_{3};
+};
+
+TEST_F(CliOnLibmodbus, ReadsEachTable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {"holding registers", {"read-registers", "0x10", "3"}, {0x3010, 0x3011, 0x3012}},
+        {"input registers", {"read-input-registers", "5", "2"}, {0x4005, 0x4006}},
+        {"coils", {"read-coils", "0", "9"}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"discrete inputs", {"read-inputs", "3", "4"}, {0, 0, 1, 0}},
+        {"the largest register read", {"read-registers", "0", "100"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult r = Cli(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const QJsonObject o = Only(r);
+        EXPECT_EQ(o["status"].toString(), "correct");
+        if (!c.values.empty())
+            EXPECT_EQ(Values(o), c.values);
+        else
+            EXPECT_EQ(o["values"].toArray().size(), 100);
+    }
+}
+
+TEST_F(CliOnLibmodbus, WritesLandInItsTables) {
+    EXPECT_EQ(Cli({"write-register", "7", "BEEF"}).status, 0);
+    EXPECT_EQ(slave_.holding(7), 0xBEEF);
+    EXPECT_EQ(Cli({"write-registers", "20", "0x1,0x22,333"}).status, 0);
+    EXPECT_EQ(slave_.holding(0x20), 0x1);
+    EXPECT_EQ(slave_.holding(0x21), 0x22);
+    EXPECT_EQ(slave_.holding(0x22), 0x333);
+    EXPECT_EQ(Cli({"write-coil", "1", "on"}).status, 0);
+    EXPECT_TRUE(slave_.coil(1));
+    EXPECT_EQ(Cli({"write-coil", "0", "off"}).status, 0);
+    EXPECT_FALSE(slave_.coil(0));
+}
+
+TEST_F(CliOnLibmodbus, AnAddressPastItsTablesIsAnException) {
+    const CliResult r = Cli({"read-registers", "0x60", "10"});
+    EXPECT_EQ(r.status, 1);
+    const QJsonObject o = Only(r);
+    EXPECT_EQ(o["status"].toString(), "exception");
+    EXPECT_EQ(o["exception"]["code"].toInt(), 2);
+    EXPECT_EQ(o["exception"]["name"].toString(), "illegal data address");
+    EXPECT_EQ(o["verdict"].toString(), "Function returns an Error Code!");
+}
+
+TEST_F(CliOnLibmodbus, ABroadcastReadGetsNoAnswer) {
+    // libmodbus answers no request to slave 0: Read PLC Address finds nobody here.
+    const CliResult r = Cli({"-w", "300", "read-plc-address"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(Only(r)["status"].toString(), "no_response");
+}
+
+} // namespace
+} // namespace cli_test

@@ -1,0 +1,33 @@
+// Runs ravelin-cli as a child process for one test and collects what it printed. It is
+// waited for by its pid; a run that hangs is ended by its pid after a minute.
+#pragma once
+
+#include <QJsonObject>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cli_test {
+
+struct CliResult {
+    int status = -1; // exit status; -1 if it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct CliInput {
+    std::string text;      // what stdin holds
+    bool terminal = false; // stdin is a pseudo-terminal (else a pipe)
+    std::vector<std::pair<std::string, std::string>> env; // set for this run only
+};
+
+// The journal is off unless `input.env` says otherwise, so no test writes to a home folder.
+CliResult RunCli(const std::vector<std::string>& args, const CliInput& input = {});
+
+// Each line of `text` as a JSON object; a line that does not parse fails the test.
+std::vector<QJsonObject> JsonLines(const std::string& text);
+
+// The slave path from plcsim's first line "RAVELIN_COM1=/dev/pts/N".
+std::string PlcsimDevice(const std::string& firstLine);
+
+} // namespace cli_test

@@ -1,0 +1,149 @@
+// Bad usage exits 64 with one line naming the argument and its range, and the line hears
+// nothing; a port that cannot be used exits 74 with the serial component's own message; help,
+// version and list-ports.
+#include "cli/commands.h"
+#include "serial/ms_comm.h"
+#include "serial/serial_error.h"
+#include "tests/cli/cli_run.h"
+#include "tests/support/pty_pair.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace cli_test {
+namespace {
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says; // part of the one-line message
+};
+
+std::string ManyValues(int n) {
+    std::string list = "1";
+    for (int i = 1; i < n; ++i)
+        list += ",1";
+    return list;
+}
+
+const UsageCase kUsage[] = {
+    {"unknown command", {"read-everything"}, "unknown command \"read-everything\""},
+    {"no command", {}, "no command given"},
+    {"unknown option", {"--fast", "read-baud"}, "unknown option \"--fast\""},
+    {"register count above 125",
+     {"read-registers", "0", "126"},
+     "COUNT \"126\" is not a count (decimal 1..125)"},
+    {"register count 0", {"read-input-registers", "0", "0"}, "(decimal 1..125)"},
+    {"coil count above 255",
+     {"read-coils", "0", "256"},
+     "COUNT \"256\" is not a count (decimal 1..255)"},
+    {"address not hexadecimal",
+     {"read-registers", "xyz"},
+     "ADDR \"xyz\" is not an address (hexadecimal 0..FFFF)"},
+    {"address wider than 16 bits", {"read-inputs", "10000"}, "(hexadecimal 0..FFFF)"},
+    {"count not decimal", {"read-registers", "0", "0x10"}, "COUNT \"0x10\""},
+    {"register value too wide", {"write-register", "0", "12345"}, "VALUE \"12345\""},
+    {"124 values", {"write-registers", "0", ManyValues(124)}, "a list of 1..123 values"},
+    {"empty value in the list", {"write-registers", "0", "1,,2"}, "value \"\""},
+    {"coil state", {"write-coil", "0", "1"}, "state \"1\" is not on or off"},
+    {"station address 248",
+     {"--yes", "write-plc-address", "248"},
+     "N \"248\" is not a station address (decimal 1..247)"},
+    {"station address 0", {"--yes", "write-plc-address", "0"}, "(decimal 1..247)"},
+    {"slave 248",
+     {"--slave", "248", "read-baud"},
+     "--slave: \"248\" is not a station address (decimal 0..247)"},
+    {"wait 0", {"-w", "0", "read-baud"}, "--wait: \"0\" is not a wait in milliseconds (1..60000)"},
+    {"wait above a minute", {"--wait", "60001", "read-baud"}, "(1..60000)"},
+    {"settings parity", {"-s", "9600,X,8,1", "read-baud"}, "--settings: line settings \"9600,X,8,1\": parity \"X\""},
+    {"too many arguments", {"read-baud", "1"}, "read-baud takes no arguments (1 given)"},
+    {"missing argument", {"write-register", "0"}, "write-register takes ADDR VALUE (1 given)"},
+    {"scan with an argument", {"scan", "9600"}, "scan takes no arguments (1 given)"},
+    {"option without its value", {"read-baud", "--slave"}, "--slave needs N"},
+};
+
+TEST(CliUsage, BadArgumentsExit64WithOneLineAndSendNothing) {
+    for (const UsageCase& c : kUsage) {
+        SCOPED_TRACE(c.name);
+        ravelin_test::PtyPair line;
+        std::vector<std::string> args = {"-p", line.slavePath()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 64);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(line.readMaster(1, 100).empty()) << "the line heard a byte";
+    }
+}
+
+TEST(CliUsage, PortErrorExits74WithTheSerialComponentsMessage) {
+    const std::string path = "/dev/ravelin-no-such-device";
+    std::string expected;
+    try {
+        CMSComm comm;
+        comm.SetDevicePath(path);
+        comm.SetPortOpen(true);
+    } catch (const SerialError& error) {
+        expected = error.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    const CliResult r = RunCli({"-p", path, "read-registers", "0"});
+    EXPECT_EQ(r.status, 74);
+    EXPECT_EQ(r.err, expected + "\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(CliUsage, ComNameWithoutADeviceExits74) {
+    const CliResult r =
+        RunCli({"-p", "COM200", "read-baud"}, {"", false, {{"RAVELIN_COM200", ""}}});
+    EXPECT_EQ(r.status, 74);
+    EXPECT_NE(r.err.find("COM200: no device"), std::string::npos) << r.err;
+}
+
+TEST(CliUsage, HelpListsEveryCommandAndOption) {
+    const CliResult r = RunCli({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: ravelin-cli [OPTIONS] COMMAND [ARGUMENTS]\n", 0), 0u) << r.out;
+    for (const cli::CommandRow& row : cli::Commands()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(r.out.find(std::string("  ") + row.name + " "), std::string::npos);
+    }
+    for (const char* word :
+         {"  scan ", "  list-ports ", "-p, --port NAME", "-s, --settings TEXT", "-a, --slave N",
+          "-w, --wait MS", "--json", "-q, --quiet", "-v, --verbose", "-h, --help, --version"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    EXPECT_EQ(RunCli({"-h"}).out, r.out);
+}
+
+TEST(CliUsage, VersionIsTheProjects) {
+    const CliResult r = RunCli({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("ravelin-cli ") + RAVELIN_VERSION + "\n");
+}
+
+TEST(CliUsage, ListPortsSaysWhereEachComNameLeadsAndWhy) {
+    ravelin_test::PtyPair line;
+    const CliInput env{
+        "", false, {{"RAVELIN_COM2", line.slavePath()}, {"RAVELIN_COM9", line.slavePath()}}};
+    const CliResult r = RunCli({"list-ports"}, env);
+    EXPECT_EQ(r.status, 0);
+    const std::string why = "RAVELIN_COM2=" + line.slavePath();
+    EXPECT_NE(r.out.find("COM2\t" + line.slavePath() + "\tCOM2: " + why + "\n"), std::string::npos)
+        << r.out;
+    for (const char* name : {"COM1\t", "COM3\t", "COM6\t", "COM9\t"})
+        EXPECT_NE(r.out.find(name), std::string::npos) << name << " in " << r.out;
+    EXPECT_EQ(r.out.find("COM7\t"), std::string::npos) << "COM7 leads nowhere and is past COM6";
+    const CliResult json = RunCli({"--json", "list-ports"}, env);
+    bool found = false;
+    for (const QJsonObject& o : JsonLines(json.out))
+        if (o["port"].toString() == "COM2") {
+            found = true;
+            EXPECT_EQ(o["device"].toString().toStdString(), line.slavePath());
+            EXPECT_EQ(o["why"].toString().toStdString(), "COM2: " + why);
+        }
+    EXPECT_TRUE(found) << json.out;
+}
+
+} // namespace
+} // namespace cli_test
