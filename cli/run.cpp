@@ -162,13 +162,12 @@ int ListPorts(const Invocation& inv) {
             std::cout << journal::JsonLine()
                              .string("port", target.comName)
                              .string("device", target.devicePath)
-                             .string("why", target.comName + ": " + target.origin)
+                             .string("why", PortToolTip(target))
                              .finish(true);
         else if (inv.quiet)
             std::cout << target.comName << " " << device << "\n";
         else
-            std::cout << target.comName << "\t" << device << "\t" << target.comName << ": "
-                      << target.origin << "\n";
+            std::cout << target.comName << "\t" << device << "\t" << PortToolTip(target) << "\n";
     }
     return 0;
 }
