@@ -1,5 +1,7 @@
 #include "serial/access_advice.h"
 
+#include "serial/port_names.h"
+
 #include <cstdio>
 
 namespace serial_text {
@@ -13,8 +15,7 @@ std::string Octal(unsigned mode) {
 
 bool IsUsbAdapter(const std::string& devicePath) {
     const std::size_t slash = devicePath.rfind('/');
-    const std::string name = slash == std::string::npos ? devicePath : devicePath.substr(slash + 1);
-    return name.rfind("ttyUSB", 0) == 0 || name.rfind("ttyACM", 0) == 0;
+    return IsUsbAdapterName(slash == std::string::npos ? devicePath : devicePath.substr(slash + 1));
 }
 
 // What ModemManager and brltty do with adapters they take for a modem or a Braille display.

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool IsAdapter(const std::string& name) {
-    return name.rfind("ttyUSB", 0) == 0 || name.rfind("ttyACM", 0) == 0;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -57,7 +53,7 @@ std::string Details(const PortCandidate& port) {
 
 std::string Origin(const PortCandidate& port) {
     std::string origin =
-        (IsAdapter(port.name) ? "USB adapter " : "on-board port ") + port.devicePath;
+        (IsUsbAdapterName(port.name) ? "USB adapter " : "on-board port ") + port.devicePath;
     if (!port.byIdPath.empty())
         origin += " = " + port.byIdPath;
     if (const std::string details = Details(port); !details.empty())
@@ -87,8 +83,8 @@ void FromVariable(const std::string& variable, const std::string& path, PortTarg
 std::vector<PortCandidate> OrderComPorts(std::vector<PortCandidate> ports) {
     std::stable_sort(ports.begin(), ports.end(),
                      [](const PortCandidate& a, const PortCandidate& b) {
-                         if (IsAdapter(a.name) != IsAdapter(b.name))
-                             return IsAdapter(a.name);
+                         if (IsUsbAdapterName(a.name) != IsUsbAdapterName(b.name))
+                             return IsUsbAdapterName(a.name);
                          return NaturalLess(a.name, b.name);
                      });
     return ports;
@@ -114,11 +110,13 @@ PortTarget Resolve(int number, std::optional<std::vector<PortCandidate>>& ports)
     if (!ports)
         ports = OrderComPorts(platform::ListSerialPorts());
     target.ports = ports->size();
-    target.adapters = static_cast<std::size_t>(std::count_if(
-        ports->begin(), ports->end(), [](const PortCandidate& p) { return IsAdapter(p.name); }));
+    target.adapters = static_cast<std::size_t>(
+        std::count_if(ports->begin(), ports->end(),
+                      [](const PortCandidate& p) { return IsUsbAdapterName(p.name); }));
     if (number >= 1 && static_cast<std::size_t>(number) <= ports->size()) {
         target.port = (*ports)[static_cast<std::size_t>(number - 1)];
-        target.choice = IsAdapter(target.port.name) ? PortChoice::Adapter : PortChoice::OnBoard;
+        target.choice =
+            IsUsbAdapterName(target.port.name) ? PortChoice::Adapter : PortChoice::OnBoard;
         target.devicePath = target.port.devicePath;
         target.origin = Origin(target.port);
         return target;
@@ -148,6 +146,10 @@ std::vector<PortTarget> ResolveComPorts(int count, const std::vector<PortCandida
     for (int number = 1; number <= count; ++number)
         targets.push_back(Resolve(number, ports));
     return targets;
+}
+
+bool IsUsbAdapterName(const std::string& name) {
+    return name.rfind("ttyUSB", 0) == 0 || name.rfind("ttyACM", 0) == 0;
 }
 
 std::string PortToolTip(const PortTarget& target) {

@@ -50,6 +50,9 @@ std::string HowChosen(const PortTarget& target);
 // Both together: "COM1 = /dev/ttyS0 (on-board port; no USB adapter found)".
 std::string OpenedNote(const PortTarget& target);
 
+// "ttyUSB0", "ttyACM1": a USB serial adapter or an ACM modem-class device.
+bool IsUsbAdapterName(const std::string& name);
+
 // The order COM1, COM2, ... take: ttyUSB and ttyACM adapters first, then the
 // rest; by name within each group, numbers compared as numbers (ttyUSB2 < ttyUSB10).
 std::vector<PortCandidate> OrderComPorts(std::vector<PortCandidate> ports);
