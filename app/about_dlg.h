@@ -3,7 +3,13 @@
 
 #include "dialog/dialog.h"
 
-class CAboutDlg : public dlg::Dialog {
+// The icon control names icon 128 by number and looks it up while the dialog builds its
+// controls: a base constructed before the dialog registers it.
+struct CAboutIconRegistered {
+    CAboutIconRegistered();
+};
+
+class CAboutDlg : private CAboutIconRegistered, public dlg::Dialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };

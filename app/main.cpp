@@ -32,8 +32,7 @@ int main(int argc, char** argv) {
     // Help and version before the application object, which needs a display.
     const CommandLine early = ParseCommandLine(Arguments(argc, argv));
     if (early.help || early.version) {
-        const std::string text =
-            early.help ? UsageText() : "ravelin " + res::VersionText() + "\n";
+        const std::string text = early.help ? UsageText() : "ravelin " + res::VersionText() + "\n";
         std::fputs(text.c_str(), stdout);
         return 0;
     }

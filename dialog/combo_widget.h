@@ -13,6 +13,9 @@ public:
     using QComboBox::QComboBox;
 
     void setDropDownHandler(std::function<void()> handler) { dropDown_ = std::move(handler); }
+    // A sorted list (the template's sort style) places each new item by its text.
+    void setSorted(bool sorted) { sorted_ = sorted; }
+    bool isSorted() const { return sorted_; }
 
     void showPopup() override {
         if (dropDown_)
@@ -22,6 +25,7 @@ public:
 
 private:
     std::function<void()> dropDown_;
+    bool sorted_ = false;
 };
 
 } // namespace dlg

@@ -1,6 +1,7 @@
 #include "dialog/controls.h"
 
 #include "dialog/combo_widget.h"
+#include "dialog/dialog_items.h"
 #include "dialog/dialog_template.h"
 
 #include <QAbstractButton>
@@ -10,12 +11,9 @@
 namespace dlg {
 namespace {
 
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool IsSorted(const QComboBox* widget) {
-    return widget->property("dlgSorted").toBool();
+    const auto* combo = dynamic_cast<const ComboBoxWidget*>(widget);
+    return combo != nullptr && combo->isSorted();
 }
 
 // Sorted lists compare without regard to case; a new item goes after its equals.

@@ -29,6 +29,11 @@ std::vector<QPointer<Dialog>>& ShownDialogs() {
     return shown;
 }
 
+void ForgetShown(const Dialog* dialog) {
+    std::erase_if(ShownDialogs(),
+                  [dialog](const QPointer<Dialog>& d) { return d.isNull() || d.data() == dialog; });
+}
+
 std::map<std::string, QIcon, std::less<>>& Icons() {
     static std::map<std::string, QIcon, std::less<>> icons;
     return icons;
@@ -50,6 +55,10 @@ Qt::WindowFlags FlagsFor(std::uint32_t style) {
 }
 
 } // namespace
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString ToWidgetText(std::string_view text) {
     QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -78,7 +87,7 @@ QString StripMnemonic(const QString& caption) {
 
 Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent, FlagsFor(dialogTemplate.style)), template_(dialogTemplate),
-      items_(new Items) {
+      items_(std::make_unique<Items>()) {
     setWindowTitle(ToWidgetText(template_.caption));
     buildControls();
     setFixedSize(HorizontalToPixels(template_.cx, base_), VerticalToPixels(template_.cy, base_));
@@ -86,15 +95,11 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent)
 }
 
 Dialog::~Dialog() {
-    auto& shown = ShownDialogs();
-    std::erase_if(shown,
-                  [this](const QPointer<Dialog>& d) { return d.isNull() || d.data() == this; });
+    ForgetShown(this);
     // The controls outlive this destructor (QWidget deletes them later): nothing they
     // signal while going may reach handlers of a dialog that is already gone.
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
-    delete items_;
-    items_ = nullptr;
 }
 
 QWidget* Dialog::activeDialog() {
@@ -134,7 +139,7 @@ void Dialog::runInitDialog() {
         return;
     for (QWidget* widget : items_->tabStops) {
         if (widget->focusPolicy() != Qt::NoFocus && !widget->isHidden() && widget->isEnabled()) {
-            focusItem(widget->objectName().mid(3).toInt());
+            giveFocus(widget);
             break;
         }
     }
@@ -245,9 +250,11 @@ bool Dialog::isChecked(int id) const {
 }
 
 void Dialog::focusItem(int id) {
-    QWidget* widget = item(id);
-    if (widget == nullptr)
-        return;
+    if (QWidget* widget = item(id))
+        giveFocus(widget);
+}
+
+void Dialog::giveFocus(QWidget* widget) {
     widget->setFocus(Qt::OtherFocusReason);
     // Before the window is on screen the focus is only remembered; showEvent applies it.
     items_->initialFocus = isVisible() ? nullptr : widget;
@@ -257,11 +264,6 @@ void Dialog::hostComponent(int id, QObject& component) {
     items_->components[id] = &component;
     if (component.parent() == nullptr)
         component.setParent(this);
-}
-
-QObject* Dialog::component(int id) const {
-    const auto found = items_->components.find(id);
-    return found == items_->components.end() ? nullptr : found->second;
 }
 
 void Dialog::redrawNow() {
@@ -321,10 +323,8 @@ void Dialog::dispatch(const std::function<void()>& handler) {
 
 void Dialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    auto& shown = ShownDialogs();
-    std::erase_if(shown,
-                  [this](const QPointer<Dialog>& d) { return d.isNull() || d.data() == this; });
-    shown.emplace_back(this);
+    ForgetShown(this);
+    ShownDialogs().emplace_back(this);
     if (QWidget* widget = items_->initialFocus) {
         items_->initialFocus = nullptr;
         widget->setFocus(Qt::OtherFocusReason);
@@ -332,8 +332,7 @@ void Dialog::showEvent(QShowEvent* event) {
 }
 
 void Dialog::hideEvent(QHideEvent* event) {
-    std::erase_if(ShownDialogs(),
-                  [this](const QPointer<Dialog>& d) { return d.isNull() || d.data() == this; });
+    ForgetShown(this);
     QDialog::hideEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -66,7 +67,6 @@ public:
     void focusItem(int id);
     // A non-visual component in place of control `id` (a child of the form from now on).
     void hostComponent(int id, QObject& component);
-    QObject* component(int id) const;
     // Paints every control whose content changed, now, before the caller goes on (it may
     // sleep with no event loop running).
     void redrawNow();
@@ -108,6 +108,7 @@ private:
     void connectControl(QWidget* widget, const ControlTemplate& tmpl);
     void buildSystemMenu();
     void runInitDialog();
+    void giveFocus(QWidget* widget);
     void runClicked(int id);
     void runTextChanged(int id);
     void pressEnter();
@@ -120,7 +121,7 @@ private:
     int clickedControl_ = 0;
     QMenu* systemMenu_ = nullptr;
     struct Items;
-    Items* items_;
+    std::unique_ptr<Items> items_;
 };
 
 } // namespace dlg

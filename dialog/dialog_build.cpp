@@ -19,10 +19,6 @@
 namespace dlg {
 namespace {
 
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool Has(const ControlTemplate& tmpl, std::uint32_t style) {
     return (tmpl.style & style) != 0;
 }
@@ -101,7 +97,7 @@ QWidget* MakeComboBox(const ControlTemplate& tmpl, QWidget* parent) {
     // Typed text stays typed text; the list changes only through AddString.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
-    combo->setProperty("dlgSorted", Has(tmpl, Style::Sorted));
+    combo->setSorted(Has(tmpl, Style::Sorted));
     combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     return combo;
 }
@@ -148,10 +144,6 @@ QWidget* MakeWidget(const ControlTemplate& tmpl, QWidget* parent) {
     placeholder->hide();
     return placeholder;
 }
-
-} // namespace
-
-namespace {
 
 // A label's caption as the name of the control it names: no mnemonic, no trailing colon.
 QString NameFromLabel(std::string_view caption) {

@@ -26,6 +26,8 @@ struct Dialog::Items {
     QWidget* initialFocus = nullptr;
 };
 
+// UTF-8 as it stands.
+QString ToQString(std::string_view text);
 // "\r\n" in members, "\n" in widgets.
 QString ToWidgetText(std::string_view text);
 std::string FromWidgetText(const QString& text);

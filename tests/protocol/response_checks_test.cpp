@@ -150,10 +150,6 @@ TEST(CheckWriteResponse, EchoCarryingTheExceptionCodeIsAnException) {
     EXPECT_EQ(result[0], STATUS_EXCEPTION);
 }
 
-} // namespace
-
-namespace {
-
 struct CompletionCase {
     const char* name;
     const char* reply;
