@@ -1,5 +1,6 @@
-# Install rules and the Debian package: the console and the simulated device in bin/, the
-# desktop entry and the icon in the hicolor theme, so the console shows in the desktop menu.
+# Install rules and the Debian package: the console, ravelin-cli and the simulated device in
+# bin/ with their manual pages, the desktop entry and the icon in the hicolor theme, so the
+# console shows in the desktop menu.
 # Included at the end of the root CMakeLists.txt.
 include(GNUInstallDirs)
 set(RAVELIN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ravelin)
@@ -7,6 +8,10 @@ set(RAVELIN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ravelin)
 if(TARGET Ravelin)
   install(TARGETS Ravelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET ravelin-cli)
+  install(TARGETS ravelin-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
 # A name of its own beside the console's: "plcsim" alone is too generic for /usr/bin.
 if(TARGET plcsim)
   install(PROGRAMS $<TARGET_FILE:plcsim> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ravelin-plcsim)
