@@ -49,6 +49,8 @@ void CModbusTestDlg::bindHandlers() {
     // same dispatch as every control notification.
     QObject::connect(&m_comm, &CMSComm::OnComm, this,
                      [this] { dispatch([this] { OnCommEvent(); }); });
+    QObject::connect(&m_comm, &CMSComm::PortLost, this,
+                     [this](const std::string& message) { OnPortLost(message); });
 }
 
 void CModbusTestDlg::enableCommandSet(bool enable) {

@@ -71,6 +71,7 @@ public:
     // Handlers, bound in the constructor.
     void OnOpenPort();
     void OnClosePort();
+    void OnPortLost(const std::string& message);
     void OnWriteRegister();
     void OnWritePlcAddr();
     void OnWriteBaud();

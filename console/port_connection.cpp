@@ -28,8 +28,10 @@ void CModbusTestDlg::OnOpenPort() {
     UpdateData(true);
     // CommPort goes first, while a port that is already open still is.
     m_comm.SetCommPort(static_cast<short>(m_cbPort.GetCurSel() + 1));
-    if (m_comm.GetPortOpen())
+    if (m_comm.GetPortOpen()) {
         m_comm.SetPortOpen(false);
+        enableCommandSet(false); // a failed open of the new port leaves it so
+    }
     if (m_comm.GetPortOpen()) {
         dlg::AfxMessageBox("cannot open serial port");
     } else {
@@ -56,4 +58,12 @@ void CModbusTestDlg::OnClosePort() {
     journalPortEvent(false); // while the device is still the one that was open
     m_comm.SetPortOpen(false);
     enableCommandSet(false);
+}
+
+// The port closed on its own, and the command set goes with it. A loss the event loop found is
+// said here: no command can be pressed any more to find it.
+void CModbusTestDlg::OnPortLost(const std::string& message) {
+    enableCommandSet(false);
+    if (!message.empty())
+        dlg::AfxMessageBox(message);
 }

@@ -62,6 +62,10 @@ public:
 signals:
     // Receive event; never raised between SetOutput and the next GetInput.
     void OnComm();
+    // The port closed on its own: the device went away or the line hung up. Raised once per
+    // loss. Found by an access, `message` is empty and that access throws the loss; found by
+    // the event loop, `message` says what happened, and no access throws it later.
+    void PortLost(const std::string& message);
 
 private:
     struct State;

@@ -130,6 +130,7 @@ void CMSComm::State::requireOpen() {
     if (!lostReason.empty()) {
         const std::string reason = lostReason;
         close();
+        emit q->PortLost({});
         throw SerialError(reason);
     }
     if (!port.isOpen())
@@ -140,6 +141,7 @@ void CMSComm::State::requireOpen() {
 void CMSComm::State::lose(const std::string& reason) {
     const std::string message = serial_text::Vanished(openName, openPath, reason);
     close();
+    emit q->PortLost({});
     throw SerialError(message);
 }
 
@@ -178,12 +180,15 @@ void CMSComm::State::onError(QSerialPort::SerialPortError error) {
     lostReason = serial_text::Vanished(openName, openPath, reason);
     if (inSyncCall)
         return; // the blocking call in progress notices and throws
-    // Close outside Qt's notifier callback.
+    // Close outside Qt's notifier callback, unless an access has found the loss first.
     QMetaObject::invokeMethod(
         q,
         [this] {
-            if (!lostReason.empty() && port.isOpen())
-                port.close();
+            if (lostReason.empty() || !port.isOpen())
+                return;
+            const std::string message = lostReason;
+            close();
+            emit q->PortLost(message);
         },
         Qt::QueuedConnection);
 }

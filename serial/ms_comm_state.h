@@ -35,7 +35,8 @@ struct CMSComm::State {
     PortTarget openTarget;   // what is open and how it was found
     std::string openName;    // what is open, for messages
     std::string openPath;    // as messages name it: "/dev/ttyUSB0 = /dev/serial/by-id/..."
-    std::string lostReason;  // set when the device vanished; thrown once at the next access
+    std::string lostReason;  // set when the device vanished; thrown at the next access, or
+                             // handed over by PortLost when the event loop closes the port
 
     bool isOpen() const { return port.isOpen() && lostReason.empty(); }
     void open();

@@ -126,15 +126,16 @@ TEST_F(PortConnectionTest, PortSelectionIndexPlusOneIsTheCommPort) {
     EXPECT_EQ(dlg_.comm().GetCommPort(), 3);
 }
 
-// Reopening an open port: the new port fails to open, the handler ends there, and the
-// command set keeps the state it had, enabled.
-TEST_F(PortConnectionTest, FailedReopenLeavesTheCommandSetAsItWas) {
+// Reopening an open port on another COM name: the first port closes, the new one fails to
+// open and the handler ends there; the command set goes with the closed port.
+TEST_F(PortConnectionTest, FailedReopenDisablesTheCommandSet) {
     ravelin_test::ScopedEnv com2("RAVELIN_COM2", "/dev/ravelin-no-such-device");
     openPort();
     selectItem(IDC_PORT, 1);
     click(IDC_OPEN_PORT);
     EXPECT_EQ(boxes_.size(), 1U);
-    ExpectCommandSet(dlg_, true);
+    EXPECT_FALSE(dlg_.comm().GetPortOpen());
+    ExpectCommandSet(dlg_, false);
 }
 
 TEST_F(PortConnectionTest, ReopenOnTheSamePortClosesAndOpensAgain) {

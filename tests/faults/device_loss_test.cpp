@@ -1,6 +1,6 @@
 // The device vanishes: during the wait, while the port is merely open, and a hundred
-// times in a row. Each loss ends in one message and a port reported closed; a new
-// device and "Open the serial port" make the next command correct again.
+// times in a row. Each loss ends in one message, a port reported closed and the command set
+// disabled; a new device and "Open the serial port" make the next command correct again.
 #include "tests/faults/console_on_pty.h"
 
 #include <QAbstractEventDispatcher>
@@ -29,24 +29,31 @@ constexpr int kMaxWakeUpsWhileGone = 50;
 
 class DeviceLoss : public ConsoleOnPty {
 protected:
-    // One message naming the port and the loss, the port closed, no verdict shown.
-    void expectLossReported(const std::string& slavePath) {
+    // One message naming the port and the loss, the port closed; a command that found the loss
+    // shows no verdict (one the event loop found leaves the last verdict where it was).
+    void expectLossReported(const std::string& slavePath, bool byCommand = true) {
         const std::vector<std::string> boxes = takeBoxes();
         ASSERT_EQ(boxes.size(), 1U);
         EXPECT_CONTAINS(boxes[0], "COM1 (" + slavePath + ")");
         EXPECT_CONTAINS(boxes[0], "gone away");
         EXPECT_FALSE(dlg_.comm().GetPortOpen());
-        EXPECT_EQ(text(IDC_INFO), "");
+        if (byCommand) {
+            EXPECT_EQ(text(IDC_INFO), "");
+        }
     }
 
-    // The command set stays as it was (the console never learns of the loss): pressing
-    // again before a new open is one clear message, not a crash or a silent nothing.
-    void expectRefusedUntilReopened(int button) {
-        click(button);
-        const std::vector<std::string> boxes = takeBoxes();
-        ASSERT_EQ(boxes.size(), 1U);
-        EXPECT_CONTAINS(boxes[0], "port is not open");
-        EXPECT_EQ(text(IDC_INFO), "");
+    // The command set goes with the port: nothing can be pressed that would only say the
+    // port is not open.
+    void expectCommandSetDisabled() {
+        for (const ConsoleCommand* command : ravelin_test::CommandSet()) {
+            SCOPED_TRACE(command->id);
+            EXPECT_FALSE(dlg_.isItemEnabled(command->id));
+        }
+    }
+
+    // Runs the event loop until the console has taken in a loss the event loop found.
+    void waitForCommandSetDisabled() {
+        RunEventsUntil([&] { return !dlg_.isItemEnabled(IDC_READ_REGISTER); });
     }
 
     // Wake-ups of the event loop over a stretch with the line hung up. Not a speed test, and
@@ -85,13 +92,14 @@ TEST_F(DeviceLoss, DuringTheWaitEveryCommandEndsInOneMessage) {
         expectLossReported(path);
         RunEventsFor(20); // nothing more follows from the event loop
         EXPECT_TRUE(takeBoxes().empty());
-        expectRefusedUntilReopened(command.button);
+        expectCommandSetDisabled();
         expectBackAfterReplug();
     }
 }
 
-// Whether the event loop noticed the hang-up first or the command does, one message.
-TEST_F(DeviceLoss, WhileThePortIsOpenTheNextCommandEndsInOneMessage) {
+// Whether the event loop noticed the hang-up first (the message comes at once) or the command
+// does (its press ends in the message), one message.
+TEST_F(DeviceLoss, WhileThePortIsOpenTheLossIsOneMessage) {
     for (const bool eventLoopRuns : {true, false}) {
         for (const Command& command : kCommands) {
             SCOPED_TRACE(std::string(command.name) +
@@ -100,13 +108,13 @@ TEST_F(DeviceLoss, WhileThePortIsOpenTheNextCommandEndsInOneMessage) {
             const std::string path = pty().slavePath();
             pty().closeMaster();
             if (eventLoopRuns) {
-                RunEventsUntil([&] { return !dlg_.comm().GetPortOpen(); });
-                EXPECT_FALSE(dlg_.comm().GetPortOpen()) << "the hang-up closes the port";
-                EXPECT_TRUE(boxes_.empty()) << "nothing shows until the user acts";
+                waitForCommandSetDisabled();
+                RunEventsFor(20);
+            } else {
+                click(command.button);
             }
-            click(command.button);
-            expectLossReported(path);
-            expectRefusedUntilReopened(command.button);
+            expectLossReported(path, !eventLoopRuns);
+            expectCommandSetDisabled();
             expectBackAfterReplug();
         }
     }
@@ -124,20 +132,16 @@ TEST_F(DeviceLoss, LastBytesThenGoneIsReportedOnceWithTheRealReason) {
                  PeerAnswer{{{Frame("01 03")}, {Frame("02 AB CD 06 E1"), 200}}, true});
         EXPECT_EQ(text(IDC_INFO), "CRC checksum error!\r\n");
         RunEventsFor(300);
-        click(IDC_READ_REGISTER);
-        int losses = 0;
-        for (const std::string& box : takeBoxes()) {
-            if (box.find("gone away") == std::string::npos) {
-                EXPECT_CONTAINS(box, "port is not open");
-                continue;
-            }
-            ++losses;
-            const bool realReason = box.find("(the line hung up)") != std::string::npos ||
-                                    box.find("(Input/output error)") != std::string::npos;
-            EXPECT_TRUE(realReason) << box;
-        }
-        EXPECT_EQ(losses, 1);
+        if (dlg_.isItemEnabled(IDC_READ_REGISTER)) // the event loop has not seen the loss
+            click(IDC_READ_REGISTER);
+        const std::vector<std::string> boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_CONTAINS(boxes[0], "gone away");
+        const bool realReason = boxes[0].find("(the line hung up)") != std::string::npos ||
+                                boxes[0].find("(Input/output error)") != std::string::npos;
+        EXPECT_TRUE(realReason) << boxes[0];
         EXPECT_FALSE(dlg_.comm().GetPortOpen());
+        expectCommandSetDisabled();
     }
     expectBackAfterReplug();
 }
@@ -193,8 +197,7 @@ TEST_F(DeviceLoss, HundredLossesInARow) {
             pty().closeMaster();
             if (round % 24 == 0) // 0, 24, 48, 72, 96
                 expectNoBusyLoopWhileGone("round_" + std::to_string(round));
-            RunEventsUntil([&] { return !dlg_.comm().GetPortOpen(); });
-            click(IDC_READ_REGISTER);
+            waitForCommandSetDisabled();
         } else {
             exchange(IDC_READ_REGISTER, PeerAnswer{{}, true});
         }

@@ -52,12 +52,35 @@ TEST_F(Errors, VanishedDeviceIsReportedByTheNextAccessAndClosesThePort) {
     }
 }
 
+// Found by the event loop: the port closes there and PortLost says why, once; no access
+// throws the loss a second time.
 TEST_F(Errors, HangUpWhileIdleClosesThePortFromTheEventLoop) {
+    std::vector<std::string> losses;
+    QObject::connect(&comm, &CMSComm::PortLost,
+                     [&](const std::string& message) { losses.push_back(message); });
     OpenLikeConsole();
     pty.closeMaster();
-    RunEventsUntil([&] { return !comm.GetPortOpen(); });
+    RunEventsUntil([&] { return !losses.empty(); });
     EXPECT_FALSE(comm.GetPortOpen());
-    EXPECT_CONTAINS(ErrorOf([&] { (void)comm.GetInput(); }), "gone away");
+    ASSERT_EQ(losses.size(), 1U);
+    EXPECT_CONTAINS(losses[0], "gone away");
+    EXPECT_CONTAINS(ErrorOf([&] { (void)comm.GetInput(); }), "port is not open");
+    ravelin_test::RunEventsFor(50);
+    EXPECT_EQ(losses.size(), 1U);
+}
+
+// Found by an access: that access throws the loss, and PortLost comes once, with no message.
+TEST_F(Errors, HangUpFoundByAnAccessIsThrownAndSignalledOnce) {
+    std::vector<std::string> losses;
+    QObject::connect(&comm, &CMSComm::PortLost,
+                     [&](const std::string& message) { losses.push_back(message); });
+    OpenLikeConsole();
+    pty.closeMaster();
+    EXPECT_CONTAINS(ErrorOf([&] { comm.SetOutput(kRequest); }), "gone away");
+    EXPECT_FALSE(comm.GetPortOpen());
+    ravelin_test::RunEventsFor(50);
+    ASSERT_EQ(losses.size(), 1U);
+    EXPECT_EQ(losses[0], "");
 }
 
 TEST_F(Errors, ReopensAfterTheDeviceCameBack) {
