@@ -1,12 +1,15 @@
 // Every command of ravelin-cli against plcsim, each exit status, text, quiet and JSON output;
 // JSON is read back with Qt's JSON parser.
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/named_rows.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
 
 namespace cli_test {
 namespace {
+
+using ravelin_test::PrintTo;
 
 struct Value {
     int address;
@@ -135,10 +138,6 @@ struct StatusCase {
     const char* status;
 };
 
-void PrintTo(const StatusCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class CliExitStatus : public CliOnPlcsim, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(CliExitStatus, SaysTheVerdictAndExitsWithItsStatus) {
@@ -190,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  3,
                                  "Error! No Respond!",
                                  "no_response"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ravelin_test::RowName());
 
 TEST_F(CliOnPlcsim, ExceptionNamesItsCode) {
     Start({"--exception", "0x40", "--exception", "0x50:4"});

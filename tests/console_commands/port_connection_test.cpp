@@ -1,7 +1,10 @@
 // Opening and closing the port: the settings text, the command set, errors part-way.
 #include "tests/console_commands/console_fixture.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 void ExpectCommandSet(const CModbusTestDlg& dlg, bool enabled) {
     for (const ConsoleCommand* command : ravelin_test::CommandSet()) {
@@ -24,11 +27,6 @@ struct SettingsCase {
     const char* expected; // the text Settings gets
     bool accepted;        // whether the serial control takes it
 };
-
-// Test names and failures show the row, not its bytes.
-void PrintTo(const SettingsCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const SettingsCase kSettingsCases[] = {
     {"StartUpSelections", kKeep, nullptr, kKeep, kKeep, nullptr, nullptr, "9600,N,8,1", true},
@@ -78,7 +76,7 @@ TEST_P(OpenSettingsTest, SettingsTextComesFromTheComboBoxesAsTheyStand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, OpenSettingsTest, ::testing::ValuesIn(kSettingsCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 using PortConnectionTest = ConsoleTest;
 

@@ -1,18 +1,16 @@
 // A numeric field that fails its range check prompts once at every form read of a command.
 #include "tests/console_commands/console_fixture.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 struct CommandReads {
     const char* name;
     int button;
     std::size_t formReads;
 };
-
-// Test names and failures show the row, not its bytes.
-void PrintTo(const CommandReads& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const CommandReads kCommands[] = {
     {"WriteRegister", IDC_WRITE_REGISTER, 4}, {"WritePlcAddress", IDC_WRITE_PLC_ADDR, 3},
@@ -26,10 +24,6 @@ struct BadField {
     int id;
     const char* text;
 };
-
-void PrintTo(const BadField& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const BadField kFields[] = {
     {"ReadNumberZero", IDC_READ_COUNT, "0"},

@@ -1,7 +1,10 @@
 // The four read commands: their frames, the verdicts and every display format.
 #include "tests/console_commands/console_fixture.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 struct ReadCase {
     const char* name;
@@ -16,11 +19,6 @@ struct ReadCase {
     const char* readData;
     const char* info;
 };
-
-// Test names and failures show the row, not its bytes.
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 constexpr int kKeep = -2;
 #define COLON "\xEF\xBC\x9A" // full-width colon
@@ -85,8 +83,8 @@ const ReadCase kReadCases[] = {
      "01 03 4D 01 00 01 C2 A6", "01 03 02 00 02 39 85", "data error!", "Correct!\r\n"},
     {"BaudLooksAtTheLowByteOnly", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
      "01 03 4D 01 00 01 C2 A6", "01 03 02 01 01 78 14", "19200bps", "Correct!\r\n"},
-    {"OddByteCountShowsOnlyWholeRegisters", IDC_READ_REGISTER, nullptr, nullptr, "2", nullptr, kKeep,
-     "01 03 00 00 00 02 C4 0B", "01 03 03 A1 A2 A3 B4 B5 6A", "R 0000 " COLON "A1A2\t\r\n",
+    {"OddByteCountShowsOnlyWholeRegisters", IDC_READ_REGISTER, nullptr, nullptr, "2", nullptr,
+     kKeep, "01 03 00 00 00 02 C4 0B", "01 03 03 A1 A2 A3 B4 B5 6A", "R 0000 " COLON "A1A2\t\r\n",
      "Correct!\r\n"},
     {"OddByteCountOfFiveShowsTwoRegisters", IDC_READ_REGISTER, "20", nullptr, "3", nullptr, kKeep,
      "01 03 00 20 00 03 04 01", "01 03 05 11 22 33 44 55 66 19 18",
@@ -124,7 +122,7 @@ TEST_P(ReadCommandTest, SendsTheFrameAndShowsTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ReadCommandTest, ::testing::ValuesIn(kReadCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 using ReadRangeTest = ConsoleTest;
 
@@ -141,12 +139,12 @@ TEST_F(ReadRangeTest, ParameterReplyWithoutAValueShowsNone) {
         const char* emptyData;
     };
     const Row rows[] = {
-        {"BaudByteCountZero", IDC_READ_BAUD, "01 03 4D 01 00 01 C2 A6", "01 03 02 00 01 79 84", "19200bps",
-         "01 03 00 00 00 19 84", ""},
-        {"BaudLoneByte", IDC_READ_BAUD, "01 03 4D 01 00 01 C2 A6", "01 03 02 00 01 79 84", "19200bps",
-         "01 03 01 07 00 4A 74", ""},
-        {"PlcAddressByteCountZero", IDC_READ_PLC_ADDR, "00 03 4D 00 00 01 92 B7", "00 03 02 00 01 44 44",
-         "PLCAddr: 1", "00 03 00 00 00 24 44", "PLCAddr: "},
+        {"BaudByteCountZero", IDC_READ_BAUD, "01 03 4D 01 00 01 C2 A6", "01 03 02 00 01 79 84",
+         "19200bps", "01 03 00 00 00 19 84", ""},
+        {"BaudLoneByte", IDC_READ_BAUD, "01 03 4D 01 00 01 C2 A6", "01 03 02 00 01 79 84",
+         "19200bps", "01 03 01 07 00 4A 74", ""},
+        {"PlcAddressByteCountZero", IDC_READ_PLC_ADDR, "00 03 4D 00 00 01 92 B7",
+         "00 03 02 00 01 44 44", "PLCAddr: 1", "00 03 00 00 00 24 44", "PLCAddr: "},
         {"PlcAddressLoneByte", IDC_READ_PLC_ADDR, "00 03 4D 00 00 01 92 B7", "00 03 02 00 01 44 44",
          "PLCAddr: 1", "00 03 01 07 00 77 B4", "PLCAddr: "},
     };
@@ -192,10 +190,6 @@ struct TooManyCase {
     const char* count;
 };
 
-void PrintTo(const TooManyCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ReadTooManyTest : public ConsoleTest, public ::testing::WithParamInterface<TooManyCase> {};
 
 // Values past 191 registers would come from beyond the decode result: nothing is sent.
@@ -215,7 +209,7 @@ TEST_P(ReadTooManyTest, SendsNothingAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Counts, ReadTooManyTest,
                          ::testing::Values(TooManyCase{"JustAbove", "192"},
                                            TooManyCase{"Largest", "255"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 // Counts above the form's range but within the decode result go out after the prompt.
 TEST_F(ReadRangeTest, CountsUpTo191AreSentAfterTheRangePrompt) {

@@ -4,12 +4,14 @@
 #include "dialog/dialog.h"
 #include "serial/serial_error.h"
 #include "tests/console_commands/console_fixture.h"
+#include "tests/support/named_rows.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #define COLON "\xEF\xBC\x9A"
 
+using ravelin_test::PrintTo;
 using TransactionTest = ConsoleTest;
 
 TEST_F(TransactionTest, BytesWaitingBeforeTheCommandAreDiscarded) {
@@ -26,11 +28,6 @@ struct CcCase {
     const char* reply;
     const char* info;
 };
-
-// Test names and failures show the row, not its bytes.
-void PrintTo(const CcCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ReplyStartingWithCcTest : public ConsoleTest, public ::testing::WithParamInterface<CcCase> {};
 
@@ -50,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CcCase{"GoodCrc", "CC CC 00 00 12 34 0C B0", "Correct!\r\n"},
                       CcCase{"BadCrc", "CC CC 00 00 12 34 0C B1", "CRC checksum error!\r\n"},
                       CcCase{"JustTheTwoBytes", "CC CC", "CRC checksum error!\r\n"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ravelin_test::RowName());
 
 struct ShortCase {
     const char* name;
@@ -60,10 +57,6 @@ struct ShortCase {
     const char* reply;
     const char* readData;
 };
-
-void PrintTo(const ShortCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ShortReplyTest : public ConsoleTest, public ::testing::WithParamInterface<ShortCase> {};
 
@@ -88,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
             "EightOfTenCoils", IDC_READ_COIL, "10", "01 01 00 00 00 0A BC 0D",
             "01 01 01 A5 00 32 AC",
             "M00: 1\r\nM01: 0\r\nM02: 1\r\nM03: 0\r\nM04: 0\r\nM05: 1\r\nM06: 0\r\nM07: 1\r\n"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ravelin_test::RowName());
 
 // Bytes after the wait: the store and the Response grow, nothing else on the form changes.
 TEST_F(TransactionTest, LateBytesExtendTheResponseOnly) {

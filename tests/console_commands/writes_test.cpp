@@ -1,7 +1,10 @@
 // The three write commands: the frames they send and the verdicts of their replies.
 #include "tests/console_commands/console_fixture.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 struct WriteCase {
     const char* name;
@@ -15,11 +18,6 @@ struct WriteCase {
     const char* info;      // the verdict
 };
 
-// Test names and failures show the row, not its bytes.
-void PrintTo(const WriteCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const WriteCase kWriteCases[] = {
     {"DefaultsSendOnlyTheFirstFourCharacters", IDC_WRITE_REGISTER, false, nullptr, nullptr, nullptr,
      "01 06 00 00 12 34 84 BD", "01 06 00 00 12 34 84 BD", "Correct!\r\n"},
@@ -27,9 +25,13 @@ const WriteCase kWriteCases[] = {
      "01 06 00 00 01 23 C9 83", "01 06 00 00 01 23 C9 83", "Correct!\r\n"},
     {"LineBreakTakesTwoOfTheFour", IDC_WRITE_REGISTER, false, "1\r\n23", nullptr, nullptr,
      "01 06 00 00 00 12 09 C7", "01 06 00 00 00 12 09 C7", "Correct!\r\n"},
-    {"WideCharacterTakesTwoOfTheFour", IDC_WRITE_REGISTER, false, "\xE4\xB8\xAD" "12", nullptr,
-     nullptr, "01 06 00 00 00 12 09 C7", "01 06 00 00 00 12 09 C7", "Correct!\r\n"},
-    {"TwoWideCharactersLeaveNoDigit", IDC_WRITE_REGISTER, false, "\xE4\xB8\xAD\xE6\x96\x87" "12",
+    {"WideCharacterTakesTwoOfTheFour", IDC_WRITE_REGISTER, false,
+     "\xE4\xB8\xAD"
+     "12",
+     nullptr, nullptr, "01 06 00 00 00 12 09 C7", "01 06 00 00 00 12 09 C7", "Correct!\r\n"},
+    {"TwoWideCharactersLeaveNoDigit", IDC_WRITE_REGISTER, false,
+     "\xE4\xB8\xAD\xE6\x96\x87"
+     "12",
      nullptr, nullptr, "01 06 00 00 00 00 89 CA", "01 06 00 00 00 00 89 CA", "Correct!\r\n"},
     {"WordsThreeRegisters", IDC_WRITE_REGISTER, true, "123,12,1214", "3", nullptr,
      "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C", "01 10 00 00 00 03 80 08", "Correct!\r\n"},
@@ -92,17 +94,13 @@ TEST_P(WriteCommandTest, SendsTheFrameAndJudgesTheEcho) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, WriteCommandTest, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 // A count the frame's one-byte fields cannot carry: nothing on the line, a verdict instead.
 struct BadCountCase {
     const char* name;
     const char* regCount;
 };
-
-void PrintTo(const BadCountCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class WriteBadCountTest : public ConsoleTest, public ::testing::WithParamInterface<BadCountCase> {};
 
@@ -121,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, WriteBadCountTest,
                          ::testing::Values(BadCountCase{"JustAbove", "124"},
                                            BadCountCase{"FarAbove", "100000"},
                                            BadCountCase{"Negative", "-1"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 using WriteRangeTest = ConsoleTest;
 

@@ -1,8 +1,9 @@
 // The console end to end against the simulated controller, at the program's own wait.
 // Register map of plcsim: holding register a = 0x1000 + a, coil a ON when a is even,
 // discrete input a ON when a is a multiple of 3, 0x4D00 station address, 0x4D01 baud code.
-#include "tests/support/plcsim_runner.h"
 #include "tests/support/console_driver.h"
+#include "tests/support/named_rows.h"
+#include "tests/support/plcsim_runner.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #define COLON "\xEF\xBC\x9A"
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 // plcsim behind COM1; a base before the console, so that the line is there when it starts.
 struct PlcsimLine {
@@ -39,11 +42,6 @@ struct CommandCase {
     const char* request; // as the Request field shows it
     const char* readData;
 };
-
-// Test names and failures show the row, not its bytes.
-void PrintTo(const CommandCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const CommandCase kCommands[] = {
     {"WriteRegister", {}, false, IDC_WRITE_REGISTER, "01 06 00 00 12 34 84 BD ", ""},
@@ -95,7 +93,7 @@ TEST_P(ConsoleE2eCommandTest, AnsweredCorrectly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plcsim, ConsoleE2eCommandTest, ::testing::ValuesIn(kCommands),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 // 112 registers: a 229-byte reply, taken whole, checked and shown line by line.
 TEST_F(ConsoleE2eTest, OneHundredTwelveRegisters) {

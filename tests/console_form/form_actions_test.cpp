@@ -2,6 +2,7 @@
 #include "app/about_dlg.h"
 #include "res/resource.h"
 #include "tests/console_form/console_fixture.h"
+#include "tests/support/named_rows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 TEST_F(ConsoleForm, ClearDisplayEmptiesTheFourDisplaysOnly) {
     const int displays[] = {IDC_REQUEST, IDC_RESPONSE, IDC_INFO, IDC_READ_DATA};
@@ -53,10 +56,6 @@ struct KeyCase {
     std::size_t messages;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const KeyCase kKeyCases[] = {
     {"EnterOnAFocusedButtonPressesIt", IDC_CLEAR_DISPLAY, Qt::Key_Return, "1", true, 0, 0},
     {"EnterInAnEditWithABadReadNumber", IDC_WRITE_ADDR, Qt::Key_Return, "", true, 0, 1},
@@ -90,7 +89,7 @@ TEST_P(EnterAndEscape, FollowTheDialogManager) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ConsoleForm, EnterAndEscape, ::testing::ValuesIn(kKeyCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 // Runs `inspect` on the modal window that `open` brings up, then closes that window.
 void WithModalWindow(const std::function<void()>& open,

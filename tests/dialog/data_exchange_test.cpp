@@ -1,6 +1,7 @@
 // Data exchange: the first failing field stops the transfer, shows its message and takes
 // the focus; fields before it are read, fields after it keep their members.
 #include "tests/dialog/test_dialog.h"
+#include "tests/support/named_rows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,8 @@
 
 namespace dlgtest {
 namespace {
+
+using ravelin_test::PrintTo;
 
 struct Typed {
     const char* count;
@@ -33,11 +36,6 @@ struct Case {
     Typed typed;
     Expected expected;
 };
-
-// Test names and failures show the row, not its bytes.
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // Members before the transfer: count 1, quantity 1, station 1, note "note0";
 // the note field holds "typed note" and the name field "typed name" in every row.

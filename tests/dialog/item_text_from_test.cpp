@@ -1,22 +1,21 @@
 // A field that already shows the start of a text gets only the rest laid out again; one
 // that shows something else gets the whole text.
 #include "tests/dialog/test_dialog.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
 namespace dlgtest {
 namespace {
 
+using ravelin_test::PrintTo;
+
 struct TailCase {
     const char* name;
-    const char* shown;  // what the field shows before
-    const char* text;   // the new text
+    const char* shown; // what the field shows before
+    const char* text;  // the new text
     std::size_t unchanged;
 };
-void PrintTo(const TailCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const TailCase kTailCases[] = {
     {"bytes_appended", "01 02 ", "01 02 03 ", 6},
     {"note_replaced_after_new_bytes", "01 \r\nnote 1", "01 02 \r\nnote 2", 3},
@@ -37,7 +36,7 @@ TEST_P(ItemTextFrom, FieldEndsUpShowingTheNewText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ItemTextFrom, ::testing::ValuesIn(kTailCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 } // namespace
 } // namespace dlgtest

@@ -1,6 +1,7 @@
 // The dialog manager's keys: Enter presses a focused push button and is the dialog's OK
 // everywhere else; Esc and the close box end the dialog at once.
 #include "tests/dialog/test_dialog.h"
+#include "tests/support/named_rows.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -11,6 +12,8 @@
 namespace dlgtest {
 namespace {
 
+using ravelin_test::PrintTo;
+
 struct EnterCase {
     const char* name;
     int focus;
@@ -18,11 +21,6 @@ struct EnterCase {
     bool pressesApply;
     bool ends;
 };
-
-// Test names and failures show the row, not its bytes.
-void PrintTo(const EnterCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const EnterCase kEnterCases[] = {
     {"on_push_button_presses_it", IDC_APPLY, "5", true, false},
@@ -62,8 +60,7 @@ TEST_P(EnterKey, PressesTheButtonOrRunsOk) {
     EXPECT_EQ(dialog.itemText(IDC_DATA), "line");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, EnterKey, ::testing::ValuesIn(kEnterCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, EnterKey, ::testing::ValuesIn(kEnterCases), ravelin_test::RowName());
 
 TEST(Keyboard, EscapeEndsAtOnceEvenWithBadFields) {
     MessageRecorder messages;

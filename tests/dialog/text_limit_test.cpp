@@ -2,6 +2,7 @@
 // characters; what the program itself shows is not cut.
 #include "dialog/text_limit.h"
 #include "tests/dialog/test_dialog.h"
+#include "tests/support/named_rows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,8 @@
 
 namespace dlgtest {
 namespace {
+
+using ravelin_test::PrintTo;
 
 constexpr int kLimit = 32767;
 
@@ -47,10 +50,6 @@ struct PasteCase {
     qsizetype pasted;
     qsizetype expected;
 };
-void PrintTo(const PasteCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const PasteCase kPasteCases[] = {
     {"mebibyte_of_lines_into_multi_line_is_cut", IDC_DATA, 0, false, 1 << 20, kLimit},
     {"paste_that_fits_is_whole", IDC_DATA, 0, false, 1000, 1000},
@@ -83,7 +82,7 @@ TEST_P(PasteLimit, CutsWhatTheUserPastesToTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, PasteLimit, ::testing::ValuesIn(kPasteCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 TEST(TextLimit, OneLongLineIsCutBeforeItIsLaidOut) {
     TestDialog dialog;

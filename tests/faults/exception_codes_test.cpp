@@ -1,6 +1,7 @@
 // Every exception code, 1 to 255, in the standard exception reply (slave, function + 0x80,
 // code, CRC) to each of the seven commands: each one is classified as an exception.
 #include "tests/faults/console_on_pty.h"
+#include "tests/support/named_rows.h"
 
 #include <atomic>
 
@@ -48,6 +49,6 @@ TEST_P(ExceptionCodes, EveryCodeIsAnException) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExceptionCodes, ::testing::ValuesIn(kCommands),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 } // namespace

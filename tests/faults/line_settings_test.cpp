@@ -6,8 +6,11 @@
 #include "serial/serial_error.h"
 #include "tests/faults/console_on_pty.h"
 #include "tests/support/line_state.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 struct TypedRow {
     const char* name;
@@ -46,10 +49,6 @@ const TypedRow kTypedRows[] = {
     {"StopBitsOne", IDC_STOP_BITS, "1", nullptr, 4800, 1},
     {"StopBitsTwo", IDC_STOP_BITS, "2", nullptr, 4800, 2},
 };
-
-void PrintTo(const TypedRow& row, std::ostream* os) {
-    *os << row.name;
-}
 
 class TypedSettings : public ConsoleOnPty, public ::testing::WithParamInterface<TypedRow> {
 protected:
@@ -96,7 +95,7 @@ TEST_P(TypedSettings, RefusedWithOneMessageOrTakenAsAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, TypedSettings, ::testing::ValuesIn(kTypedRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 // The parity list is read by index and gives only N, O, E or nothing: other letters
 // reach the serial component through its Settings property directly.

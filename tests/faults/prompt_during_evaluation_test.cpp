@@ -3,8 +3,11 @@
 // reply under evaluation.
 #include "dialog/message_box.h"
 #include "tests/faults/console_on_pty.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 const Bytes kLate = Frame("AA BB CC");
 
@@ -13,10 +16,6 @@ struct PromptRow {
     int button;
     const char* info;
 };
-void PrintTo(const PromptRow& row, std::ostream* os) {
-    *os << row.name;
-}
-
 const PromptRow kRows[] = {
     {"ReadRegister", IDC_READ_REGISTER, "Correct!\r\n"},
     {"ReadCoil", IDC_READ_COIL, "Correct!\r\n"},
@@ -68,6 +67,6 @@ TEST_P(PromptDuringEvaluation, VerdictIsOnTheReplyAndTheLateBytesFollowIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PromptDuringEvaluation, ::testing::ValuesIn(kRows),
-                         [](const auto& info_) { return std::string(info_.param.name); });
+                         ravelin_test::RowName());
 
 } // namespace

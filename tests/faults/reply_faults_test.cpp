@@ -2,10 +2,13 @@
 // at two things only: the CRC where the normal reply's CRC sits (or where a standard
 // exception reply's sits) and the function code; the slave address is not compared.
 #include "tests/faults/console_on_pty.h"
+#include "tests/support/named_rows.h"
 
 #define COLON "\xEF\xBC\x9A" // full-width colon of the register lines
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 const Bytes kReadRequest = Frame("01 03 00 00 00 01 84 0A");
 const Bytes kReadReply = Frame("01 03 02 AB CD 06 E1");
@@ -34,10 +37,6 @@ struct ReplyRow {
     const char* info;
     const char* readData;
 };
-
-void PrintTo(const ReplyRow& row, std::ostream* os) {
-    *os << row.name;
-}
 
 const ReplyRow kRows[] = {
     // Bytes before the reply push its CRC past the place where the check looks.
@@ -155,8 +154,7 @@ TEST_P(ReplyFaults, GetTheVerdictTheChecksGive) {
     expectNextCommandCorrect();
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, ReplyFaults, ::testing::ValuesIn(kRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, ReplyFaults, ::testing::ValuesIn(kRows), ravelin_test::RowName());
 
 // 5,000 bytes during the wait: the transaction takes one read of Input (1024 bytes, the
 // input buffer size) and judges those; the rest follows as late bytes.

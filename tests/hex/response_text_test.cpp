@@ -1,5 +1,6 @@
 // The Response text stays bounded whatever arrives: the first 64 KiB of hex, then counts.
 #include "console/response_text.h"
+#include "tests/support/named_rows.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -23,15 +26,11 @@ struct Chunk {
 struct BoundCase {
     const char* name;
     std::vector<Chunk> chunks;
-    std::size_t hexBytes;    // bytes shown as hex
-    std::size_t lineBreaks;  // between hex lines
-    std::uint64_t notShown;  // counted in the note
-    std::uint64_t dropped;   // counted in the overrun note
+    std::size_t hexBytes;   // bytes shown as hex
+    std::size_t lineBreaks; // between hex lines
+    std::uint64_t notShown; // counted in the note
+    std::uint64_t dropped;  // counted in the overrun note
 };
-void PrintTo(const BoundCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 // 64 KiB hold 21 full lines of 1024 bytes (3,072 + 2 characters each) and 690 bytes more.
 constexpr std::size_t kShownBytes = 21 * 1024 + (65536 - 21 * 3074) / 3;
 
@@ -39,7 +38,12 @@ const BoundCase kBoundCases[] = {
     {"reply_is_one_line_without_notes", {{9, 0}}, 9, 0, 0, 0},
     {"one_read_of_input_is_still_one_line", {{1024, 0}}, 1024, 0, 0, 0},
     {"byte_past_a_full_line_starts_the_next", {{1024, 0}, {1, 0}}, 1025, 1, 0, 0},
-    {"flood_is_cut_at_64_KiB_and_counted", {{1 << 20, 0}}, kShownBytes, 21, (1 << 20) - kShownBytes, 0},
+    {"flood_is_cut_at_64_KiB_and_counted",
+     {{1 << 20, 0}},
+     kShownBytes,
+     21,
+     (1 << 20) - kShownBytes,
+     0},
     {"counts_add_up_over_many_appends",
      {{30000, 0}, {30000, 0}, {5, 0}},
      kShownBytes,
@@ -82,7 +86,7 @@ TEST_P(ResponseBound, ShowsTheFirstBytesAndCountsTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ResponseBound, ::testing::ValuesIn(kBoundCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 TEST(ResponseText, AppendKeepsEverythingBeforeTheNotes) {
     std::string text;

@@ -1,5 +1,6 @@
 // plcsim's fault options and its robustness, judged by the protocol core's checks.
 #include "plcsim_fixture.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,17 +8,14 @@
 namespace plcsim_test {
 namespace {
 
+using ravelin_test::PrintTo;
+
 // --exception 0x40 (code 2) and --exception 0x50:4.
 struct ExceptionCase {
     const char* name;
     void (*build)(Request&);
     std::uint8_t code;
 };
-
-// Test names and failures show the row, not its bytes.
-void PrintTo(const ExceptionCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 void ReadTouching0x40(Request& r) {
     BuildReadRegisters(1, 0x3F, 2, r.frame, r.info);
@@ -70,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExceptionCase{"SingleWriteWithOwnCode", WriteAt0x50, 4},
                       ExceptionCase{"CoilWrite", WriteCoilAt0x40, 2},
                       ExceptionCase{"MultipleWriteSpanningIt", WriteRunOver0x40, 2}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ravelin_test::RowName());
 
 // Options that change how (or whether) the reply goes out, for a read of 2 registers at 0.
 struct OptionCase {
@@ -81,10 +79,6 @@ struct OptionCase {
     std::uint8_t status;    // verdict of the check on what came
     std::size_t replyStart; // where the normal reply begins among the bytes
 };
-
-void PrintTo(const OptionCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlcsimOption : public PlcsimTest, public ::testing::WithParamInterface<OptionCase> {};
 
@@ -114,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"LateReplyStillCorrect", {"--delay", "100"}, 1, 9, STATUS_CORRECT, 0},
         OptionCase{"OtherStationIsSilent", {"--address", "7"}, 1, 0, STATUS_CORRECT, 0},
         OptionCase{"OwnStationAnswers", {"--address", "7"}, 7, 9, STATUS_CORRECT, 0}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ravelin_test::RowName());
 
 TEST_F(PlcsimTest, LogShowsRequestAndReplyHex) {
     Start({"--log"}, true);
@@ -132,10 +126,6 @@ struct GarbageCase {
     const char* name;
     Bytes bytes;
 };
-
-void PrintTo(const GarbageCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // Function 0x17 whose byte count makes a frame longer than any RTU frame.
 Bytes OversizedFrame() {
@@ -163,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         GarbageCase{"LoneByte", {0xFF}}, GarbageCase{"LongerThanAnyFrame", OversizedFrame()},
         GarbageCase{"OtherStation", {0x02, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x38}},
         GarbageCase{"BroadcastWrite", {0x00, 0x06, 0x00, 0x10, 0x00, 0x01, 0x48, 0x1F}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ravelin_test::RowName());
 
 TEST_F(PlcsimTest, SigtermEndsItCleanly) {
     Start({});

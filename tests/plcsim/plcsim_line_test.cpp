@@ -3,6 +3,7 @@
 // another line speed stays silent, and the help names the program as it was started.
 #include "plcsim_fixture.h"
 #include "tests/support/frame_text.h"
+#include "tests/support/named_rows.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,8 @@
 
 namespace plcsim_test {
 namespace {
+
+using ravelin_test::PrintTo;
 
 const Bytes kReadTwo = Frame("01 03 00 00 00 02 C4 0B");
 constexpr std::size_t kReadTwoReply = 9;
@@ -41,10 +44,6 @@ struct UnsupportedCase {
     Bytes exception;
 };
 
-void PrintTo(const UnsupportedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class PlcsimUnsupported : public PlcsimTest,
                           public ::testing::WithParamInterface<UnsupportedCase> {};
 
@@ -61,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, PlcsimUnsupported,
                                            UnsupportedCase{"ReadExceptionStatus",
                                                            WithTestCrc(Frame("01 07")),
                                                            WithTestCrc(Frame("01 87 01"))}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 TEST_F(PlcsimTest, UnsupportedFunctionToAnotherStationStaysSilent) {
     Start({});

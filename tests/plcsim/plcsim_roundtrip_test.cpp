@@ -1,10 +1,13 @@
 // Every request the protocol core builds, answered by plcsim and judged by the core's checks.
 #include "plcsim_fixture.h"
+#include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
 
 namespace plcsim_test {
 namespace {
+
+using ravelin_test::PrintTo;
 
 struct ReadCase {
     const char* name;
@@ -12,11 +15,6 @@ struct ReadCase {
     std::int32_t start;
     std::uint8_t quantity;
 };
-
-// Test names and failures show the row, not its bytes.
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlcsimRead : public PlcsimTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -51,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"CoilsOverSeveralBytes", READ_COILS, 0x13, 20},
                       ReadCase{"NineInputsSpillIntoSecondByte", READ_INPUTS, 0, 9},
                       ReadCase{"InputsAt0x100", READ_INPUTS, 0x100, 37}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ravelin_test::RowName());
 
 // Each write is echoed, judged correct, and shows up in a read-back of the same addresses.
 struct WriteCase {
@@ -61,10 +59,6 @@ struct WriteCase {
     std::int32_t readStart;
     std::vector<std::uint16_t> readBack; // registers, or 0/1 per coil
 };
-
-void PrintTo(const WriteCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 void WriteOneRegister(Request& r) {
     BuildWriteRegister(1, 0x20, 0xBEEF, r.frame, r.info);
@@ -115,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MultipleRegisters", WriteThreeRegisters, READ_REGISTERS, 0x30, {0x123, 0x12, 0x1214}},
         WriteCase{"CoilOnAtOddAddress", WriteCoilOn, READ_COILS, 4, {1, 1, 1}},
         WriteCase{"CoilOffAtEvenAddress", WriteCoilOff, READ_COILS, 3, {0, 0, 0}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ravelin_test::RowName());
 
 // The parameter registers, step by step: each row is one request and what must come back.
 struct Step {

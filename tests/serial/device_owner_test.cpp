@@ -2,6 +2,7 @@
 // lock file, which goes by name, and exclusive mode); and names Qt cannot lock or open as
 // given (lock file name past 255 bytes, not UTF-8) still open the device, or say why not.
 #include "tests/serial/comm_fixture.h"
+#include "tests/support/named_rows.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 bool IsRoot() {
     return ::geteuid() == 0;
@@ -72,10 +75,6 @@ struct AliasCase {
     const char* name;
     std::string (*alias)(const std::string& slave, const std::string& dir);
 };
-void PrintTo(const AliasCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const AliasCase kAliasCases[] = {
     {"same_name", [](const std::string& slave, const std::string&) { return slave; }},
     {"dot_dot_name",
@@ -110,7 +109,7 @@ TEST_P(SecondName, SecondOpenOfTheSameDeviceIsRefusedNamingTheHolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Aliases, SecondName, ::testing::ValuesIn(kAliasCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 TEST_F(DeviceOwner, ProgramHoldingAFlockOnTheDeviceIsNamed) {
     int ready[2];
@@ -156,8 +155,7 @@ TEST_F(DeviceOwner, MissingPathWithALongNameIsNoSuchDevice) {
     ravelin_test::ScopedEnv longName("RAVELIN_COM1", alias);
     comm.SetCommPort(1);
     const std::string error = OpenError(comm);
-    EXPECT_NE(error.find("no such device (No such file or directory)"), std::string::npos)
-        << error;
+    EXPECT_NE(error.find("no such device (No such file or directory)"), std::string::npos) << error;
     EXPECT_EQ(error.find("Permission"), std::string::npos) << error;
 }
 
@@ -182,8 +180,7 @@ TEST_F(DeviceOwner, MissingPathThatIsNotUtf8IsNoSuchDevice) {
     ravelin_test::ScopedEnv odd("RAVELIN_COM1", "/dev/ravelin-\xff-missing");
     comm.SetCommPort(1);
     const std::string error = OpenError(comm);
-    EXPECT_NE(error.find("no such device (No such file or directory)"), std::string::npos)
-        << error;
+    EXPECT_NE(error.find("no such device (No such file or directory)"), std::string::npos) << error;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The control holds at most InBufferSize unread bytes: what comes beyond is dropped and
 // counted, never stored; opening drops whatever the device sent before, however much.
 #include "tests/serial/comm_fixture.h"
-
 #include "tests/support/line_flood.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 Bytes Sequence(std::size_t count) {
     return ravelin_test::FloodBytes(count);
@@ -15,10 +17,6 @@ struct BoundCase {
     short inBufferSize;
     std::size_t flood;
 };
-void PrintTo(const BoundCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const BoundCase kBoundCases[] = {
     {"megabyte_nobody_reads_keeps_the_first_1024", 1024, 1 << 20},
     {"small_buffer_keeps_sixteen", 16, 100000},
@@ -50,7 +48,7 @@ TEST_P(InputBound, HoldsAtMostInBufferSizeAndCountsWhatItDrops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, InputBound, ::testing::ValuesIn(kBoundCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 TEST_F(InputBound, BytesWaitingAtTheInputReadAreCutToo) {
     OpenLikeConsole();
