@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows files of the platform seam with Debian's MinGW-w64 compiler, each
-# on its own with the project's warnings as errors, links them with win_check.cpp and,
-# when wine can run it, runs the result. Usage: mingw_check.sh <source-dir> <work-dir>
+# on its own with the project's warnings as errors, and the Qt-free parts of the serial
+# component above them (COM names, the open messages' advice); links them with
+# win_check.cpp and, when wine can run it, runs the result. Usage: mingw_check.sh <source-dir> <work-dir>
 set -euo pipefail
 src=$1
 work=$2
@@ -15,7 +16,8 @@ mkdir -p "$work"
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror
        -I"$src")
 objects=()
-for file in "$src"/platform/*_win.cpp "$src"/tests/platform/win_check.cpp; do
+for file in "$src"/platform/*_win.cpp "$src"/serial/port_names.cpp "$src"/serial/access_advice.cpp \
+            "$src"/tests/platform/win_check.cpp; do
   echo "compiling $(realpath --relative-to="$src" "$file")"
   object="$work/$(basename "$file" .cpp).o"
   "$cxx" "${flags[@]}" -c "$file" -o "$object"

@@ -1,6 +1,8 @@
 // The Windows side of the platform seam, run under wine: no Qt and no GoogleTest there,
 // so each check prints what broke and the exit code counts the failures.
 #include "platform/platform.h"
+#include "serial/access_advice.h"
+#include "serial/port_names.h"
 
 #include <cstdio>
 #include <string>
@@ -37,6 +39,15 @@ int main() {
     Check(!pulled.supported && into.empty(), "Input leaves reading to Qt");
     ::SetLastError(ERROR_ACCESS_DENIED);
     Check(platform::LastErrorCode() == ERROR_ACCESS_DENIED, "LastErrorCode is GetLastError");
+    // COMn is the device itself: no listing, no variable, the name as the tooltip.
+    const std::vector<PortTarget> ports = ResolveComPorts(2);
+    Check(ports.size() == 2 && ports[1].devicePath == "COM2", "COM2 opens COM2");
+    Check(ports.size() == 2 && ports[1].choice == PortChoice::SystemName, "COM2 is a system name");
+    Check(ports.size() == 2 && PortToolTip(ports[0]) == "COM1: COM1", "the tooltip names COM1");
+    Check(ports.size() == 2 && OpenedNote(ports[0]) == "COM1 = COM1 (the system's own COM name)",
+          "the note after Open");
+    Check(serial_text::InUse(7, 8, "putty") == "in use by another program: putty (pid 7)",
+          "a held port names its holder");
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
 }
