@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* g_programPath = "Ravelin";
+const char* g_programPath = "ravelin";
 QtMessageHandler g_previous = nullptr;
 
 const char* EnvText(const char* name) {

@@ -5,8 +5,8 @@
 include(GNUInstallDirs)
 set(RAVELIN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ravelin)
 
-if(TARGET Ravelin)
-  install(TARGETS Ravelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET ravelin)
+  install(TARGETS ravelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 if(TARGET ravelin-cli)
   install(TARGETS ravelin-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -15,6 +15,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
 # A name of its own beside the console's: "plcsim" alone is too generic for /usr/bin.
 if(TARGET plcsim)
   install(PROGRAMS $<TARGET_FILE:plcsim> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ravelin-plcsim)
+  # Stripped as install(TARGETS) strips, which a renamed program does not get.
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ravelin-plcsim\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
   install(FILES ${PROJECT_SOURCE_DIR}/tools/plcsim/README.md
           DESTINATION ${RAVELIN_DOC_DIR} RENAME plcsim.md)
 endif()
@@ -26,6 +32,19 @@ install(FILES ${PROJECT_SOURCE_DIR}/res/icons/ravelin-16.png DESTINATION ${icons
 install(FILES ${PROJECT_SOURCE_DIR}/res/icons/ravelin-32.png DESTINATION ${icons}/32x32/apps RENAME ravelin.png)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/ravelin.svg DESTINATION ${icons}/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${RAVELIN_DOC_DIR})
+# The pictures the README shows, where its links lead.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/console-read-register.png DESTINATION ${RAVELIN_DOC_DIR}/docs)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${RAVELIN_DOC_DIR})
+# Compressed as Debian wants it: best compression, no name or time stamp in the header.
+set(RAVELIN_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
+set(RAVELIN_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RAVELIN_CHANGELOG})
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+execute_process(COMMAND gzip -9nc INPUT_FILE ${RAVELIN_CHANGELOG} OUTPUT_FILE ${RAVELIN_CHANGELOG_GZ}
+                COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${RAVELIN_CHANGELOG_GZ} DESTINATION ${RAVELIN_DOC_DIR})
+set(RAVELIN_METAINFO ${CMAKE_CURRENT_LIST_DIR}/example.c_seed_432a3496.ravelin.metainfo.xml)
+install(FILES ${RAVELIN_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The package installs under /usr, so the rule lands in /usr/lib/udev/rules.d, where udev
 # reads it (not under lib/<multiarch>: udev looks only here).
 set(RAVELIN_UDEV_RULES ${CMAKE_CURRENT_LIST_DIR}/60-ravelin.rules)
@@ -36,6 +55,15 @@ if(RAVELIN_BUILD_TESTS)
   find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
   if(DESKTOP_FILE_VALIDATE)
     add_test(NAME packaging.desktop_entry_valid COMMAND ${DESKTOP_FILE_VALIDATE} ${RAVELIN_DESKTOP_FILE})
+  endif()
+  find_program(APPSTREAMCLI appstreamcli)
+  if(APPSTREAMCLI)
+    add_test(NAME packaging.metainfo_valid
+             COMMAND ${APPSTREAMCLI} validate --no-net ${RAVELIN_METAINFO})
+  else()
+    add_test(NAME packaging.metainfo_valid COMMAND sh -c
+             "echo 'appstreamcli is not installed (package appstream): skipped'; exit 77")
+    set_tests_properties(packaging.metainfo_valid PROPERTIES SKIP_RETURN_CODE 77)
   endif()
   add_test(NAME packaging.udev_rule_only_tags_adapters
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_udev_rule.sh ${RAVELIN_UDEV_RULES})

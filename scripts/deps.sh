@@ -14,7 +14,7 @@ test_packages=(
   git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  desktop-file-utils dpkg-dev
+  desktop-file-utils dpkg-dev lintian appstream
   xvfb xauth dbus-x11 dbus-daemon at-spi2-core python3-pyatspi
   util-linux procps
   g++-mingw-w64-x86-64 wine64

@@ -38,7 +38,7 @@ fi
 
 if [ "${1:-}" = "--hardware" ] || [ -n "${RAVELIN_COM1:-}" ]; then
   [ "${1:-}" = "--hardware" ] && shift
-  exec "$bin/Ravelin"
+  exec "$bin/ravelin"
 fi
 
 work=$(mktemp -d)
@@ -51,4 +51,4 @@ trap cleanup EXIT INT TERM
 
 plcsim_start "$bin" "$work" "$@" || exit 1
 echo "Simulated device on $RAVELIN_COM1 as COM1 (slave address 1, 9600,N,8,1)."
-"$bin/Ravelin"
+"$bin/ravelin"

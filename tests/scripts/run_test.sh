@@ -16,14 +16,14 @@ cat >"$work/root/scripts/build.sh" <<STUB
 echo built >>"$work/build.log"
 mkdir -p "\$1/bin"
 ln -sf "$plcsim" "\$1/bin/plcsim"
-cat >"\$1/bin/Ravelin" <<'CONSOLE'
+cat >"\$1/bin/ravelin" <<'CONSOLE'
 #!/bin/bash
 stty -F "\$RAVELIN_COM1" raw -echo
 exec 3<>"\$RAVELIN_COM1"
 printf '\x01\x03\x00\x00\x00\x02\xc4\x0b' >&3
 timeout 5 head -c 9 <&3 >/dev/null
 CONSOLE
-chmod +x "\$1/bin/Ravelin"
+chmod +x "\$1/bin/ravelin"
 STUB
 chmod +x "$work/root/scripts/"*.sh
 run=$work/root/scripts/run.sh
