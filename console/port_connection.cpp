@@ -3,6 +3,7 @@
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "res/resource.h"
+#include "serial/port_names.h"
 
 #include <string>
 
@@ -48,6 +49,8 @@ void CModbusTestDlg::OnOpenPort() {
     m_comm.SetRThreshold(1);
     m_comm.SetInputLen(0);
     (void)m_comm.GetInput(); // drops whatever arrived before the port was ours
+    // Which device the COM name leads to and why, seen without hovering the port list.
+    m_strInfo = OpenedNote(m_comm.portTarget()) + "\r\n";
     UpdateData(false);
     journalPortEvent(true);
 }

@@ -136,6 +136,22 @@ TEST_F(PortConnectionTest, FailedReopenDisablesTheCommandSet) {
     ExpectCommandSet(dlg_, false);
 }
 
+// After an open, Information says which device the COM name leads to and how it was found;
+// the next command clears it as it clears every display. A failed open says nothing there.
+TEST_F(PortConnectionTest, OpenShowsWhichDeviceTheComNameLeadsTo) {
+    openPort();
+    EXPECT_EQ(text(IDC_INFO), "COM1 = " + pty().slavePath() + " (set by RAVELIN_COM1)\r\n");
+    click(IDC_READ_REGISTER);
+    EXPECT_EQ(text(IDC_INFO), "Error! No Respond!\r\n");
+
+    ravelin_test::ScopedEnv com2("RAVELIN_COM2", "/dev/ravelin-no-such-device");
+    setText(IDC_INFO, "");
+    selectItem(IDC_PORT, 1);
+    click(IDC_OPEN_PORT);
+    EXPECT_EQ(takeBoxes().size(), 1U);
+    EXPECT_EQ(text(IDC_INFO), "");
+}
+
 TEST_F(PortConnectionTest, ReopenOnTheSamePortClosesAndOpensAgain) {
     openPort();
     click(IDC_OPEN_PORT);
