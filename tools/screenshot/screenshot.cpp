@@ -1,8 +1,10 @@
 // Renders the console and the About box to PNG files on the offscreen platform.
-// Usage: ravelin-screenshot [--read-register] OUTDIR  ->  OUTDIR/console.png, OUTDIR/about.png
+// Usage: ravelin-screenshot [--read-register] [--lists] OUTDIR
+//          ->  OUTDIR/console.png, OUTDIR/about.png
 //   --read-register  opens COM1 (point RAVELIN_COM1 at a device or at plcsim) and presses
 //                    "Read register" before the console is grabbed; read_register.sh does
 //                    this against the simulated device.
+//   --lists          also opens each combo box's list and grabs it: OUTDIR/list-<name>.png
 #include "app/about_dlg.h"
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
@@ -10,7 +12,9 @@
 #include "res/resource.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +24,7 @@ namespace {
 
 struct Options {
     bool readRegister = false;
+    bool lists = false;
     QString outDir;
 };
 
@@ -27,6 +32,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--read-register") == 0)
             options.readRegister = true;
+        else if (std::strcmp(argv[i], "--lists") == 0)
+            options.lists = true;
         else if (options.outDir.isEmpty() && argv[i][0] != '-')
             options.outDir = QString::fromLocal8Bit(argv[i]);
         else
@@ -51,6 +58,19 @@ bool Save(QWidget& widget, const QDir& dir, const char* name) {
     return false;
 }
 
+// Each combo box's opened list, the way a click on its arrow shows it.
+bool SaveLists(CModbusTestDlg& console, const QDir& dir) {
+    bool ok = true;
+    for (QComboBox* combo : console.findChildren<QComboBox*>()) {
+        combo->showPopup();
+        QApplication::processEvents();
+        const QByteArray name = "list-" + combo->objectName().toLatin1() + ".png";
+        ok = Save(*combo->view()->window(), dir, name.constData()) && ok;
+        combo->hidePopup();
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +79,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: ravelin-screenshot [--read-register] OUTDIR\n");
+        std::fprintf(stderr, "usage: ravelin-screenshot [--read-register] [--lists] OUTDIR\n");
         return 2;
     }
     const QDir dir(options.outDir);
@@ -77,6 +97,8 @@ int main(int argc, char** argv) {
         Press(console, IDC_READ_REGISTER);
     }
     bool ok = Save(console, dir, "console.png");
+    if (options.lists)
+        ok = SaveLists(console, dir) && ok;
 
     CAboutDlg about(&console);
     about.Create();

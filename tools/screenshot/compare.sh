@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Renders the console, its opened lists, the About box and the console after "Read register"
+# (against the simulated device) from two revisions on the offscreen platform and compares
+# them pixel by pixel. Exits 0 when every rendering is the same, 1 when one differs.
+# Usage: tools/screenshot/compare.sh BEFORE_REV [AFTER_REV]   (AFTER_REV: the working tree)
+# Builds land in build/compare/ and are reused by the next run; JOBS sets the build's -j (6).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+before=$(git -C "$root" rev-parse --verify "$1^{commit}")
+after=${2:+$(git -C "$root" rev-parse --verify "$2^{commit}")}
+jobs=${JOBS:-6}
+base="$root/build/compare"
+mkdir -p "$base"
+work=$(mktemp -d)
+. "$root/scripts/plcsim.sh"
+cleanup() {
+  plcsim_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# $1: revision, or empty for the working tree. Prints the build directory.
+build_side() {
+  local src=$root dir="$base/worktree"
+  if [ -n "$1" ]; then
+    src="$base/$1/src"
+    dir="$base/$1/build"
+    if [ ! -d "$src" ]; then
+      mkdir -p "$src"
+      git -C "$root" archive "$1" | tar -x -C "$src"
+    fi
+  fi
+  {
+    cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELIN_BUILD_TESTS=OFF \
+      -DRAVELIN_BUILD_BENCH=OFF &&
+      cmake --build "$dir" -j "$jobs" --target ravelin-screenshot plcsim
+  } >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; return 1; }
+  echo "$dir"
+}
+
+# $1: build directory, $2: output folder.
+render() {
+  mkdir -p "$2/plain" "$2/read"
+  QT_QPA_PLATFORM=offscreen "$1/bin/ravelin-screenshot" --lists "$2/plain" 2>/dev/null
+  plcsim_start "$1/bin" "$work"
+  QT_QPA_PLATFORM=offscreen "$1/bin/ravelin-screenshot" --read-register "$2/read" 2>/dev/null
+  plcsim_stop
+}
+
+before_dir=$(build_side "$before")
+after_dir=$(build_side "$after")
+cmake --build "$after_dir" -j "$jobs" --target ravelin-image-diff >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log" >&2; exit 1; }
+render "$before_dir" "$work/before"
+render "$after_dir" "$work/after"
+
+status=0
+for file in "$work/before"/*/*.png; do
+  name=${file#"$work/before/"}
+  if [ ! -f "$work/after/$name" ]; then
+    echo "$name: missing after"
+    status=1
+    continue
+  fi
+  printf '%s: ' "$name"
+  "$after_dir/bin/ravelin-image-diff" "$file" "$work/after/$name" || status=1
+done
+exit $status
