@@ -7,12 +7,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -91,14 +92,26 @@ QWidget* MakeEdit(const ControlTemplate& tmpl, QWidget* parent) {
     return edit;
 }
 
+// What setEditable(true) does, less two costs paid up front: it makes the opened list for
+// its scroll arrows (Qt makes the list when it first opens, and ours scrolls with a bar), and
+// setLineEdit builds a completer over the items when the edit has none. Together they cost
+// more than the rest of the form, for lists that are mostly never opened.
+void MakeEditable(QComboBox* combo) {
+    auto* edit = new QLineEdit(combo);
+    edit->setPalette(combo->palette());
+    const QPointer<QCompleter> placeholder = new QCompleter(edit);
+    edit->setCompleter(placeholder);
+    combo->setLineEdit(edit);
+    combo->setCompleter(nullptr); // typed text stays typed text
+    delete placeholder.data();
+}
+
 QWidget* MakeComboBox(const ControlTemplate& tmpl, QWidget* parent) {
     auto* combo = new ComboBoxWidget(parent);
-    combo->setEditable(true);
-    // Typed text stays typed text; the list changes only through AddString.
+    MakeEditable(combo);
+    // The list changes only through AddString.
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setCompleter(nullptr);
     combo->setSorted(Has(tmpl, Style::Sorted));
-    combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     return combo;
 }
 

@@ -1,10 +1,13 @@
 // Combo boxes through the control object: sorted insertion, selection by index, edit text.
 #include "tests/dialog/test_dialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace dlgtest {
 namespace {
@@ -79,6 +82,35 @@ TEST(ComboBox, TypedTextIsTheWindowTextAndAddsNoItem) {
 
     dialog.setItemText(IDC_SPEED, "4800");
     EXPECT_EQ(dialog.m_cbSpeed.GetWindowText(), "4800");
+}
+
+TEST(ComboBox, TypedPrefixIsNotCompletedFromTheList) {
+    TestDialog dialog;
+    dialog.Create();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.m_cbPort.AddString("COM1");
+    auto* combo = qobject_cast<QComboBox*>(dialog.item(IDC_PORT));
+    combo->lineEdit()->clear();
+    combo->setFocus();
+    QTest::keyClicks(combo, "CO");
+    EXPECT_EQ(dialog.m_cbPort.GetWindowText(), "CO");
+}
+
+TEST(ComboBox, ListIsMadeWhenFirstOpenedAndScrolls) {
+    TestDialog dialog;
+    dialog.Create();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* combo = qobject_cast<QComboBox*>(dialog.item(IDC_SPEED));
+    for (int i = 0; i < combo->maxVisibleItems() + 5; ++i)
+        dialog.m_cbSpeed.AddString(std::to_string(1200 * (i + 1)));
+    EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr) << "list made before it was opened";
+
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << "more items than shown, no scroll bar";
+    combo->hidePopup();
 }
 
 TEST(ComboBox, ToolTipAndEnable) {
