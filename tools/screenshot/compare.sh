@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders the console, its opened lists, the About box and the console after "Read register"
-# (against the simulated device) from two revisions on the offscreen platform and compares
+# of 1 and of 112 registers (against the simulated device) from two revisions on the offscreen platform and compares
 # them pixel by pixel. Exits 0 when every rendering is the same, 1 when one differs.
 # Usage: tools/screenshot/compare.sh BEFORE_REV [AFTER_REV]   (AFTER_REV: the working tree)
 # Builds land in build/compare/ and are reused by the next run; JOBS sets the build's -j (6).
@@ -40,10 +40,12 @@ build_side() {
 
 # $1: build directory, $2: output folder.
 render() {
-  mkdir -p "$2/plain" "$2/read"
+  mkdir -p "$2/plain" "$2/read" "$2/read112"
   QT_QPA_PLATFORM=offscreen "$1/bin/ravelin-screenshot" --lists "$2/plain" 2>/dev/null
   plcsim_start "$1/bin" "$work"
   QT_QPA_PLATFORM=offscreen "$1/bin/ravelin-screenshot" --read-register "$2/read" 2>/dev/null
+  QT_QPA_PLATFORM=offscreen "$1/bin/ravelin-screenshot" --read-register --read-count 112 \
+    "$2/read112" 2>/dev/null
   plcsim_stop
 }
 
@@ -63,6 +65,9 @@ for file in "$work/before"/*/*.png; do
     continue
   fi
   printf '%s: ' "$name"
-  "$after_dir/bin/ravelin-image-diff" "$file" "$work/after/$name" || status=1
+  shown="$base/differ-${name//\//-}"
+  rm -f "$shown"
+  "$after_dir/bin/ravelin-image-diff" "$file" "$work/after/$name" "$shown" || status=1
 done
+[ $status -eq 0 ] || echo "differences drawn in $base/differ-*.png (before | after | red where they differ)"
 exit $status

@@ -1,9 +1,10 @@
 // Renders the console and the About box to PNG files on the offscreen platform.
-// Usage: ravelin-screenshot [--read-register] [--lists] OUTDIR
+// Usage: ravelin-screenshot [--read-register [--read-count N]] [--lists] OUTDIR
 //          ->  OUTDIR/console.png, OUTDIR/about.png
 //   --read-register  opens COM1 (point RAVELIN_COM1 at a device or at plcsim) and presses
 //                    "Read register" before the console is grabbed; read_register.sh does
 //                    this against the simulated device.
+//   --read-count N   puts N into Read Number first (a long Read Data list scrolls)
 //   --lists          also opens each combo box's list and grabs it: OUTDIR/list-<name>.png
 #include "app/about_dlg.h"
 #include "console/modbus_test_dlg.h"
@@ -25,6 +26,7 @@ namespace {
 struct Options {
     bool readRegister = false;
     bool lists = false;
+    QString readCount;
     QString outDir;
 };
 
@@ -32,6 +34,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--read-register") == 0)
             options.readRegister = true;
+        else if (std::strcmp(argv[i], "--read-count") == 0 && i + 1 < argc)
+            options.readCount = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--lists") == 0)
             options.lists = true;
         else if (options.outDir.isEmpty() && argv[i][0] != '-')
@@ -79,7 +83,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: ravelin-screenshot [--read-register] [--lists] OUTDIR\n");
+        std::fprintf(stderr, "usage: ravelin-screenshot [--read-register [--read-count N]] [--lists] OUTDIR\n");
         return 2;
     }
     const QDir dir(options.outDir);
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
     console.Create();
     if (options.readRegister) {
         Press(console, IDC_OPEN_PORT);
+        if (!options.readCount.isEmpty())
+            console.setItemText(IDC_READ_COUNT, options.readCount.toStdString());
         Press(console, IDC_READ_REGISTER);
     }
     bool ok = Save(console, dir, "console.png");
