@@ -2,6 +2,7 @@
 // control a child of the dialog at its place in pixels, in template (= tab) order.
 #include "dialog/combo_widget.h"
 #include "dialog/dialog.h"
+#include "dialog/banded_scroll_bar_style.h"
 #include "dialog/dialog_items.h"
 #include "dialog/text_limit.h"
 
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace dlg {
@@ -82,6 +84,8 @@ QWidget* MakeEdit(const ControlTemplate& tmpl, QWidget* parent) {
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setVerticalScrollBarPolicy(Has(tmpl, Style::VScroll) ? Qt::ScrollBarAlwaysOn
                                                                : Qt::ScrollBarAlwaysOff);
+    if (Has(tmpl, Style::VScroll))
+        PaintInBands(edit->verticalScrollBar());
     edit->setTabChangesFocus(true);
     if (!Has(tmpl, Style::Border))
         edit->setFrameShape(QFrame::NoFrame);
