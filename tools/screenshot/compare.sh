@@ -4,6 +4,7 @@
 # them pixel by pixel. Exits 0 when every rendering is the same, 1 when one differs.
 # Usage: tools/screenshot/compare.sh BEFORE_REV [AFTER_REV]   (AFTER_REV: the working tree)
 # Builds land in build/compare/ and are reused by the next run; JOBS sets the build's -j (6).
+# The renderer (this folder) is taken from the working tree for both sides.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 before=$(git -C "$root" rev-parse --verify "$1^{commit}")
@@ -29,6 +30,10 @@ build_side() {
       mkdir -p "$src"
       git -C "$root" archive "$1" | tar -x -C "$src"
     fi
+    # Both sides are drawn by this tree's renderer, so any revision can be the one before.
+    for file in "$root/tools/screenshot/"*; do
+      cmp -s "$file" "$src/tools/screenshot/${file##*/}" || cp "$file" "$src/tools/screenshot/"
+    done
   fi
   {
     cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELIN_BUILD_TESTS=OFF \
