@@ -5,6 +5,7 @@
 #include "tests/faults/child_process.h"
 #include "tests/faults/console_on_pty.h"
 
+#include <filesystem>
 #include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -75,6 +76,33 @@ TEST_F(OpenErrors, PortThatIsNoSerialPortIsOneMessageNamingIt) {
     }
     openPort(); // the pty behind COM1 again
     EXPECT_TRUE(dlg_.isItemEnabled(IDC_READ_REGISTER));
+}
+
+// RAVELIN_COM1 may name a link, as /dev/serial/by-id names are: the device behind it opens
+// and answers, and a message names the link and the device.
+TEST_F(OpenErrors, LinkedDeviceOpensAndMessagesNameBoth) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ravelin-by-id-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string link = (folder / "usb-Ravelin_Pty_0001-if00-port0").string();
+    std::filesystem::create_symlink(pty().slavePath(), link);
+    const std::string toNull = (folder / "usb-Ravelin_Null-if00-port0").string();
+    std::filesystem::create_symlink("/dev/null", toNull);
+    {
+        ravelin_test::ScopedEnv linked("RAVELIN_COM1", link);
+        openPort();
+        EXPECT_EQ(dlg_.comm().devicePath(), pty().slavePath());
+        EXPECT_EQ(dlg_.comm().portTarget().linkPath, link);
+        dlg_.comm().SetPortOpen(false);
+    }
+    {
+        ravelin_test::ScopedEnv linked("RAVELIN_COM1", toNull);
+        click(IDC_OPEN_PORT);
+        const std::vector<std::string> boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_CONTAINS(boxes[0], "COM1 (/dev/null = " + toNull + "): ");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // The message names the device's real group and mode, and suggests the dialout group only
