@@ -1,6 +1,7 @@
 // The open line on POSIX: a file descriptor with termios.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -23,18 +24,20 @@ int Fd(Handle handle) {
 // slept is still only in the OS buffer. Qt's own waitForReadyRead(0) would take it, but it
 // reports every empty look as a timeout error and reads at most one chunk per call: read
 // the descriptor here, the one place that does.
-PullResult PullQueued(Handle handle, std::string& into) {
+PullResult PullQueued(Handle handle, std::string& into, std::size_t max) {
     char chunk[4096];
-    while (true) {
+    for (std::size_t pulled = 0; pulled < max;) {
         pollfd pfd{Fd(handle), POLLIN, 0};
         const int ready = ::poll(&pfd, 1, 0);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             return {};
-        const ssize_t n = (pfd.revents & POLLIN) ? ::read(Fd(handle), chunk, sizeof chunk) : 0;
+        const std::size_t want = std::min(sizeof chunk, max - pulled);
+        const ssize_t n = (pfd.revents & POLLIN) ? ::read(Fd(handle), chunk, want) : 0;
         if (n > 0) {
             into.append(chunk, static_cast<std::size_t>(n));
+            pulled += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
@@ -45,6 +48,7 @@ PullResult PullQueued(Handle handle, std::string& into) {
             return {true, "the line hung up"};
         return {};
     }
+    return {}; // the rest waits for the next pull or Qt's notifier
 }
 
 bool HungUp(Handle handle) {

@@ -7,7 +7,7 @@ namespace platform {
 
 // Qt keeps an overlapped read pending on the HANDLE at all times; a read beside it would
 // take bytes out of order. Qt's own waitForReadyRead does the work here.
-PullResult PullQueued(Handle, std::string&) {
+PullResult PullQueued(Handle, std::string&, std::size_t) {
     return {false, {}};
 }
 

@@ -3,6 +3,7 @@
 // needs Qt, so the Windows files build with the Win32 API and the standard library alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -27,8 +28,9 @@ struct PullResult {
     bool supported = true; // false: the platform cannot read beside Qt; ask Qt instead
     std::string lost;      // non-empty: the line is gone, and why
 };
-// Appends to `into` every byte the system already holds for the line, without waiting.
-PullResult PullQueued(Handle handle, std::string& into);
+// Appends to `into` the bytes the system already holds for the line, without waiting, and
+// at most `max` of them: a device that sends as fast as they are read never ends the pull.
+PullResult PullQueued(Handle handle, std::string& into, std::size_t max);
 
 // The line shows a hang-up (pty master closed, adapter pulled) right now.
 bool HungUp(Handle handle);

@@ -8,6 +8,10 @@
 
 namespace {
 
+// One pull takes at most this much from the system (more than its buffers hold), so that a
+// device sending as fast as it is read cannot keep the caller, and the event loop, busy.
+constexpr std::size_t kMaxPull = 64 * 1024;
+
 // Marks a blocking Qt call, so an error raised inside it is left to the caller.
 class SyncCall {
 public:
@@ -26,15 +30,18 @@ void CMSComm::State::pullFromSystem() {
     hold(port.readAll());
     std::string queued;
     const platform::PullResult pulled =
-        platform::PullQueued(platform::ToHandle(port.handle()), queued);
+        platform::PullQueued(platform::ToHandle(port.handle()), queued, kMaxPull);
     hold(QByteArray::fromRawData(queued.data(), static_cast<qsizetype>(queued.size())));
     if (!pulled.lost.empty())
         lose(pulled.lost);
     if (pulled.supported)
         return;
     SyncCall guard(inSyncCall);
-    while (port.waitForReadyRead(0))
-        hold(port.readAll());
+    for (qsizetype taken = 0; taken < qsizetype(kMaxPull) && port.waitForReadyRead(0);) {
+        const QByteArray bytes = port.readAll();
+        taken += bytes.size();
+        hold(bytes);
+    }
 }
 
 void CMSComm::State::write(const QByteArray& bytes) {

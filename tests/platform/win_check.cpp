@@ -35,7 +35,7 @@ int main() {
     Check(platform::ListSerialPorts().empty(), "COMn needs no listing");
     Check(!platform::AccessOf("COM1").known, "COM ports have no mode bits");
     std::string into;
-    const platform::PullResult pulled = platform::PullQueued(0, into);
+    const platform::PullResult pulled = platform::PullQueued(0, into, 4096);
     Check(!pulled.supported && into.empty(), "Input leaves reading to Qt");
     ::SetLastError(ERROR_ACCESS_DENIED);
     Check(platform::LastErrorCode() == ERROR_ACCESS_DENIED, "LastErrorCode is GetLastError");

@@ -1,0 +1,105 @@
+#include "tools/bounds/console_rig.h"
+
+#include "dialog/message_box.h"
+
+#include <QAbstractButton>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <regex>
+#include <sys/resource.h>
+
+namespace bounds {
+
+long VmRssKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(4096, '\n');
+    }
+    return -1;
+}
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void RunEventsFor(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+ResponseCounts CountResponse(const std::string& response) {
+    ResponseCounts counts;
+    std::smatch match;
+    if (std::regex_search(response, match, std::regex("(\\d+) more bytes not shown")))
+        counts.notShown = std::stoull(match[1]);
+    if (std::regex_search(response, match, std::regex("input overrun: (\\d+) bytes dropped")))
+        counts.dropped = std::stoull(match[1]);
+    const std::string hex = response.substr(0, response.find("\u2026"));
+    for (std::size_t k = 0; k + 2 < hex.size(); k += 3) {
+        if (hex.compare(k, 2, "\r\n") == 0)
+            k -= 1;
+        else
+            ++counts.shown;
+    }
+    return counts;
+}
+
+ConsoleRig::ConsoleRig()
+    : pty_(std::make_unique<ravelin_test::PtyPair>()) {
+    env_.emplace("RAVELIN_COM1", pty_->slavePath());
+    dlg::SetMessageBoxHook([this](const dlg::MessageBoxRequest& box) {
+        boxes_.push_back(box.text);
+        return 1;
+    });
+    dlg_ = std::make_unique<CModbusTestDlg>();
+    dlg_->Create();
+}
+
+ConsoleRig::~ConsoleRig() {
+    dlg_.reset();
+    dlg::SetMessageBoxHook({});
+}
+
+void ConsoleRig::click(int id) {
+    if (auto* button = qobject_cast<QAbstractButton*>(dlg_->item(id)))
+        button->click();
+}
+
+bool ConsoleRig::open() {
+    click(1010);
+    return dlg_->comm().GetPortOpen() && boxes_.empty();
+}
+
+std::vector<std::string> ConsoleRig::takeBoxes() {
+    std::vector<std::string> out;
+    out.swap(boxes_);
+    return out;
+}
+
+} // namespace bounds
