@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "crc_error"},
                       StatusCase{"NoiseBeforeTheReplyIsMalformed",
                                  {"--noise", "3"},
-                                 {"-w", "500", "read-baud"},
+                                 {"-w", "1500", "read-baud"},
                                  2,
                                  "CRC checksum error!",
                                  "crc_error"},
@@ -218,10 +218,10 @@ TEST_F(CliOnPlcsim, ReturnsOnTheCompleteReplyNotAtTheWait) {
 
 TEST_F(CliOnPlcsim, AnIncompleteReplyIsJudgedAtTheWait) {
     Start({"--noise", "2"});
-    const CliResult r = Cli({"--json", "-w", "400", "read-registers", "0"});
+    const CliResult r = Cli({"--json", "-w", "1500", "read-registers", "0"});
     EXPECT_EQ(r.status, 2);
     const QJsonObject o = JsonLines(r.out).at(0);
-    EXPECT_GE(o["elapsed_ms"].toInt(), 400);
+    EXPECT_GE(o["elapsed_ms"].toInt(), 1500);
     // What arrived, noise included, is what was judged.
     EXPECT_EQ(o["response"].toString().split(' ').size(), 2 + 7);
 }

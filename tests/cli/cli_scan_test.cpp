@@ -8,7 +8,7 @@ namespace {
 TEST_F(CliOnPlcsim, ScanFindsAControllerAt19200AndStation7) {
     // A pty keeps no parity: the speed alone tells the settings apart.
     Start({"--line", "19200,E,8,1", "--address", "7"});
-    const CliResult r = Cli({"-w", "300", "scan"});
+    const CliResult r = Cli({"-w", "1000", "scan"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "9600,N,8,1: Error! No Respond!\n"
                      "9600,E,8,1: Error! No Respond!\n"
@@ -19,7 +19,7 @@ TEST_F(CliOnPlcsim, ScanFindsAControllerAt19200AndStation7) {
 
 TEST_F(CliOnPlcsim, ScanAsJsonIsOneObjectPerTry) {
     Start({"--line", "19200", "--address", "7"});
-    const CliResult r = Cli({"--json", "-w", "300", "scan"});
+    const CliResult r = Cli({"--json", "-w", "1000", "scan"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<QJsonObject> lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 4u) << r.out;

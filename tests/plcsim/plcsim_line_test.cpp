@@ -20,12 +20,14 @@ using ravelin_test::PrintTo;
 const Bytes kReadTwo = Frame("01 03 00 00 00 02 C4 0B");
 constexpr std::size_t kReadTwoReply = 9;
 
-TEST_F(PlcsimTest, AnotherStationsReplyThenARequest10MsLaterAreTwoFrames) {
+TEST_F(PlcsimTest, AnotherStationsReplyThenARequest30MsLaterAreTwoFrames) {
     Start({});
-    // Station 2's reply to a read of one register, then our request after 10 ms of silence:
-    // far more than 3.5 characters at 9600 baud.
+    // Served once first, so plcsim is reading the line when the two frames come.
+    ASSERT_EQ(sim_->Exchange(kReadTwo, kReadTwoReply).size(), kReadTwoReply);
+    // Station 2's reply to a read of one register, then our request after 30 ms of silence:
+    // many times 3.5 characters at 9600 baud (4 ms), far less than a 100 ms frame timeout.
     ASSERT_TRUE(sim_->Write(WithTestCrc(Frame("02 03 02 12 34"))));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const Bytes reply = sim_->Exchange(kReadTwo, kReadTwoReply);
     EXPECT_EQ(SpacedHex(reply), SpacedHex(WithTestCrc(Frame("01 03 04 10 00 10 01"))));
 }
