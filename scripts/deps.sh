@@ -15,7 +15,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev lintian appstream
-  xvfb xauth dbus-x11 dbus-daemon at-spi2-core python3-pyatspi
+  xvfb xauth dbus-x11 dbus-daemon at-spi2-core python3-pyatspi x11-utils
   util-linux procps
   g++-mingw-w64-x86-64 wine64
 )
