@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -92,7 +93,13 @@ bool IsEightTwoFiftyDriver(const std::string& driver, const std::string& name) {
     return driver == "serial8250" || (driver == "port" && name.rfind("ttyS", 0) == 0);
 }
 
-bool UartAnswers(const std::string& devicePath) {
+// The serial core says in sysfs which UART it found (0 is none): no need to open the
+// device, which would raise its modem lines. Kernels without the attribute get the ioctl.
+bool UartAnswers(const std::string& classEntry, const std::string& devicePath) {
+    if (std::ifstream typeFile(classEntry + "/type"); typeFile) {
+        int type = PORT_UNKNOWN;
+        return typeFile >> type && type != PORT_UNKNOWN;
+    }
     const int fd = ::open(devicePath.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == EACCES || errno == EBUSY; // there, only not ours to look at
@@ -120,7 +127,8 @@ std::vector<SerialPort> ListSerialPorts(const PortRoots& roots) {
         if (driver.empty())
             continue;
         SerialPort port{name, roots.dev + "/" + name, {}, {}, {}, {}};
-        if (IsEightTwoFiftyDriver(driver, name) && !UartAnswers(port.devicePath))
+        if (IsEightTwoFiftyDriver(driver, name) &&
+            !UartAnswers(classFolder + "/" + name, port.devicePath))
             continue;
         DescribeUsb(RealPath(device), port);
         if (!byIdRead) {

@@ -59,12 +59,15 @@ void SysfsTree::addUsbTty(const std::string& name, const std::string& driver, co
     fs::create_directory_symlink(device, tty / "device");
 }
 
-void SysfsTree::addPlatformTty(const std::string& name, const std::string& driver) {
+void SysfsTree::addPlatformTty(const std::string& name, const std::string& driver,
+                               const std::string& uartType) {
     const fs::path device = root_ / "sys/devices/platform" / (name + "-port");
     fs::create_directories(device);
     bindDriver(device, driver);
     const fs::path tty = device / "tty" / name;
     linkClass(name, tty);
+    if (!uartType.empty())
+        Write(tty / "type", uartType);
     fs::create_directory_symlink(device, tty / "device");
 }
 

@@ -25,8 +25,10 @@ public:
     // A tty whose device is a USB serial port (ttyUSB: one level below the interface) or
     // an ACM interface (ttyACM: the interface itself), bound to `driver`.
     void addUsbTty(const std::string& name, const std::string& driver, const Usb& usb);
-    // A tty with a device of its own (an on-board port) bound to `driver`.
-    void addPlatformTty(const std::string& name, const std::string& driver);
+    // A tty with a device of its own (an on-board port) bound to `driver`; `uartType` is
+    // what the serial core reports in its "type" file (none when empty).
+    void addPlatformTty(const std::string& name, const std::string& driver,
+                        const std::string& uartType = "");
     // A tty without a device (a virtual terminal).
     void addVirtualTty(const std::string& name);
     void addById(const std::string& link, const std::string& name);
