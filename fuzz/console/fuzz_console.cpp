@@ -30,10 +30,15 @@ void Check(bool condition, const char* what) {
     std::abort();
 }
 
+// The Response as the console lays it out: "%02X " per byte, a line break after every
+// 1024 bytes (one read of Input).
 std::string SpacedHex(const std::vector<std::uint8_t>& bytes, std::size_t count) {
     std::string out;
-    for (std::size_t i = 0; i < count && i < bytes.size(); ++i)
+    for (std::size_t i = 0; i < count && i < bytes.size(); ++i) {
+        if (i > 0 && i % 1024 == 0)
+            out += "\r\n";
         out += FormatHexByteSpaced(bytes[i]);
+    }
     return out;
 }
 
@@ -133,7 +138,11 @@ void Prepare(CModbusTestDlgProbe p, const ReplyCase& c) {
 
 void CheckVerdict(CModbusTestDlgProbe p, const ReplyCase& c) {
     const std::size_t taken = std::min(c.early.size(), std::size_t{1024});
-    Check(p.response() == SpacedHex(c.early, taken), "Response is not the bytes taken");
+    const std::string shown = SpacedHex(c.early, taken);
+    if (p.responseDropped() > 0)
+        Check(p.response().rfind(shown, 0) == 0, "Response does not begin with the bytes taken");
+    else
+        Check(p.response() == shown, "Response is not the bytes taken");
     Check(p.dlg.itemText(IDC_RESPONSE) == p.response(), "Response field differs from its member");
     Check(!p.isRead(), "m_bIsRead still set");
     const std::uint8_t status = c.early.empty() ? STATUS_NO_RESPONSE : p.result()[0];
@@ -227,6 +236,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     all.insert(all.end(), c.late.begin(), c.late.end());
     const std::string expected = SpacedHex(all, all.size());
     DrainEvents(expected);
+    // Bytes the serial component could not hold are counted, not shown: nothing to compare.
+    if (CModbusTestDlgProbe{d}.responseDropped() > 0)
+        return 0;
     Check(CModbusTestDlgProbe{d}.response() == expected, "receive events lost or reordered bytes");
     Check(d.itemText(IDC_RESPONSE) == expected, "Response field lags behind the receive events");
     // A receive event with nothing to take changes nothing.

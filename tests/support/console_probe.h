@@ -19,6 +19,7 @@ struct CModbusTestDlgProbe {
     std::string& coilAddr() { return dlg.m_strCoilAddr; }
     std::string& request() { return dlg.m_strRequest; }
     std::string& response() { return dlg.m_strResponse; }
+    std::uint64_t responseDropped() const { return dlg.m_response.dropped(); }
     std::string& readData() { return dlg.m_strReadData; }
     std::string& info() { return dlg.m_strInfo; }
 
