@@ -55,7 +55,13 @@ int ComboBox::SetCurSel(int index) {
 }
 
 int ComboBox::GetCurSel() const {
-    return widget_ == nullptr ? CB_ERR : widget_->currentIndex();
+    if (widget_ == nullptr)
+        return CB_ERR;
+    const int index = widget_->currentIndex();
+    // Typing into a drop-down's edit leaves no item selected; Qt keeps its index all the same.
+    if (index >= 0 && widget_->isEditable() && widget_->currentText() != widget_->itemText(index))
+        return CB_ERR;
+    return index;
 }
 
 int ComboBox::GetCount() const {

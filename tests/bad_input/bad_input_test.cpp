@@ -12,7 +12,7 @@ enum class Rule {
     ReadAddress,  // "Please enter a legitimate address!" likewise
     Free,         // any text: no message
     SettingsText, // combo read by its text: the serial component refuses it at the next open
-    IndexOnly,    // combo read by its selection: the text is not looked at
+    IndexOnly,    // combo read by its selection: typed text is not looked at, and leaves none
 };
 
 struct Field {
@@ -105,9 +105,15 @@ std::vector<std::string> BadInput::messagesOnEntry() const {
         const std::string stop = field().id == IDC_STOP_BITS ? typed() : "1";
         return {"line settings \"" + baud + ",N," + data + "," + stop + "\""};
     }
+    case Rule::IndexOnly:
+        // No selection: no port (CommPort 0), no parity letter; Coil Type reads inputs.
+        if (field().id == IDC_PORT)
+            return {"CommPort 0 is not a port number"};
+        if (field().id == IDC_PARITY)
+            return {"line settings \"9600,,8,1\""};
+        return {};
     case Rule::Number:
     case Rule::Free:
-    case Rule::IndexOnly:
         return {};
     }
     return {};

@@ -136,6 +136,36 @@ TEST_F(PortConnectionTest, FailedReopenDisablesTheCommandSet) {
     ExpectCommandSet(dlg_, false);
 }
 
+// Typed text in a selector read by index leaves it without a selection: the typed port name
+// is no port (CommPort 0), a typed parity no letter; neither opens anything.
+TEST_F(PortConnectionTest, TypedTextInAnIndexSelectorIsNoSelection) {
+    struct Row {
+        const char* name;
+        int combo;
+        const char* typed;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"PortNameTyped", IDC_PORT, "COM9", "CommPort 0 is not a port number"},
+        {"ParityTyped", IDC_PARITY, "E", "parity"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        selectItem(row.combo, 0);
+        typeComboText(row.combo, row.typed);
+        click(IDC_OPEN_PORT);
+        const std::vector<std::string> boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_CONTAINS(boxes[0], row.message);
+        if (row.combo == IDC_PORT) {
+            EXPECT_FALSE(dlg_.comm().GetPortOpen());
+        }
+        ExpectCommandSet(dlg_, row.combo != IDC_PORT); // a refused setting leaves the port open
+        selectItem(row.combo, 0);
+        click(IDC_CLOSE_PORT);
+    }
+}
+
 // After an open, Information says which device the COM name leads to and how it was found;
 // the next command clears it as it clears every display. A failed open says nothing there.
 TEST_F(PortConnectionTest, OpenShowsWhichDeviceTheComNameLeadsTo) {

@@ -126,6 +126,14 @@ INSTANTIATE_TEST_SUITE_P(Frames, ReadCommandTest, ::testing::ValuesIn(kReadCases
 
 using ReadRangeTest = ConsoleTest;
 
+// Typed text in Coil Type is no selection, so not "01 Code": discrete inputs are read.
+TEST_F(ReadRangeTest, TypedCoilTypeReadsDiscreteInputs) {
+    openPort();
+    typeComboText(IDC_COIL_TYPE, "xx");
+    const Bytes expected = Frame("01 02 00 00 00 01 B9 CA");
+    EXPECT_EQ(exchange(IDC_READ_COIL, expected.size(), {}), expected);
+}
+
 // A correct reply that carries no whole register shows no value, not the one the command before
 // it left behind.
 TEST_F(ReadRangeTest, ParameterReplyWithoutAValueShowsNone) {

@@ -113,6 +113,37 @@ TEST(ComboBox, ListIsMadeWhenFirstOpenedAndScrolls) {
     combo->hidePopup();
 }
 
+// A drop-down whose edit text is no longer its selected item has no selection.
+TEST(ComboBox, TypedTextLeavesNoSelection) {
+    struct Row {
+        const char* name;
+        const char* typed;
+        int selection;
+    };
+    const Row rows[] = {
+        {"OtherText", "115200", dlg::CB_ERR},
+        {"AnotherItemsText", "2400", dlg::CB_ERR}, // typing selects no item, even a matching one
+        {"Emptied", "", dlg::CB_ERR},
+        {"TheSelectedItemsOwnText", "9600", 2},
+    };
+    TestDialog dialog;
+    dialog.Create();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    for (const char* text : {"1200", "2400", "9600"})
+        dialog.m_cbSpeed.AddString(text);
+    auto* combo = qobject_cast<QComboBox*>(dialog.item(IDC_SPEED));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialog.m_cbSpeed.SetCurSel(2);
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), row.typed);
+        ASSERT_EQ(dialog.m_cbSpeed.GetWindowText(), row.typed);
+        EXPECT_EQ(dialog.m_cbSpeed.GetCurSel(), row.selection);
+    }
+    dialog.m_cbSpeed.SetCurSel(0); // a selection made again is one
+    EXPECT_EQ(dialog.m_cbSpeed.GetCurSel(), 0);
+}
+
 TEST(ComboBox, ToolTipAndEnable) {
     TestDialog dialog;
     dialog.UpdateData(false);
