@@ -13,8 +13,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 serial port, shows request and reply as hexadecimal text, checks the reply
 and decodes the values read. It keeps a journal of every transaction.
 .
-The package also brings ravelin-plcsim, a simulated controller on a
-pseudo-terminal, to try the console without hardware.")
+ravelin-cli runs the same commands from a shell, for scripts and
+production lines; ravelin-plcsim, a simulated controller on a
+pseudo-terminal, lets you try both without hardware.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)

@@ -56,6 +56,13 @@ if(RAVELIN_BUILD_TESTS)
   if(DESKTOP_FILE_VALIDATE)
     add_test(NAME packaging.desktop_entry_valid COMMAND ${DESKTOP_FILE_VALIDATE} ${RAVELIN_DESKTOP_FILE})
   endif()
+  # The package as built from this tree, through lintian; a sanitizer build is not a
+  # package anyone ships.
+  if(NOT RAVELIN_SANITIZE)
+    add_test(NAME packaging.lintian
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(packaging.lintian PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endif()
   find_program(APPSTREAMCLI appstreamcli)
   if(APPSTREAMCLI)
     add_test(NAME packaging.metainfo_valid
