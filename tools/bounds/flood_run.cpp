@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -19,15 +21,20 @@ namespace {
 class FullSpeedDevice {
 public:
     explicit FullSpeedDevice(int masterFd) {
+        ::fcntl(masterFd, F_SETFL, ::fcntl(masterFd, F_GETFL) | O_NONBLOCK);
         thread_ = std::thread([this, masterFd] {
             std::vector<unsigned char> chunk(4096);
             for (std::size_t k = 0; k < chunk.size(); ++k)
                 chunk[k] = static_cast<unsigned char>(k * 7 + 3);
             while (!stop_) {
+                // Never blocked in write: the console stops reading once told to stop.
+                pollfd pfd{masterFd, POLLOUT, 0};
+                if (::poll(&pfd, 1, 50) <= 0)
+                    continue;
                 const ssize_t n = ::write(masterFd, chunk.data(), chunk.size());
                 if (n > 0)
                     sent_ += static_cast<unsigned long long>(n);
-                else if (!(n < 0 && errno == EINTR))
+                else if (!(n < 0 && (errno == EINTR || errno == EAGAIN)))
                     break;
             }
         });
@@ -79,7 +86,7 @@ int RunFlood(int floodSeconds, int afterSeconds) {
     double pressTook = 0;
     std::string pressInfo;
     const double pressAt = Seconds() + floodSeconds / 2.0;
-    QTimer::singleShot(floodSeconds * 500, [&] {
+    QTimer::singleShot(floodSeconds * 500, Qt::PreciseTimer, [&] {
         pressLate = Seconds() - pressAt;
         const double began = Seconds();
         rig.click(IDC_READ_REGISTER);
