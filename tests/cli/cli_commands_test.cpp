@@ -5,6 +5,9 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
 
 namespace cli_test {
 namespace {
@@ -251,6 +254,34 @@ TEST_F(CliOnPlcsim, ComNameLeadsWhereTheConsolesDoes) {
     const QJsonObject o = JsonLines(r.out).at(0);
     EXPECT_EQ(o["port"].toString(), "COM4");
     EXPECT_EQ(o["device"].toString().toStdString(), device_);
+}
+
+} // namespace
+} // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+TEST_F(CliOnPlcsim, EachTransactionGoesToTheJournalAsTheCli) {
+    Start({});
+    const std::string file =
+        ::testing::TempDir() + "cli-journal-" + std::to_string(getpid()) + ".jsonl";
+    std::remove(file.c_str());
+    // --journal wins over RAVELIN_JOURNAL=off, which every run here has.
+    const CliResult r = RunCli({"--journal", file, "-p", device_, "read-registers", "0", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    bool found = false;
+    for (const QJsonObject& line : JsonLines(text))
+        if (line["request"].toString().toStdString() == Hex("01 03 00 00 00 02")) {
+            found = true;
+            EXPECT_EQ(line["source"].toString(), "cli");
+            EXPECT_EQ(line["command"].toString(), "read-registers");
+            EXPECT_EQ(line["status"].toString(), "correct");
+        }
+    EXPECT_TRUE(found) << text;
 }
 
 } // namespace
