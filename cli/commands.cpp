@@ -68,7 +68,7 @@ std::uint8_t Slave(const Invocation& inv) {
 }
 
 template <std::uint8_t Type, Check Kind, long Max>
-BuildResult BuildRead(const Invocation& inv) {
+BuildResult MakeRead(const Invocation& inv) {
     BuildResult result;
     std::int32_t start = 0;
     unsigned count = 0;
@@ -77,7 +77,7 @@ BuildResult BuildRead(const Invocation& inv) {
     return Read(Slave(inv), Type, start, count, Kind);
 }
 
-BuildResult BuildReadInputRegisters(const Invocation& inv) {
+BuildResult MakeReadInputRegisters(const Invocation& inv) {
     BuildResult result;
     std::int32_t start = 0;
     unsigned count = 0;
@@ -92,7 +92,7 @@ BuildResult BuildReadInputRegisters(const Invocation& inv) {
     return r;
 }
 
-BuildResult BuildWriteRegister(const Invocation& inv) {
+BuildResult MakeWriteRegister(const Invocation& inv) {
     BuildResult result;
     std::int32_t address = 0;
     if (!Address(inv, 0, address, result))
@@ -104,7 +104,7 @@ BuildResult BuildWriteRegister(const Invocation& inv) {
     return SingleWrite(Slave(inv), WRITE_REGISTER, address, static_cast<std::int32_t>(*value));
 }
 
-BuildResult BuildWriteRegisters(const Invocation& inv) {
+BuildResult MakeWriteRegisters(const Invocation& inv) {
     BuildResult result;
     std::int32_t address = 0;
     if (!Address(inv, 0, address, result))
@@ -132,7 +132,7 @@ BuildResult BuildWriteRegisters(const Invocation& inv) {
     return r;
 }
 
-BuildResult BuildWriteCoil(const Invocation& inv) {
+BuildResult MakeWriteCoil(const Invocation& inv) {
     BuildResult result;
     std::int32_t address = 0;
     if (!Address(inv, 0, address, result))
@@ -143,11 +143,11 @@ BuildResult BuildWriteCoil(const Invocation& inv) {
     return SingleWrite(Slave(inv), WRITE_COIL, address, state == "on" ? 1 : 0);
 }
 
-BuildResult BuildReadPlcAddr(const Invocation&) {
+BuildResult MakeReadPlcAddr(const Invocation&) {
     return PlcAddrRead();
 }
 
-BuildResult BuildWritePlcAddr(const Invocation& inv) {
+BuildResult MakeWritePlcAddr(const Invocation& inv) {
     const auto address = ParseDecimal(inv.arguments[0], 1, 247);
     if (!address)
         return BadArgument("write-plc-address", "N", inv.arguments[0],
@@ -158,11 +158,11 @@ BuildResult BuildWritePlcAddr(const Invocation& inv) {
     return r;
 }
 
-BuildResult BuildReadBaud(const Invocation& inv) {
+BuildResult MakeReadBaud(const Invocation& inv) {
     return Read(Slave(inv), READ_REGISTERS, kBaudRegister, 1, Check::Baud);
 }
 
-BuildResult BuildWriteBaud(const Invocation& inv) {
+BuildResult MakeWriteBaud(const Invocation& inv) {
     // Hexadecimal as the console's Write Data field: any 16-bit code can be stored.
     const auto code = ParseHexWord(inv.arguments[0]);
     if (!code)
@@ -179,17 +179,17 @@ Request PlcAddrRead() {
 
 const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> rows = {
-        {"read-registers", "ADDR [COUNT]", 1, 2, BuildRead<READ_REGISTERS, Check::Registers, 125>},
-        {"read-input-registers", "ADDR [COUNT]", 1, 2, BuildReadInputRegisters},
-        {"read-coils", "ADDR [COUNT]", 1, 2, BuildRead<READ_COILS, Check::Bits, 255>},
-        {"read-inputs", "ADDR [COUNT]", 1, 2, BuildRead<READ_INPUTS, Check::Bits, 255>},
-        {"write-register", "ADDR VALUE", 2, 2, BuildWriteRegister},
-        {"write-registers", "ADDR V1,V2,...", 2, 2, BuildWriteRegisters},
-        {"write-coil", "ADDR on|off", 2, 2, BuildWriteCoil},
-        {"read-plc-address", "", 0, 0, BuildReadPlcAddr},
-        {"write-plc-address", "N", 1, 1, BuildWritePlcAddr},
-        {"read-baud", "", 0, 0, BuildReadBaud},
-        {"write-baud", "CODE", 1, 1, BuildWriteBaud},
+        {"read-registers", "ADDR [COUNT]", 1, 2, MakeRead<READ_REGISTERS, Check::Registers, 125>},
+        {"read-input-registers", "ADDR [COUNT]", 1, 2, MakeReadInputRegisters},
+        {"read-coils", "ADDR [COUNT]", 1, 2, MakeRead<READ_COILS, Check::Bits, 255>},
+        {"read-inputs", "ADDR [COUNT]", 1, 2, MakeRead<READ_INPUTS, Check::Bits, 255>},
+        {"write-register", "ADDR VALUE", 2, 2, MakeWriteRegister},
+        {"write-registers", "ADDR V1,V2,...", 2, 2, MakeWriteRegisters},
+        {"write-coil", "ADDR on|off", 2, 2, MakeWriteCoil},
+        {"read-plc-address", "", 0, 0, MakeReadPlcAddr},
+        {"write-plc-address", "N", 1, 1, MakeWritePlcAddr},
+        {"read-baud", "", 0, 0, MakeReadBaud},
+        {"write-baud", "CODE", 1, 1, MakeWriteBaud},
     };
     return rows;
 }

@@ -37,16 +37,16 @@ journal::Journal OpenJournal(const Invocation& inv) {
 
 class Session {
 public:
-    Session(const Invocation& inv) : inv_(inv), journal_(OpenJournal(inv)) {}
+    explicit Session(const Invocation& inv) : inv_(inv), journal_(OpenJournal(inv)) {}
 
     void open(const std::string& settings) {
-        settings_ = settings;
         try {
             port_.open(inv_.port, settings);
         } catch (const SerialError& error) {
             journal_.error(inv_.port, port_.device(), error.what());
             throw;
         }
+        settings_ = settings;
         journal_.opened(inv_.port, port_.device(), settings);
     }
     void change(const std::string& settings) {
@@ -54,7 +54,7 @@ public:
         port_.applySettings(settings);
     }
     ~Session() {
-        if (!settings_.empty())
+        if (!settings_.empty()) // opened
             journal_.closed(inv_.port, port_.device());
     }
 
