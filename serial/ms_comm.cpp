@@ -167,7 +167,10 @@ short CMSComm::GetCommEvent() const {
 }
 
 std::string CMSComm::comName() const {
-    return d_->target().comName;
+    // The name alone: no need to look for the device behind it.
+    if (!d_->devicePathOverride.empty())
+        return d_->devicePathOverride;
+    return "COM" + std::to_string(d_->commPort);
 }
 
 std::string CMSComm::devicePath() const {

@@ -63,6 +63,10 @@ void FuzzCheck(Input& in) {
                      info, std::span(result.get(), resultSize));
 
     Require(info == before);
+    // The completion test reads only inside the store, whatever it holds.
+    const std::span<const std::uint8_t> reply(store.get(), storeSize);
+    if (IsReplyComplete(reply, info))
+        Require(reply.size() >= 5);
     for (const std::uint8_t b : request) {
         Require(b == kFill);
     }
