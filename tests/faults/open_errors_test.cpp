@@ -108,6 +108,10 @@ TEST_F(OpenErrors, LinkedDeviceOpensAndMessagesNameBoth) {
 // The message names the device's real group and mode, and suggests the dialout group only
 // where the device belongs to it with rights for the group.
 TEST_F(OpenErrors, PortWithoutPermissionNamesItsGroupAndMode) {
+    // The pty belongs to whoever runs the test, and its owner may always open it: only root
+    // can give it away and run the probe as someone the mode shuts out.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the console as a user without permission on the pty";
     SKIP_WITHOUT_SETPRIV();
     struct Row {
         const char* name;

@@ -12,7 +12,7 @@ for tool in grep cat; do ln -s "$(command -v "$tool")" "$stubs/$tool"; done
 printf '#!/bin/bash\nexit 1\n' >"$stubs/dpkg-query" # nothing is installed
 printf '#!/bin/bash\necho 1000\n' >"$stubs/id"      # not root
 printf '#!/bin/bash\necho "$*" >>%s/apt.log\n' "$work" >"$stubs/apt-get"
-chmod +x "$stubs"/*
+chmod +x "$stubs"/dpkg-query "$stubs"/id "$stubs"/apt-get # not the linked tools
 bash=$(command -v bash)
 failures=0
 
