@@ -24,6 +24,24 @@ constexpr const char* kScanSettings[] = {"9600,N,8,1",  "9600,E,8,1",  "9600,O,8
 constexpr int kListedPorts = 6;
 constexpr int kMaxPorts = 255;
 
+// Read Data's lines without their tabs and line breaks.
+std::vector<std::string> ReadDataLines(const std::string& readData) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : readData + "\n") {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\t'))
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+        line.clear();
+    }
+    return lines;
+}
+
 std::string Now() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
 }
@@ -91,8 +109,13 @@ private:
         t.response = r.response;
         t.verdict = Verdict(r.outcome.status);
         t.status = r.outcome.status;
-        for (const ReadValue& v : r.outcome.values)
-            t.values.push_back({"", v.address, v.value});
+        // Each value beside its line of Read Data, as the console's journal has it.
+        const std::vector<std::string> shown = ReadDataLines(r.outcome.readData);
+        for (std::size_t k = 0; k < r.outcome.values.size(); ++k) {
+            const ReadValue& v = r.outcome.values[k];
+            t.values.push_back({shown.size() == r.outcome.values.size() ? shown[k] : "",
+                                v.address, v.value});
+        }
         journal_.transaction(t);
     }
 
