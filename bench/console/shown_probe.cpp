@@ -13,11 +13,11 @@
 
 namespace bench {
 
-long ResidentKiB() {
+long StatusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             long kib = 0;
             status >> kib;
             return kib;
@@ -76,8 +76,9 @@ bool ShownProbe::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShownProbe::reportAndClose(QWidget* window, double shownMs) {
-    std::printf("shown_ms=%.1f rss_kib=%ld size=%dx%d controls=%s\n", shownMs, ResidentKiB(),
-                window->width(), window->height(), qPrintable(ControlInventory(*window)));
+    std::printf("shown_ms=%.1f rss_kib=%ld peak_kib=%ld size=%dx%d controls=%s\n", shownMs,
+                StatusKiB("VmRSS:"), StatusKiB("VmHWM:"), window->width(), window->height(),
+                qPrintable(ControlInventory(*window)));
     std::fflush(stdout);
     window->close();
 }

@@ -1,6 +1,6 @@
 // Shared by the start benchmarks: notices the first exposed top-level window, reports the
-// time since the launcher's stamp and the resident memory, lists the window's controls by
-// kind, then closes the window so the program ends the way a user would end it.
+// time since the launcher's stamp and the resident memory (now and its peak), lists the
+// window's controls by kind, then closes the window so the program ends the way a user would.
 #pragma once
 
 #include <QObject>
@@ -11,8 +11,8 @@ class QWidget;
 
 namespace bench {
 
-// Resident set size in KiB from /proc/self/status (VmRSS); 0 when unreadable.
-long ResidentKiB();
+// A size in KiB from /proc/self/status ("VmRSS:" now, "VmHWM:" the peak); 0 when unreadable.
+long StatusKiB(const char* field);
 
 // Milliseconds since the wall-clock stamp in RAVELIN_BENCH_T0 ("seconds.micros", as bash's
 // EPOCHREALTIME prints it, taken just before exec); negative when the variable is missing.
