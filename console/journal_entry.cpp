@@ -58,8 +58,13 @@ void CModbusTestDlg::journalPortEvent(bool opened) {
 }
 
 void CModbusTestDlg::OnHandlerError(const std::exception& error) {
-    if (m_journal != nullptr && dynamic_cast<const SerialError*>(&error) != nullptr)
-        m_journal->error(m_comm.comName(), m_comm.devicePath(), error.what());
+    if (dynamic_cast<const SerialError*>(&error) != nullptr)
+        journalPortError(error.what());
+}
+
+void CModbusTestDlg::journalPortError(const std::string& message) {
+    if (m_journal != nullptr && !message.empty())
+        m_journal->error(m_comm.comName(), m_comm.devicePath(), message);
 }
 
 void CModbusTestDlg::setJournal(journal::Journal* journal) {

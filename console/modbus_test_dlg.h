@@ -64,8 +64,8 @@ public:
     // What the About entry of the system menu runs, with the console as owner. The shell
     // above supplies it; without one the entry does nothing.
     void setAboutBox(std::function<void(QWidget* owner)> show) { m_showAbout = std::move(show); }
-    // Where transactions and port events are written, set before the console starts; none:
-    // nothing is written and "Open journal folder" is disabled.
+    // Where transactions and port events are written; none: nothing is written and "Open
+    // journal folder" is disabled.
     void setJournal(journal::Journal* journal);
 
     // Handlers, bound in the constructor.
@@ -110,6 +110,7 @@ private:
     void journalTransaction();
     void journalLateBytes(const std::vector<std::uint8_t>& bytes);
     void journalPortEvent(bool opened);
+    void journalPortError(const std::string& message);
     void addJournalMenuEntry();
     void openJournalFolder();
     // Helpers of the engines and the result display.

@@ -66,6 +66,7 @@ void CModbusTestDlg::OnClosePort() {
 // The port closed on its own, and the command set goes with it. A loss the event loop found is
 // said here: no command can be pressed any more to find it.
 void CModbusTestDlg::OnPortLost(const std::string& message) {
+    journalPortError(message);
     enableCommandSet(false);
     if (!message.empty())
         dlg::AfxMessageBox(message);

@@ -150,6 +150,21 @@ TEST_F(JournalSession, EveryStepIsALineAParserReads) {
     }
 }
 
+// A device that goes while the port is merely open: the message the console shows is a line.
+TEST_F(JournalSession, DeviceLostWhileIdleIsAnErrorLine) {
+    openPort();
+    const std::string device = pty().slavePath();
+    pty().closeMaster();
+    ravelin_test::RunEventsUntil([this] { return !dlg_.comm().GetPortOpen(); });
+    const std::vector<std::string> boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const auto lines = ReadJournal(dayFile());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"].toString(), "open");
+    EXPECT_EQ(lines[1]["error"].toString().toStdString(), boxes.front());
+    EXPECT_EQ(lines[1]["port"].toString(), "COM1");
+}
+
 TEST_F(JournalSession, ParameterReadsKeepTheWholeRegister) {
     openPort();
     const Bytes readBaud = WithTestCrc(Frame("01 03 4D 01 00 01"));
