@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/modbus_test_app.h"
+#include "app/stop_signals.h"
 #include "journal/journal.h"
 #include "res/icons.h"
 #include "res/resource.h"
@@ -52,8 +53,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(res::LoadIcon(IDR_MAINFRAME));
 
     journal::Journal journal(journal::ChoosePlace(line.noJournal, line.journalFile), "console");
+    const StopSignals stop;
     CModbusTestApp app(&journal);
     if (app.InitInstance())
-        return QApplication::exec();
-    return 0;
+        return stop.exitCode(QApplication::exec());
+    return stop.exitCode(0);
 }
