@@ -13,8 +13,8 @@ namespace dlg {
 BandedScrollBarStyle::BandedScrollBarStyle(QStyle* base) : QProxyStyle(base) {}
 
 void BandedScrollBarStyle::drawComplexControl(ComplexControl control,
-                                              const QStyleOptionComplex* option,
-                                              QPainter* painter, const QWidget* widget) const {
+                                              const QStyleOptionComplex* option, QPainter* painter,
+                                              const QWidget* widget) const {
     const bool plainDevice = painter->deviceTransform().type() <= QTransform::TxTranslate &&
                              painter->device()->devicePixelRatio() == 1;
     if (control == CC_ScrollBar && option->rect.height() > kBandRows && plainDevice)

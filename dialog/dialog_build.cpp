@@ -1,8 +1,8 @@
 // Builds a dialog's widgets from its template, the way a dialog manager does: every
 // control a child of the dialog at its place in pixels, in template (= tab) order.
+#include "dialog/banded_scroll_bar_style.h"
 #include "dialog/combo_widget.h"
 #include "dialog/dialog.h"
-#include "dialog/banded_scroll_bar_style.h"
 #include "dialog/dialog_items.h"
 #include "dialog/text_limit.h"
 

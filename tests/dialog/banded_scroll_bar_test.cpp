@@ -70,8 +70,7 @@ constexpr QStyle::State kOn = QStyle::State_Enabled;
 const BarCase kCases[] = {
     {"ShortBarPaintedWhole", 30, 0, 0, kOn, QStyle::SC_None, 1},
     {"BarOfExactlyOneBand", BandedScrollBarStyle::kBandRows, 0, 0, kOn, QStyle::SC_None, 1},
-    {"OneRowIntoTheSecondBand", BandedScrollBarStyle::kBandRows + 1, 0, 0, kOn, QStyle::SC_None,
-     2},
+    {"OneRowIntoTheSecondBand", BandedScrollBarStyle::kBandRows + 1, 0, 0, kOn, QStyle::SC_None, 2},
     {"TallBarSliderFillsGroove", 286, 0, 0, kOn, QStyle::SC_None, 8},
     {"TallBarSliderAtTop", 286, 100, 0, kOn, QStyle::SC_None, 8},
     {"TallBarSliderAcrossABandEdge", 286, 100, 37, kOn, QStyle::SC_None, 8},
@@ -79,8 +78,8 @@ const BarCase kCases[] = {
     {"TallBarDisabled", 286, 100, 50, QStyle::State_None, QStyle::SC_None, 8},
     {"TallBarSliderHovered", 286, 100, 50, kOn | QStyle::State_MouseOver,
      QStyle::SC_ScrollBarSlider, 8},
-    {"TallBarSliderPressed", 286, 100, 50, kOn | QStyle::State_Sunken,
-     QStyle::SC_ScrollBarSlider, 8},
+    {"TallBarSliderPressed", 286, 100, 50, kOn | QStyle::State_Sunken, QStyle::SC_ScrollBarSlider,
+     8},
     {"TallBarDownArrowPressed", 286, 100, 50, kOn | QStyle::State_Sunken,
      QStyle::SC_ScrollBarAddLine, 8},
 };

@@ -24,9 +24,9 @@ void Show(const QImage& before, const QImage& after, const QRect& box, const QSt
     QPainter painter(&shown);
     const QImage parts[] = {before.copy(box), after.copy(box), marks};
     for (int i = 0; i < 3; ++i)
-        painter.drawImage(QRect(i * (box.width() + 1) * kScale, 0, box.width() * kScale,
-                                box.height() * kScale),
-                          parts[i]);
+        painter.drawImage(
+            QRect(i * (box.width() + 1) * kScale, 0, box.width() * kScale, box.height() * kScale),
+            parts[i]);
     painter.end();
     shown.save(file);
 }
@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ravelin-image-diff BEFORE.png AFTER.png [SHOWN.png]\n");
         return 2;
     }
-    const QImage before = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
-    const QImage after = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_ARGB32);
+    const QImage before =
+        QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
+    const QImage after =
+        QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_ARGB32);
     if (before.isNull() || after.isNull()) {
         std::fprintf(stderr, "cannot read %s\n", before.isNull() ? argv[1] : argv[2]);
         return 2;

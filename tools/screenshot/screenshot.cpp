@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: ravelin-screenshot [--read-register [--read-count N]] [--lists] OUTDIR\n");
+        std::fprintf(
+            stderr,
+            "usage: ravelin-screenshot [--read-register [--read-count N]] [--lists] OUTDIR\n");
         return 2;
     }
     const QDir dir(options.outDir);
