@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,9 +77,11 @@ bool ShownProbe::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShownProbe::reportAndClose(QWidget* window, double shownMs) {
-    std::printf("shown_ms=%.1f rss_kib=%ld peak_kib=%ld size=%dx%d controls=%s\n", shownMs,
-                StatusKiB("VmRSS:"), StatusKiB("VmHWM:"), window->width(), window->height(),
-                qPrintable(ControlInventory(*window)));
+    // The kernel brings VmHWM up to date lazily: it can trail the current VmRSS a little.
+    const long rss = StatusKiB("VmRSS:");
+    const long peak = std::max(rss, StatusKiB("VmHWM:"));
+    std::printf("shown_ms=%.1f rss_kib=%ld peak_kib=%ld size=%dx%d controls=%s\n", shownMs, rss,
+                peak, window->width(), window->height(), qPrintable(ControlInventory(*window)));
     std::fflush(stdout);
     window->close();
 }
