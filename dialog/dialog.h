@@ -107,6 +107,7 @@ private:
     void buildControls();
     void connectControl(QWidget* widget, const ControlTemplate& tmpl);
     void buildSystemMenu();
+    void updateSystemMenu();
     void runInitDialog();
     void giveFocus(QWidget* widget);
     void runClicked(int id);

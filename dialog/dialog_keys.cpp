@@ -130,6 +130,7 @@ void Dialog::buildSystemMenu() {
     add(tr("Ma&ximize"), SC_MAXIMIZE, (template_.style & Style::MaximizeBox) != 0);
     systemMenu_->addSeparator();
     add(tr("&Close\tAlt+F4"), SC_CLOSE, true);
+    connect(systemMenu_, &QMenu::aboutToShow, this, [this] { updateSystemMenu(); });
     connect(systemMenu_, &QMenu::triggered, this, [this](QAction* action) {
         const int command = action->data().toInt();
         dispatch([this, command] { OnSysCommand(command); });
@@ -137,6 +138,28 @@ void Dialog::buildSystemMenu() {
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(shortcut, &QShortcut::activated, this,
             [this] { showSystemMenu(mapToGlobal(QPoint(0, 0))); });
+}
+
+// As users expect: Restore only from maximized or minimized, Maximize and Minimize only where
+// the window is not so already (and its style has the box).
+void Dialog::updateSystemMenu() {
+    const bool maximized = isMaximized();
+    const bool minimized = isMinimized();
+    for (QAction* action : systemMenu_->actions()) {
+        switch (action->data().toInt()) {
+        case SC_RESTORE:
+            action->setEnabled(maximized || minimized);
+            break;
+        case SC_MINIMIZE:
+            action->setEnabled((template_.style & Style::MinimizeBox) != 0 && !minimized);
+            break;
+        case SC_MAXIMIZE:
+            action->setEnabled((template_.style & Style::MaximizeBox) != 0 && !maximized);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void Dialog::appendSystemMenuItem(int commandId, std::string_view text) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace dlgtest {
 namespace {
@@ -38,6 +39,33 @@ TEST_F(SystemMenu, EntryIsLastAfterASeparator) {
     ASSERT_GE(actions.size(), 2);
     EXPECT_EQ(actions.back()->text(), QStringLiteral("关于 Test(&A)..."));
     EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+}
+
+// Restore only from maximized or minimized; Maximize and Minimize not in the state they make.
+TEST_F(SystemMenu, EntriesFollowTheWindowState) {
+    struct Row {
+        const char* name;
+        Qt::WindowState state;
+        bool restore, minimize, maximize;
+    };
+    const Row rows[] = {
+        {"Normal", Qt::WindowNoState, false, true, true},
+        {"Maximized", Qt::WindowMaximized, true, true, false},
+        {"Minimized", Qt::WindowMinimized, true, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialog.setWindowState(row.state);
+        dialog.showSystemMenu(dialog.mapToGlobal(QPoint(0, 0)));
+        std::map<int, bool> enabled;
+        for (QAction* action : dialog.systemMenu()->actions())
+            enabled[action->data().toInt()] = action->isEnabled();
+        dialog.systemMenu()->hide();
+        EXPECT_EQ(enabled[dlg::SC_RESTORE], row.restore);
+        EXPECT_EQ(enabled[dlg::SC_MINIMIZE], row.minimize);
+        EXPECT_EQ(enabled[dlg::SC_MAXIMIZE], row.maximize);
+        EXPECT_TRUE(enabled[dlg::SC_CLOSE]);
+    }
 }
 
 TEST_F(SystemMenu, ChoosingTheEntryCallsOnSysCommand) {
