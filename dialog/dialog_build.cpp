@@ -4,6 +4,7 @@
 #include "dialog/combo_widget.h"
 #include "dialog/dialog.h"
 #include "dialog/dialog_items.h"
+#include "dialog/group_frame.h"
 #include "dialog/text_limit.h"
 
 #include <QCheckBox>
@@ -65,7 +66,7 @@ QWidget* MakeLabel(const ControlTemplate& tmpl, QWidget* parent) {
 }
 
 QWidget* MakeGroupBox(const ControlTemplate& tmpl, QWidget* parent) {
-    auto* box = new QGroupBox(StripMnemonic(ToQString(tmpl.caption)), parent);
+    auto* box = new GroupFrame(StripMnemonic(ToQString(tmpl.caption)), parent);
     // The frame neither takes clicks nor hides the controls drawn inside it.
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     box->setFocusPolicy(Qt::NoFocus);
