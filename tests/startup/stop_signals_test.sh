@@ -74,7 +74,11 @@ for sig in TERM INT HUP QUIT; do
 done
 
 # kill -9 can be neither caught nor cleaned up after: the next start copes with the stale lock.
-if start_console; then
+# The killed console cannot take back its exclusive mode either; on a real port the last close
+# ends it, but plcsim holds its pty open, and only root passes a pty left exclusive.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "kill -9 case skipped: needs root to open a pty another process holds in exclusive mode"
+elif start_console; then
   kill -9 "$console"
   wait "$console" 2>/dev/null || true
   console=
