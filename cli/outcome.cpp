@@ -33,6 +33,18 @@ void CheckReply(const Request& r, std::span<const std::uint8_t> store, ExchangeI
     }
 }
 
+// The low byte of the parameter register, only when the reply carries the whole register: a
+// byte count of 0 or a lone byte shows no value, as in the console.
+void DecodeParameter(const Request& r, std::span<const std::uint8_t> store,
+                     std::span<std::uint8_t> result, Outcome& o) {
+    const std::vector<ReadValue> whole = RegisterValues(r.start, 1, store[2], result);
+    if (whole.empty())
+        return;
+    const unsigned value = whole.front().value & 0xFFu;
+    o.values = {{static_cast<std::uint32_t>(r.start), value}};
+    o.readData = r.check == Check::PlcAddr ? PlcAddrText(value) : BaudText(value);
+}
+
 void Decode(const Request& r, std::span<const std::uint8_t> store, ExchangeInfo& info,
             std::span<std::uint8_t> result, Outcome& o) {
     switch (r.check) {
@@ -46,12 +58,8 @@ void Decode(const Request& r, std::span<const std::uint8_t> store, ExchangeInfo&
         o.readData = CoilLines(o.values);
         break;
     case Check::PlcAddr:
-        o.values = {{static_cast<std::uint32_t>(r.start), result[2]}};
-        o.readData = PlcAddrText(result[2]);
-        break;
     case Check::Baud:
-        o.values = {{static_cast<std::uint32_t>(r.start), result[2]}};
-        o.readData = BaudText(result[2]);
+        DecodeParameter(r, store, result, o);
         break;
     case Check::Write:
         break;
