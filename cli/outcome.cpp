@@ -7,9 +7,6 @@ namespace cli {
 
 namespace {
 
-// As the console's receive store: one whole read of the input buffer.
-constexpr std::size_t kStoreSize = 1024;
-
 void CheckReply(const Request& r, std::span<const std::uint8_t> store, ExchangeInfo& info,
                 std::span<std::uint8_t> result) {
     switch (r.check) {
@@ -69,7 +66,7 @@ void Decode(const Request& r, std::span<const std::uint8_t> store, ExchangeInfo&
 } // namespace
 
 Outcome Judge(const Request& request, const Bytes& response) {
-    std::array<std::uint8_t, kStoreSize> store{};
+    std::array<std::uint8_t, kReplyStoreSize> store{};
     store.fill(0xCC);
     std::copy_n(response.begin(), std::min(response.size(), store.size()), store.begin());
     std::array<std::uint8_t, kDecodeResultSize> result{};

@@ -11,6 +11,10 @@
 
 namespace cli {
 
+// As the console's receive store: one whole read of the input buffer. A reply is judged on
+// its first kReplyStoreSize bytes, and no more of it is kept.
+inline constexpr std::size_t kReplyStoreSize = 1024;
+
 struct Outcome {
     std::uint8_t status = STATUS_NO_RESPONSE; // STATUS_*
     std::optional<std::uint8_t> exceptionCode;

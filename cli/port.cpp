@@ -1,5 +1,8 @@
 #include "cli/port.h"
 
+#include "cli/outcome.h"
+
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 
@@ -26,7 +29,7 @@ void Port::open(const std::string& name, const std::string& settings) {
     else
         comm_.SetDevicePath(name);
     comm_.SetSettings(settings);
-    comm_.SetInBufferSize(1024);
+    comm_.SetInBufferSize(static_cast<short>(kReplyStoreSize));
     comm_.SetInputMode(comInputModeBinary);
     comm_.SetPortOpen(true);
 }
@@ -48,7 +51,10 @@ Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
         if (!comm_.WaitForInput(static_cast<int>(left)))
             continue;
         const std::vector<std::uint8_t> input = comm_.GetInput();
-        reply.insert(reply.end(), input.begin(), input.end());
+        // A babbling device may send for the whole wait: what is past the store is not kept.
+        const std::size_t room = kReplyStoreSize - std::min(reply.size(), kReplyStoreSize);
+        reply.insert(reply.end(), input.begin(),
+                     input.begin() + static_cast<std::ptrdiff_t>(std::min(room, input.size())));
         if (IsReplyComplete(reply, info))
             break;
     }

@@ -20,7 +20,8 @@ public:
     std::string device() const { return comm_.devicePath(); }
 
     // Sends the request and takes bytes until the reply is complete (the expected length
-    // with a good CRC, or a 5-byte exception reply) or `waitMs` have passed.
+    // with a good CRC, or a 5-byte exception reply) or `waitMs` have passed; keeps the first
+    // kReplyStoreSize bytes of what came.
     Bytes transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
                    long long& elapsedMs);
 
