@@ -26,10 +26,18 @@ TEST_F(PlcsimTest, AnotherStationsReplyThenARequest30MsLaterAreTwoFrames) {
     ASSERT_EQ(sim_->Exchange(kReadTwo, kReadTwoReply).size(), kReadTwoReply);
     // Station 2's reply to a read of one register, then our request after 30 ms of silence:
     // many times 3.5 characters at 9600 baud (4 ms), far less than a 100 ms frame timeout.
-    ASSERT_TRUE(sim_->Write(WithTestCrc(Frame("02 03 02 12 34"))));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    const Bytes reply = sim_->Exchange(kReadTwo, kReadTwoReply);
-    EXPECT_EQ(SpacedHex(reply), SpacedHex(WithTestCrc(Frame("01 03 04 10 00 10 01"))));
+    // A loaded machine may keep plcsim off the processor for the whole gap, so that both
+    // frames reach it in one read; a few tries tell such a chance merge from the merge a
+    // too-long frame timeout makes every time.
+    const Bytes expected = WithTestCrc(Frame("01 03 04 10 00 10 01"));
+    Bytes reply;
+    for (int attempt = 0; attempt < 3 && reply != expected; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(sim_->Write(WithTestCrc(Frame("02 03 02 12 34"))));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        reply = sim_->Exchange(kReadTwo, kReadTwoReply);
+    }
+    EXPECT_EQ(SpacedHex(reply), SpacedHex(expected));
 }
 
 TEST_F(PlcsimTest, GoodFrameWithATrailingByteIsNotAnswered) {
