@@ -39,6 +39,7 @@ std::size_t ResponseText::append(std::span<const std::uint8_t> bytes, std::uint6
     syncWithText();
     const std::size_t unchanged = hexChars_;
     text_.resize(hexChars_); // the notes follow the new bytes
+    lastShown_ = 0;
     for (const std::uint8_t byte : bytes) {
         const bool breakLine = lineBytes_ == kBytesPerLine;
         const std::size_t needed = 3 + (breakLine ? 2 : 0);
@@ -53,6 +54,7 @@ std::size_t ResponseText::append(std::span<const std::uint8_t> bytes, std::uint6
         text_ += FormatHexByteSpaced(byte);
         hexChars_ += needed;
         ++lineBytes_;
+        ++lastShown_;
     }
     dropped_ += dropped;
     const std::string lines = notes();

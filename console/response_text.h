@@ -23,6 +23,8 @@ public:
     std::size_t append(std::span<const std::uint8_t> bytes, std::uint64_t dropped);
 
     std::uint64_t notShown() const { return notShown_; }
+    // How many leading bytes of the last append were shown; the rest were only counted.
+    std::size_t lastShown() const { return lastShown_; }
     std::uint64_t dropped() const { return dropped_; }
 
 private:
@@ -30,9 +32,10 @@ private:
     std::string notes() const;
 
     std::string& text_;
-    std::size_t hexChars_ = 0;    // the hex part, line breaks included
-    std::size_t lineBytes_ = 0;   // bytes on the last hex line
-    std::size_t noteChars_ = 0;   // the note lines after the hex part
-    std::uint64_t notShown_ = 0;  // bytes past kShownChars
-    std::uint64_t dropped_ = 0;   // input overrun
+    std::size_t hexChars_ = 0;   // the hex part, line breaks included
+    std::size_t lineBytes_ = 0;  // bytes on the last hex line
+    std::size_t noteChars_ = 0;  // the note lines after the hex part
+    std::uint64_t notShown_ = 0; // bytes past kShownChars
+    std::uint64_t dropped_ = 0;  // input overrun
+    std::size_t lastShown_ = 0;  // of the last append
 };

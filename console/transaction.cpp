@@ -108,5 +108,8 @@ void CModbusTestDlg::OnCommEvent() {
     const std::size_t unchanged = m_response.append(input, m_comm.takeDroppedCount());
     // Only the Response field: a full write-back would wipe what the user typed since.
     setItemTextFrom(IDC_RESPONSE, m_strResponse, unchanged);
-    journalLateBytes(input);
+    // The journal keeps what the Response shows: a device that never stops sending fills
+    // neither the field nor the disk.
+    const auto shownEnd = input.begin() + static_cast<std::ptrdiff_t>(m_response.lastShown());
+    journalLateBytes(std::vector<std::uint8_t>(input.begin(), shownEnd));
 }

@@ -1,5 +1,6 @@
 // A session of the real console on a pseudo-terminal leaves a journal: every line read
 // back with Qt's JSON parser, in order, with the console's own texts.
+#include "console/response_text.h"
 #include "journal/journal.h"
 #include "res/resource.h"
 #include "tests/console_commands/console_fixture.h"
@@ -163,6 +164,27 @@ TEST_F(JournalSession, DeviceLostWhileIdleIsAnErrorLine) {
     EXPECT_EQ(lines[0]["event"].toString(), "open");
     EXPECT_EQ(lines[1]["error"].toString().toStdString(), boxes.front());
     EXPECT_EQ(lines[1]["port"].toString(), "COM1");
+}
+
+// A device that keeps sending after the verdict: the journal keeps the late bytes the
+// Response shows, and the rest is counted there, not written.
+TEST_F(JournalSession, LateBytesPastWhatTheResponseShowsAreNotWritten) {
+    openPort();
+    constexpr std::size_t kChunk = 1000;
+    constexpr std::size_t kChunks = 60; // well past what the Response shows
+    for (std::size_t k = 0; k < kChunks; ++k) {
+        const std::string before = text(IDC_RESPONSE);
+        pty().writeMaster(Bytes(kChunk, 0x5A));
+        waitForResponseChange(before);
+    }
+    ravelin_test::RunEventsUntil([this] { return pty().slaveQueued() == 0; });
+    std::size_t lateBytes = 0;
+    for (const QJsonObject& line : ReadJournal(dayFile()))
+        if (line.contains("late"))
+            lateBytes += static_cast<std::size_t>(line["late"].toString().split(' ').size());
+    EXPECT_GT(lateBytes, 0u);
+    EXPECT_LE(lateBytes, ResponseText::kShownChars / 3);
+    EXPECT_NE(text(IDC_RESPONSE).find("more bytes not shown"), std::string::npos);
 }
 
 TEST_F(JournalSession, ParameterReadsKeepTheWholeRegister) {
