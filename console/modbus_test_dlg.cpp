@@ -16,7 +16,7 @@ constexpr std::size_t kMaxAddressLength = 4;
 } // namespace
 
 CModbusTestDlg::CModbusTestDlg(QWidget* parent)
-    : dlg::Dialog(res::ModbusTestDialogTemplate(), parent), m_hIcon(res::LoadIcon(IDR_MAINFRAME)) {
+    : dlg::Dialog(res::ModbusTestDialogTemplate(), parent), m_hIcon(res::MainFrameIcon()) {
     bindHandlers();
 }
 
