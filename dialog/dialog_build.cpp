@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
@@ -100,20 +99,19 @@ QWidget* MakeEdit(const ControlTemplate& tmpl, QWidget* parent) {
 // What setEditable(true) does, less two costs paid up front: it makes the opened list for
 // its scroll arrows (Qt makes the list when it first opens, and ours scrolls with a bar), and
 // setLineEdit builds a completer over the items when the edit has none. Together they cost
-// more than the rest of the form, for lists that are mostly never opened.
-void MakeEditable(QComboBox* combo) {
+// more than the rest of the form, for lists that are mostly never opened. One placeholder
+// completer, lent to each edit in turn, stands in for the one setLineEdit would build.
+void MakeEditable(QComboBox* combo, QCompleter& placeholder) {
     auto* edit = new QLineEdit(combo);
     edit->setPalette(combo->palette());
-    const QPointer<QCompleter> placeholder = new QCompleter(edit);
-    edit->setCompleter(placeholder);
+    edit->setCompleter(&placeholder);
     combo->setLineEdit(edit);
     combo->setCompleter(nullptr); // typed text stays typed text
-    delete placeholder.data();
 }
 
-QWidget* MakeComboBox(const ControlTemplate& tmpl, QWidget* parent) {
+QWidget* MakeComboBox(const ControlTemplate& tmpl, QWidget* parent, QCompleter& placeholder) {
     auto* combo = new ComboBoxWidget(parent);
-    MakeEditable(combo);
+    MakeEditable(combo, placeholder);
     // The list changes only through AddString.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setSorted(Has(tmpl, Style::Sorted));
@@ -138,7 +136,7 @@ QWidget* MakeIcon(const ControlTemplate& tmpl, QWidget* parent) {
     return label;
 }
 
-QWidget* MakeWidget(const ControlTemplate& tmpl, QWidget* parent) {
+QWidget* MakeWidget(const ControlTemplate& tmpl, QWidget* parent, QCompleter& completer) {
     switch (tmpl.kind) {
     case Kind::GroupBox:
         return MakeGroupBox(tmpl, parent);
@@ -147,7 +145,7 @@ QWidget* MakeWidget(const ControlTemplate& tmpl, QWidget* parent) {
     case Kind::Edit:
         return MakeEdit(tmpl, parent);
     case Kind::ComboBox:
-        return MakeComboBox(tmpl, parent);
+        return MakeComboBox(tmpl, parent, completer);
     case Kind::PushButton:
     case Kind::CheckBox:
         return MakeButton(tmpl, parent);
@@ -227,8 +225,9 @@ void Dialog::buildControls() {
     setFont(font);
     base_ = MeasureBase(font);
     std::vector<QWidget*> all;
+    QCompleter lentCompleter;
     for (const ControlTemplate& tmpl : template_.controls) {
-        QWidget* widget = MakeWidget(tmpl, this);
+        QWidget* widget = MakeWidget(tmpl, this, lentCompleter);
         Place(widget, tmpl, base_, font);
         all.push_back(widget);
         if (tmpl.kind == Kind::GroupBox)

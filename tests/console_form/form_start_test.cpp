@@ -67,6 +67,7 @@ TEST_F(ConsoleForm, ListsHoldTheirItemsInOrderWithTheStartSelection) {
         auto* combo = qobject_cast<QComboBox*>(widget(c.id));
         ASSERT_NE(combo, nullptr);
         EXPECT_TRUE(combo->isEditable());
+        EXPECT_EQ(combo->completer(), nullptr); // typed text is not completed from the items
         std::vector<std::string> items;
         for (int i = 0; i < combo->count(); ++i)
             items.push_back(combo->itemText(i).toStdString());
