@@ -3,43 +3,16 @@
 #include "tests/faults/console_on_pty.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 constexpr std::uint8_t kFiller = 0x77;
 
-// Fills the line towards the device until it takes nothing more, through the test's own
-// slave descriptor: as if earlier traffic had never been read. Returns the bytes queued.
-std::size_t FillTowardsDevice(int slaveFd) {
-    const int flags = ::fcntl(slaveFd, F_GETFL);
-    ::fcntl(slaveFd, F_SETFL, flags | O_NONBLOCK);
-    const std::vector<std::uint8_t> chunk(4096, kFiller);
-    std::size_t queued = 0;
-    for (int refusals = 0; refusals < 3;) {
-        const ssize_t n = ::write(slaveFd, chunk.data(), chunk.size());
-        if (n > 0) {
-            queued += static_cast<std::size_t>(n);
-            refusals = 0;
-        } else if (n < 0 && errno == EAGAIN) {
-            ++refusals; // the pty moves data on from a worker: let it settle
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } else if (!(n < 0 && errno == EINTR)) {
-            break;
-        }
-    }
-    ::fcntl(slaveFd, F_SETFL, flags);
-    return queued;
-}
-
 class StoppedReader : public ConsoleOnPty {};
 
 TEST_F(StoppedReader, TimedOutSendNeverGoesOutAndTheNextReplyIsShown) {
     openPort();
-    const std::size_t filled = FillTowardsDevice(pty().slaveFd());
+    const std::size_t filled = pty().fillTowardsMaster(kFiller);
     ASSERT_GT(filled, 0U);
 
     click(IDC_WRITE_REGISTER);

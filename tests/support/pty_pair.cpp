@@ -115,4 +115,25 @@ void PtyPair::closeMaster() {
     masterFd_ = -1;
 }
 
+std::size_t PtyPair::fillTowardsMaster(std::uint8_t filler) {
+    const int flags = ::fcntl(slaveFd_, F_GETFL);
+    ::fcntl(slaveFd_, F_SETFL, flags | O_NONBLOCK);
+    const std::vector<std::uint8_t> chunk(4096, filler);
+    std::size_t queued = 0;
+    for (int refusals = 0; refusals < 3;) {
+        const ssize_t n = ::write(slaveFd_, chunk.data(), chunk.size());
+        if (n > 0) {
+            queued += static_cast<std::size_t>(n);
+            refusals = 0;
+        } else if (n < 0 && errno == EAGAIN) {
+            ++refusals; // the pty moves data on from a worker: let it settle
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } else if (!(n < 0 && errno == EINTR)) {
+            break;
+        }
+    }
+    ::fcntl(slaveFd_, F_SETFL, flags);
+    return queued;
+}
+
 } // namespace ravelin_test

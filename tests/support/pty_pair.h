@@ -36,6 +36,9 @@ public:
     bool waitSlaveQueued(std::size_t count, int timeoutMs) const;
     // Bytes queued at the slave side, not yet read by anyone.
     std::size_t slaveQueued() const;
+    // Writes `filler` through our own slave descriptor until the line towards the master
+    // takes no more, as if the peer had stopped reading. Returns the bytes queued.
+    std::size_t fillTowardsMaster(std::uint8_t filler);
     // Closes the master: for the slave side the device has vanished (hang-up).
     void closeMaster();
 

@@ -3,10 +3,8 @@
 #include "tools/bounds/console_rig.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
@@ -16,28 +14,6 @@ namespace bounds {
 namespace {
 
 constexpr unsigned char kFiller = 0x77;
-
-// Earlier traffic the device never read, through the rig's own slave descriptor.
-std::size_t FillTowardsDevice(int slaveFd) {
-    const int flags = ::fcntl(slaveFd, F_GETFL);
-    ::fcntl(slaveFd, F_SETFL, flags | O_NONBLOCK);
-    const std::vector<unsigned char> chunk(4096, kFiller);
-    std::size_t queued = 0;
-    for (int refusals = 0; refusals < 3;) {
-        const ssize_t n = ::write(slaveFd, chunk.data(), chunk.size());
-        if (n > 0) {
-            queued += static_cast<std::size_t>(n);
-            refusals = 0;
-        } else if (n < 0 && errno == EAGAIN) {
-            ++refusals;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } else if (!(n < 0 && errno == EINTR)) {
-            break;
-        }
-    }
-    ::fcntl(slaveFd, F_SETFL, flags);
-    return queued;
-}
 
 std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find_first_of("\r\n"));
@@ -49,7 +25,7 @@ int RunStoppedReader() {
     ConsoleRig rig;
     if (!rig.open())
         return 1;
-    const std::size_t filled = FillTowardsDevice(rig.pty().slaveFd());
+    const std::size_t filled = rig.pty().fillTowardsMaster(kFiller);
     const double began = Seconds();
     rig.click(IDC_WRITE_REGISTER);
     const double took = Seconds() - began;
