@@ -5,39 +5,12 @@
 #include "res/resource.h"
 #include "tests/faults/console_on_pty.h"
 #include "tests/support/line_flood.h"
-
-#include <regex>
+#include "tests/support/response_counts.h"
 
 namespace {
 
-struct ResponseCounts {
-    std::size_t shown = 0;
-    std::uint64_t notShown = 0;
-    std::uint64_t dropped = 0;
-    std::size_t hexChars = 0;
-};
-
-// Read back from the field, as a user would.
-ResponseCounts Count(const std::string& response) {
-    ResponseCounts counts;
-    std::smatch match;
-    if (std::regex_search(response, match, std::regex("(\\d+) more bytes not shown")))
-        counts.notShown = std::stoull(match[1]);
-    if (std::regex_search(response, match, std::regex("input overrun: (\\d+) bytes dropped")))
-        counts.dropped = std::stoull(match[1]);
-    const std::size_t notes = response.find("\u2026");
-    std::string hex = response.substr(0, notes);
-    if (notes != std::string::npos && hex.ends_with("\r\n"))
-        hex.resize(hex.size() - 2); // the break before the notes
-    counts.hexChars = hex.size();
-    for (std::size_t k = 0; k + 2 < hex.size(); k += 3) {
-        if (hex.compare(k, 2, "\r\n") == 0)
-            k -= 1; // a line break is two characters, not three
-        else
-            ++counts.shown;
-    }
-    return counts;
-}
+using ravelin_test::CountResponse;
+using ravelin_test::ResponseCounts;
 
 class Flood : public ConsoleOnPty {};
 
@@ -52,11 +25,11 @@ TEST_F(Flood, ResponseStaysBoundedAndEveryByteIsAccountedFor) {
         EXPECT_LE(dlg_.comm().GetInBufferCount(), 1024);
     }
     RunEventsUntil([&] {
-        const ResponseCounts c = Count(text(IDC_RESPONSE));
+        const ResponseCounts c = CountResponse(text(IDC_RESPONSE));
         return c.shown + c.notShown + c.dropped >= kFlood;
     });
     const std::string response = text(IDC_RESPONSE);
-    const ResponseCounts counts = Count(response);
+    const ResponseCounts counts = CountResponse(response);
     EXPECT_EQ(counts.shown + counts.notShown + counts.dropped, kFlood);
     EXPECT_LE(counts.hexChars, ResponseText::kShownChars);
     EXPECT_LE(response.size(), ResponseText::kShownChars + 100);
@@ -73,12 +46,12 @@ TEST_F(Flood, SteadyStreamIsShownTo64KiBThenCounted) {
         written += kChunk;
         // The next chunk only once the console has taken this one: nothing is dropped.
         RunEventsUntil([&] {
-            const ResponseCounts c = Count(text(IDC_RESPONSE));
+            const ResponseCounts c = CountResponse(text(IDC_RESPONSE));
             return c.shown + c.notShown >= written;
         });
     }
     const std::string response = text(IDC_RESPONSE);
-    const ResponseCounts counts = Count(response);
+    const ResponseCounts counts = CountResponse(response);
     EXPECT_EQ(counts.dropped, 0U);
     EXPECT_EQ(counts.shown + counts.notShown, written);
     EXPECT_LE(counts.hexChars, ResponseText::kShownChars);
@@ -108,7 +81,7 @@ TEST_F(Flood, OverrunDuringTheWaitIsSaidOnceInTheResponse) {
     click(IDC_READ_REGISTER);
     RunEventsFor(50);
     const std::string response = text(IDC_RESPONSE);
-    const ResponseCounts counts = Count(response);
+    const ResponseCounts counts = CountResponse(response);
     EXPECT_EQ(counts.shown, 1024U);
     EXPECT_EQ(counts.dropped, 3000U - 1024U);
     EXPECT_EQ(response.find("overrun"), response.rfind("overrun")) << "said once";

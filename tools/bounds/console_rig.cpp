@@ -8,7 +8,6 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
-#include <regex>
 #include <sys/resource.h>
 
 namespace bounds {
@@ -53,25 +52,7 @@ void RunEventsFor(double seconds) {
     loop.exec();
 }
 
-ResponseCounts CountResponse(const std::string& response) {
-    ResponseCounts counts;
-    std::smatch match;
-    if (std::regex_search(response, match, std::regex("(\\d+) more bytes not shown")))
-        counts.notShown = std::stoull(match[1]);
-    if (std::regex_search(response, match, std::regex("input overrun: (\\d+) bytes dropped")))
-        counts.dropped = std::stoull(match[1]);
-    const std::string hex = response.substr(0, response.find("\u2026"));
-    for (std::size_t k = 0; k + 2 < hex.size(); k += 3) {
-        if (hex.compare(k, 2, "\r\n") == 0)
-            k -= 1;
-        else
-            ++counts.shown;
-    }
-    return counts;
-}
-
-ConsoleRig::ConsoleRig()
-    : pty_(std::make_unique<ravelin_test::PtyPair>()) {
+ConsoleRig::ConsoleRig() : pty_(std::make_unique<ravelin_test::PtyPair>()) {
     env_.emplace("RAVELIN_COM1", pty_->slavePath());
     dlg::SetMessageBoxHook([this](const dlg::MessageBoxRequest& box) {
         boxes_.push_back(box.text);

@@ -4,6 +4,7 @@
 
 #include "console/modbus_test_dlg.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/response_counts.h"
 #include "tests/support/scoped_env.h"
 
 #include <memory>
@@ -16,15 +17,11 @@ namespace bounds {
 long VmRssKiB();
 double ThreadCpuSeconds();  // the calling thread: the console's own, not the device's
 double ProcessCpuSeconds(); // every thread
-double Seconds(); // a steady clock
+double Seconds();           // a steady clock
 void RunEventsFor(double seconds);
 
-struct ResponseCounts {
-    std::size_t shown = 0; // bytes shown as hex
-    unsigned long long notShown = 0;
-    unsigned long long dropped = 0;
-};
-ResponseCounts CountResponse(const std::string& response);
+using ravelin_test::CountResponse;
+using ravelin_test::ResponseCounts;
 
 class ConsoleRig {
 public:

@@ -108,8 +108,9 @@ int RunFlood(int floodSeconds, int afterSeconds) {
                 pressLate * 1000, pressTook * 1000,
                 pressInfo.substr(0, pressInfo.find('\r')).c_str());
     std::printf("Response: %zu characters, %zu bytes shown, %llu more not shown, %llu dropped\n",
-                rig.dlg().itemText(IDC_RESPONSE).size(), counts.shown, counts.notShown,
-                counts.dropped);
+                rig.dlg().itemText(IDC_RESPONSE).size(), counts.shown,
+                static_cast<unsigned long long>(counts.notShown),
+                static_cast<unsigned long long>(counts.dropped));
     const double cpuStop = ThreadCpuSeconds();
     RunEventsFor(1);
     const double cpuFirst = ThreadCpuSeconds() - cpuStop;
