@@ -7,7 +7,11 @@
 #include <string>
 
 CAboutIconRegistered::CAboutIconRegistered() {
-    dlg::Dialog::setIconResource(std::to_string(IDR_MAINFRAME), res::LoadIcon(IDR_MAINFRAME));
+    dlg::Dialog::setIconResource(std::to_string(IDR_MAINFRAME), res::MainFrameIcon());
+}
+
+CAboutIconRegistered::~CAboutIconRegistered() {
+    dlg::Dialog::setIconResource(std::to_string(IDR_MAINFRAME), QIcon());
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : dlg::Dialog(res::AboutDialogTemplate(), parent) {}

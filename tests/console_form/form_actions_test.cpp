@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -133,6 +134,13 @@ TEST_F(ConsoleForm, AboutEntryOfTheSystemMenuShowsTheAboutBox) {
                     });
     EXPECT_TRUE(dlg_.isVisible());
     EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ConsoleForm, AboutBoxTakesBackItsIconWhenItCloses) {
+    const std::string icon = std::to_string(IDR_MAINFRAME);
+    WithModalWindow([&] { dlg_.systemMenu()->actions().back()->trigger(); },
+                    [&](QWidget*) { EXPECT_FALSE(dlg::Dialog::iconResource(icon).isNull()); });
+    EXPECT_TRUE(dlg::Dialog::iconResource(icon).isNull()); // nothing left to outlive the app
 }
 
 TEST_F(ConsoleForm, OnlyTheAboutCommandOpensTheAboutBox) {
