@@ -14,7 +14,7 @@ test_packages=(
   git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  desktop-file-utils dpkg-dev lintian appstream
+  desktop-file-utils dpkg-dev lintian appstream man-db
   xvfb xauth dbus-x11 dbus-daemon at-spi2-core python3-pyatspi x11-utils
   util-linux procps
   g++-mingw-w64-x86-64 wine64
