@@ -15,13 +15,8 @@ if ! BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OF
 fi
 command -v mbpoll >/dev/null || { echo "mbpoll is not installed (apt-get install mbpoll)" >&2; exit 1; }
 bin="$dir/bin"
-work=$(mktemp -d)
 . "$root/scripts/plcsim.sh"
-cleanup() {
-  plcsim_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+plcsim_work_dir
 plcsim_start "$bin" "$work"
 dev=${RAVELIN_COM1}
 export RAVELIN_JOURNAL=off # the journal is not what is compared here

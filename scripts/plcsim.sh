@@ -1,6 +1,8 @@
 # Sourced: starts the simulated device on a fresh pseudo-terminal and stops it again.
 #   plcsim_start BIN_DIR WORK_DIR [plcsim options...]  exports RAVELIN_COM1, sets sim_pid
 #   plcsim_stop                                         ends it by its pid (safe to repeat)
+#   plcsim_work_dir                                     sets work to a new temporary folder;
+#                                                       on exit plcsim is stopped and it removed
 # plcsim's stderr (its errors, and with --log one line per frame) goes to the caller's stderr.
 sim_pid=
 
@@ -33,4 +35,9 @@ plcsim_stop() {
   fi
   [ -n "$sim_pid" ] && wait "$sim_pid" 2>/dev/null || true
   sim_pid=
+}
+
+plcsim_work_dir() {
+  work=$(mktemp -d)
+  trap 'plcsim_stop; rm -rf "$work"' EXIT INT TERM
 }

@@ -41,13 +41,8 @@ if [ "${1:-}" = "--hardware" ] || [ -n "${RAVELIN_COM1:-}" ]; then
   exec "$bin/ravelin"
 fi
 
-work=$(mktemp -d)
 . "$root/scripts/plcsim.sh"
-cleanup() {
-  plcsim_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+plcsim_work_dir
 
 plcsim_start "$bin" "$work" "$@" || exit 1
 echo "Simulated device on $RAVELIN_COM1 as COM1 (slave address 1, 9600,N,8,1)."

@@ -1,29 +1,19 @@
 #include "tools/bounds/console_rig.h"
 
 #include "dialog/message_box.h"
+#include "tests/support/proc_status.h"
 
 #include <QAbstractButton>
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <sys/resource.h>
 
 namespace bounds {
 
 long VmRssKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(4096, '\n');
-    }
-    return -1;
+    return ravelin_test::ProcStatusKiB("VmRSS:");
 }
 
 double ThreadCpuSeconds() {

@@ -12,13 +12,8 @@ after=${2:+$(git -C "$root" rev-parse --verify "$2^{commit}")}
 jobs=${JOBS:-6}
 base="$root/build/compare"
 mkdir -p "$base"
-work=$(mktemp -d)
 . "$root/scripts/plcsim.sh"
-cleanup() {
-  plcsim_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+plcsim_work_dir
 
 # $1: revision, or empty for the working tree. Prints the build directory.
 build_side() {

@@ -7,13 +7,13 @@
 #include "dialog/message_box.h"
 #include "res/resource.h"
 #include "tests/support/plcsim_runner.h"
+#include "tests/support/proc_status.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -38,17 +38,7 @@ constexpr Command kCommands[] = {
 };
 
 long VmRssKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(4096, '\n');
-    }
-    return -1;
+    return ravelin_test::ProcStatusKiB("VmRSS:");
 }
 
 void Click(CModbusTestDlg& dlg, int id) {
