@@ -1,6 +1,5 @@
 #include "cli/report.h"
 
-#include "console/hex_text.h"
 #include "journal/journal_lines.h"
 #include "journal/json_line.h"
 #include "protocol/exception_names.h"
@@ -60,15 +59,6 @@ std::string ValuesJson(const std::vector<ReadValue>& values) {
 
 } // namespace
 
-std::string HexText(const Bytes& bytes) {
-    std::string text;
-    for (const std::uint8_t b : bytes)
-        text += FormatHexByteSpaced(b);
-    if (!text.empty())
-        text.pop_back();
-    return text;
-}
-
 std::string ExceptionText(std::uint8_t code) {
     char text[64];
     std::snprintf(text, sizeof text, "exception %02X: %s", code, ExceptionName(code));
@@ -76,8 +66,8 @@ std::string ExceptionText(std::uint8_t code) {
 }
 
 std::string TextReport(const Record& r) {
-    std::string out = "request:  " + HexText(r.request) + "\n";
-    out += "response: " + HexText(r.response) + "\n";
+    std::string out = "request:  " + journal::HexText(r.request) + "\n";
+    out += "response: " + journal::HexText(r.response) + "\n";
     out += Verdict(r.outcome.status) + "\n";
     if (r.outcome.exceptionCode)
         out += ExceptionText(*r.outcome.exceptionCode) + "\n";
@@ -105,8 +95,8 @@ std::string JsonReport(const Record& r) {
         .string("device", r.device)
         .string("settings", r.settings)
         .number("slave", r.slave)
-        .string("request", HexText(r.request))
-        .string("response", HexText(r.response))
+        .string("request", journal::HexText(r.request))
+        .string("response", journal::HexText(r.response))
         .string("verdict", Verdict(r.outcome.status))
         .string("status", journal::StatusName(r.outcome.status))
         .raw("exception", exception)

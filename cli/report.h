@@ -22,9 +22,6 @@ struct Record {
     std::string time;        // when the request went out, UTC, RFC 3339 with milliseconds
 };
 
-// "01 03 00 00 00 0A C5 CD": the console's "%02X " form without the last blank.
-std::string HexText(const Bytes& bytes);
-
 std::string TextReport(const Record& record);
 std::string QuietReport(const Record& record);
 std::string JsonReport(const Record& record); // ends in "\n"

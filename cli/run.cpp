@@ -5,6 +5,7 @@
 #include "cli/port.h"
 #include "cli/report.h"
 #include "journal/journal.h"
+#include "journal/journal_lines.h"
 #include "journal/json_line.h"
 #include "serial/line_settings.h"
 #include "serial/port_names.h"
@@ -88,10 +89,10 @@ public:
         r.request = request.bytes();
         r.time = Now();
         if (inv_.verbose)
-            std::cerr << "tx " << HexText(r.request) << std::endl;
+            std::cerr << "tx " << journal::HexText(r.request) << std::endl;
         r.response = port_.transact(r.request, request.info, inv_.waitMs, r.elapsedMs);
         if (inv_.verbose)
-            std::cerr << "rx " << HexText(r.response) << std::endl;
+            std::cerr << "rx " << journal::HexText(r.response) << std::endl;
         r.outcome = Judge(request, r.response);
         log(r);
         return r;
