@@ -7,9 +7,9 @@
 #include "journal/journal.h"
 #include "journal/journal_lines.h"
 #include "journal/json_line.h"
-#include "serial/line_settings.h"
-#include "serial/port_names.h"
-#include "serial/serial_error.h"
+#include "link/line_settings.h"
+#include "link/port_names.h"
+#include "link/serial_error.h"
 
 #include <QDateTime>
 #include <iostream>

@@ -3,7 +3,7 @@
 // entry that opens the journal's folder.
 #include "console/modbus_test_dlg.h"
 #include "journal/journal.h"
-#include "serial/serial_error.h"
+#include "link/serial_error.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -3,7 +3,7 @@
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "res/resource.h"
-#include "serial/port_names.h"
+#include "link/port_names.h"
 
 #include <string>
 

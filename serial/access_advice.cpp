@@ -1,6 +1,6 @@
 #include "serial/access_advice.h"
 
-#include "serial/port_names.h"
+#include "link/port_names.h"
 
 #include <cstdio>
 

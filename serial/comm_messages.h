@@ -2,7 +2,7 @@
 // the system's reason and, where it helps, what the user can do about it.
 #pragma once
 
-#include "serial/port_names.h"
+#include "link/port_names.h"
 
 #include <QSerialPort>
 #include <QString>

@@ -2,10 +2,10 @@
 #include "serial/ms_comm.h"
 
 #include "serial/comm_messages.h"
-#include "serial/line_settings.h"
+#include "link/line_settings.h"
 #include "serial/ms_comm_state.h"
-#include "serial/port_names.h"
-#include "serial/serial_error.h"
+#include "link/port_names.h"
+#include "link/serial_error.h"
 
 #include <algorithm>
 #include <limits>

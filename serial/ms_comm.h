@@ -2,7 +2,7 @@
 // over Qt SerialPort. Every failing access throws SerialError.
 #pragma once
 
-#include "serial/port_names.h"
+#include "link/port_names.h"
 
 #include <QObject>
 #include <cstdint>

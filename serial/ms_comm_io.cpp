@@ -1,7 +1,7 @@
 // Sending, receiving and the receive event.
 #include "platform/platform.h"
 #include "serial/ms_comm_state.h"
-#include "serial/serial_error.h"
+#include "link/serial_error.h"
 
 #include <QMetaObject>
 #include <algorithm>

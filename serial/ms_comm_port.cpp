@@ -2,8 +2,8 @@
 #include "platform/platform.h"
 #include "serial/comm_messages.h"
 #include "serial/ms_comm_state.h"
-#include "serial/port_names.h"
-#include "serial/serial_error.h"
+#include "link/port_names.h"
+#include "link/serial_error.h"
 
 #include <QMetaObject>
 

@@ -2,9 +2,9 @@
 // event guard. Private to the serial component.
 #pragma once
 
-#include "serial/line_settings.h"
+#include "link/line_settings.h"
 #include "serial/ms_comm.h"
-#include "serial/port_names.h"
+#include "link/port_names.h"
 
 #include <QByteArray>
 #include <QSerialPort>

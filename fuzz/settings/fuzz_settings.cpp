@@ -1,6 +1,6 @@
 // Any text: the parser either gives settings the line can take, which print and
 // parse back to the same, or a message; it never crashes and never half-accepts.
-#include "serial/line_settings.h"
+#include "link/line_settings.h"
 
 #include <cstdint>
 #include <cstdlib>

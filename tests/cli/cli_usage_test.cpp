@@ -3,7 +3,7 @@
 // version and list-ports.
 #include "cli/commands.h"
 #include "serial/ms_comm.h"
-#include "serial/serial_error.h"
+#include "link/serial_error.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/pty_pair.h"
 

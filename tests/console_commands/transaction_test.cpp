@@ -2,7 +2,7 @@
 // flags per command, late bytes touch only the Response, short replies show what they carry,
 // and "no response" means no byte came.
 #include "dialog/dialog.h"
-#include "serial/serial_error.h"
+#include "link/serial_error.h"
 #include "tests/console_commands/console_fixture.h"
 #include "tests/support/named_rows.h"
 

@@ -3,7 +3,7 @@
 // whatever is accepted is what the driver really holds (read back from the pty slave).
 // The Linux pty driver keeps 8 data bits and drops the parity bit, so data bits cannot be
 // read back there, and parity only as the kind asked for (odd, mark, space).
-#include "serial/serial_error.h"
+#include "link/serial_error.h"
 #include "tests/faults/console_on_pty.h"
 #include "tests/support/line_state.h"
 #include "tests/support/named_rows.h"

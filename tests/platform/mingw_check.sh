@@ -16,7 +16,7 @@ mkdir -p "$work"
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror
        -I"$src")
 objects=()
-for file in "$src"/platform/*_win.cpp "$src"/serial/port_names.cpp "$src"/serial/access_advice.cpp \
+for file in "$src"/platform/*_win.cpp "$src"/link/port_names.cpp "$src"/serial/access_advice.cpp \
             "$src"/tests/platform/win_check.cpp; do
   echo "compiling $(realpath --relative-to="$src" "$file")"
   object="$work/$(basename "$file" .cpp).o"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "serial/ms_comm.h"
-#include "serial/serial_error.h"
+#include "link/serial_error.h"
 #include "tests/support/event_waits.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/scoped_env.h"

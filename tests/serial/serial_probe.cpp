@@ -1,7 +1,7 @@
 // Opens COM1 as the console would and prints "opened" or the error text. The error
 // tests run it as another user, where a root test process cannot see the failure.
 #include "serial/ms_comm.h"
-#include "serial/serial_error.h"
+#include "link/serial_error.h"
 
 #include <QCoreApplication>
 #include <iostream>

@@ -1,5 +1,5 @@
 // Line settings: what the line really gets, and every text it cannot take.
-#include "serial/line_settings.h"
+#include "link/line_settings.h"
 #include "tests/serial/comm_fixture.h"
 #include "tests/support/line_state.h"
 

@@ -1,4 +1,4 @@
-#include "serial/port_names.h"
+#include "link/port_names.h"
 
 #include "platform/platform.h"
 
