@@ -5,8 +5,9 @@
 #   start to window shown and the whole process (start to exit) beside a bare Qt dialog of
 #   the same controls, offscreen and under an Xvfb started for the run; peak resident memory
 #   beside the bare dialog, which paints too; the console's own time per command at 1 and 112
-#   registers against plcsim; CPU during the wait; Open with no RAVELIN_COMn; then the port
-#   listing, protocol core and journal benchmarks.
+#   registers against plcsim; CPU during the wait; Open, and what finding COM1 with no
+#   RAVELIN_COMn adds; then the port listing, protocol core and journal benchmarks.
+# Every port it opens is plcsim's pseudo-terminal, named by RAVELIN_COM1: never a real one.
 # Usage: bench/run.sh [START_RUNS [SHORT_RUNS [FULL_RUNS]]]   (defaults 20 100 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -18,6 +18,8 @@ public:
     void open(const std::string& name, const std::string& settings);
     void applySettings(const std::string& settings);
     std::string device() const { return comm_.devicePath(); }
+    // What to know before using the port ("/dev/ttyS0 is this machine's console"), or empty.
+    std::string warning() const { return comm_.portTarget().warning; }
 
     // Sends the request and takes bytes until the reply is complete (the expected length
     // with a good CRC, or a 5-byte exception reply) or `waitMs` have passed; keeps the first

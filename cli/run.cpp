@@ -65,6 +65,8 @@ public:
             journal_.error(inv_.port, port_.device(), error.what());
             throw;
         }
+        if (const std::string warning = port_.warning(); !warning.empty())
+            std::cerr << "ravelin-cli: warning: " << warning << std::endl;
         settings_ = settings;
         journal_.opened(inv_.port, port_.device(), settings);
     }

@@ -61,21 +61,31 @@ std::string Origin(const PortCandidate& port) {
     return origin;
 }
 
+// "/dev/ttyS0 is this machine's console" when the path leads to it, else empty.
+std::string ConsoleWarning(const std::string& path, const platform::PortRoots& roots) {
+    const std::string console = platform::ConsoleOf(path, roots);
+    return console.empty() ? std::string() : console + " is this machine's console";
+}
+
 // RAVELIN_COMn may name a link (/dev/serial/by-id/...): open what it leads to, so that
 // the lock and the messages name the device itself.
-void FromVariable(const std::string& variable, const std::string& path, PortTarget& target) {
+void FromVariable(const std::string& variable, const std::string& path,
+                  const platform::PortRoots& roots, PortTarget& target) {
     target.choice = PortChoice::Variable;
     target.devicePath = path;
     target.origin = variable + "=" + path;
     std::error_code error;
-    if (!std::filesystem::is_symlink(path, error))
-        return;
-    const std::filesystem::path real = std::filesystem::canonical(path, error);
-    if (error)
-        return; // a dangling link: opening it says "no such device" with its name
-    target.linkPath = path;
-    target.devicePath = real.string();
-    target.origin += " = " + target.devicePath;
+    if (std::filesystem::is_symlink(path, error)) {
+        const std::filesystem::path real = std::filesystem::canonical(path, error);
+        if (!error) { // a dangling link: opening it says "no such device" with its name
+            target.linkPath = path;
+            target.devicePath = real.string();
+            target.origin += " = " + target.devicePath;
+        }
+    }
+    target.warning = ConsoleWarning(target.devicePath, roots);
+    if (!target.warning.empty())
+        target.origin += " (warning: " + target.warning + ")";
 }
 
 } // namespace
@@ -92,8 +102,37 @@ std::vector<PortCandidate> OrderComPorts(std::vector<PortCandidate> ports) {
 
 namespace {
 
-// `ports` is listed only when a name has no variable of its own.
-PortTarget Resolve(int number, std::optional<std::vector<PortCandidate>>& ports) {
+// What the machine offers, looked at once for all names: `ports` is listed only when a
+// name has no variable of its own.
+struct Machine {
+    platform::PortRoots roots;
+    std::optional<std::vector<PortCandidate>> ports;
+};
+
+void FromListing(int number, Machine& machine, PortTarget& target) {
+    if (!machine.ports)
+        machine.ports = OrderComPorts(platform::ListSerialPorts(machine.roots));
+    const std::vector<PortCandidate>& ports = *machine.ports;
+    target.ports = ports.size();
+    target.adapters = static_cast<std::size_t>(std::count_if(
+        ports.begin(), ports.end(), [](const PortCandidate& p) { return IsUsbAdapterName(p.name); }));
+    if (number < 1 || static_cast<std::size_t>(number) > ports.size()) {
+        target.origin = "no device";
+        return;
+    }
+    target.port = ports[static_cast<std::size_t>(number - 1)];
+    if (target.port.console) {
+        // A frame sent here lands on the kernel's console: only a variable naming it opens it.
+        target.choice = PortChoice::Console;
+        target.origin = target.port.devicePath + " is this machine's console, not used";
+        return;
+    }
+    target.choice = IsUsbAdapterName(target.port.name) ? PortChoice::Adapter : PortChoice::OnBoard;
+    target.devicePath = target.port.devicePath;
+    target.origin = Origin(target.port);
+}
+
+PortTarget Resolve(int number, Machine& machine) {
     PortTarget target;
     target.comName = "COM" + std::to_string(number);
     if (platform::ComNamesAreDevices()) {
@@ -103,49 +142,56 @@ PortTarget Resolve(int number, std::optional<std::vector<PortCandidate>>& ports)
         return target;
     }
     const std::string variable = "RAVELIN_" + target.comName;
-    if (const char* path = std::getenv(variable.c_str()); path && *path) {
-        FromVariable(variable, path, target);
-        return target;
-    }
-    if (!ports)
-        ports = OrderComPorts(platform::ListSerialPorts());
-    target.ports = ports->size();
-    target.adapters = static_cast<std::size_t>(
-        std::count_if(ports->begin(), ports->end(),
-                      [](const PortCandidate& p) { return IsUsbAdapterName(p.name); }));
-    if (number >= 1 && static_cast<std::size_t>(number) <= ports->size()) {
-        target.port = (*ports)[static_cast<std::size_t>(number - 1)];
-        target.choice =
-            IsUsbAdapterName(target.port.name) ? PortChoice::Adapter : PortChoice::OnBoard;
-        target.devicePath = target.port.devicePath;
-        target.origin = Origin(target.port);
-        return target;
-    }
-    target.origin = "no device";
+    if (const char* path = std::getenv(variable.c_str()); path && *path)
+        FromVariable(variable, path, machine.roots, target);
+    else
+        FromListing(number, machine, target);
     return target;
+}
+
+std::vector<PortTarget> ResolveAll(int count, Machine& machine) {
+    std::vector<PortTarget> targets;
+    for (int number = 1; number <= count; ++number)
+        targets.push_back(Resolve(number, machine));
+    return targets;
 }
 
 } // namespace
 
-PortTarget ResolveComPort(int number) {
-    std::optional<std::vector<PortCandidate>> ports;
-    return Resolve(number, ports);
+PortTarget ResolveComPort(int number, const platform::PortRoots& roots) {
+    Machine machine{roots, std::nullopt};
+    return Resolve(number, machine);
 }
 
-std::vector<PortTarget> ResolveComPorts(int count) {
-    std::optional<std::vector<PortCandidate>> ports;
-    std::vector<PortTarget> targets;
-    for (int number = 1; number <= count; ++number)
-        targets.push_back(Resolve(number, ports));
-    return targets;
+std::vector<PortTarget> ResolveComPorts(int count, const platform::PortRoots& roots) {
+    Machine machine{roots, std::nullopt};
+    return ResolveAll(count, machine);
 }
 
 std::vector<PortTarget> ResolveComPorts(int count, const std::vector<PortCandidate>& listed) {
-    std::optional<std::vector<PortCandidate>> ports = listed;
-    std::vector<PortTarget> targets;
-    for (int number = 1; number <= count; ++number)
-        targets.push_back(Resolve(number, ports));
-    return targets;
+    Machine machine{{}, listed};
+    return ResolveAll(count, machine);
+}
+
+PortTarget ResolveDevicePath(const std::string& path, const platform::PortRoots& roots) {
+    PortTarget target;
+    target.comName = path;
+    target.devicePath = path;
+    target.origin = "given by path";
+    target.choice = PortChoice::SystemName; // the name is the device
+    if (!platform::ComNamesAreDevices())
+        target.warning = ConsoleWarning(path, roots);
+    return target;
+}
+
+std::string NoDeviceMessage(const PortTarget& target) {
+    const std::string variable = "RAVELIN_" + target.comName;
+    if (target.choice == PortChoice::Console)
+        return target.comName + ": " + target.origin + " (set " + variable +
+               " to the device to use instead, or to " + target.port.devicePath +
+               " to use the console anyway)";
+    return target.comName + ": no device (no serial port found for " + target.comName + "; set " +
+           variable + " to a device path such as /dev/ttyUSB0)";
 }
 
 bool IsUsbAdapterName(const std::string& name) {
@@ -180,6 +226,8 @@ std::string HowChosen(const PortTarget& target) {
                     : "USB adapters come first (" + std::to_string(target.adapters) + " found)");
     case PortChoice::None:
         return "no device: " + count(target.ports, "serial port") + " found";
+    case PortChoice::Console:
+        return target.port.devicePath + " is this machine's console, not used";
     case PortChoice::SystemName:
         return "the system's own COM name";
     }
@@ -187,5 +235,6 @@ std::string HowChosen(const PortTarget& target) {
 }
 
 std::string OpenedNote(const PortTarget& target) {
-    return target.comName + " = " + ShownPath(target) + " (" + HowChosen(target) + ")";
+    const std::string warning = target.warning.empty() ? "" : "; warning: " + target.warning;
+    return target.comName + " = " + ShownPath(target) + " (" + HowChosen(target) + warning + ")";
 }

@@ -18,6 +18,7 @@ enum class PortChoice {
     Adapter,    // the n-th of the machine's ports, a USB or ACM adapter
     OnBoard,    // the n-th of the machine's ports, an on-board UART
     None,       // the machine has fewer ports than n
+    Console,    // the n-th of the machine's ports is the kernel's console: not used
     SystemName, // COMn is the system's own name (Windows)
 };
 
@@ -31,13 +32,22 @@ struct PortTarget {
     PortCandidate port;       // what the system says of the device (adapters, on-board ports)
     std::size_t adapters = 0; // USB and ACM adapters the machine has (when it was listed)
     std::size_t ports = 0;    // all its serial ports (when it was listed)
+    std::string warning;      // what to know before using it: "/dev/ttyS0 is this machine's
+                              // console"; empty when nothing
 };
 
-PortTarget ResolveComPort(int number);
+PortTarget ResolveComPort(int number, const platform::PortRoots& roots = {});
 // COM1 .. COM<count> at once; the machine's ports are listed at most once for all of them.
-std::vector<PortTarget> ResolveComPorts(int count);
+std::vector<PortTarget> ResolveComPorts(int count, const platform::PortRoots& roots = {});
 // The same over ports already listed and put in COM order (OrderComPorts).
 std::vector<PortTarget> ResolveComPorts(int count, const std::vector<PortCandidate>& ports);
+// A device named by its path ("-p /dev/ttyUSB0"): the name is the device, with a warning
+// when it is the kernel's console.
+PortTarget ResolveDevicePath(const std::string& path, const platform::PortRoots& roots = {});
+
+// Why Open finds nothing to open behind a COM name (devicePath empty): "COM1: no device (...)",
+// or "COM1: /dev/ttyS0 is this machine's console, not used (...)".
+std::string NoDeviceMessage(const PortTarget& target);
 
 // The port list's tooltip: "COM1: USB adapter /dev/ttyUSB0 = /dev/serial/by-id/... (FTDI
 // FT232R USB UART, serial A10K1234)".
@@ -47,7 +57,8 @@ std::string PortToolTip(const PortTarget& target);
 std::string ShownPath(const PortTarget& target);
 // Why this device, in a few words: "on-board port; no USB adapter found".
 std::string HowChosen(const PortTarget& target);
-// Both together: "COM1 = /dev/ttyS0 (on-board port; no USB adapter found)".
+// Both together, and the warning if any: "COM1 = /dev/ttyS0 (on-board port; no USB adapter
+// found)".
 std::string OpenedNote(const PortTarget& target);
 
 // "ttyUSB0", "ttyACM1": a USB serial adapter or an ACM modem-class device.

@@ -91,17 +91,24 @@ struct SerialPort {
     std::string manufacturer; // may be empty
     std::string serialNumber; // may be empty
     std::string byIdPath;     // "/dev/serial/by-id/usb-FTDI_...", empty when there is none
+    bool console = false;     // the kernel writes its console to it: no COM name opens it
 };
 
 // Where the system describes its ports; tests point these at a tree of their own.
 struct PortRoots {
     std::string sys = "/sys";
     std::string dev = "/dev";
+    std::string proc = "/proc";
 };
 
 // The serial ports with hardware behind them: USB and ACM adapters, and on-board UARTs
 // that answer as one. Empty where COM names are devices.
 std::vector<SerialPort> ListSerialPorts(const PortRoots& roots = {});
+
+// When `devicePath` is (another name of) a tty the kernel uses as its console
+// (/sys/class/tty/console/active, /proc/consoles), that tty as /dev names it ("/dev/ttyS0");
+// else empty. Looks at the file's device number, never opens it.
+std::string ConsoleOf(const std::string& devicePath, const PortRoots& roots = {});
 
 // --- This process (process_*.cpp) ---
 

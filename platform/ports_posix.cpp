@@ -11,7 +11,9 @@
 #include <linux/serial.h>
 #include <map>
 #include <sys/ioctl.h>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -109,7 +111,65 @@ bool UartAnswers(const std::string& classEntry, const std::string& devicePath) {
     return answers;
 }
 
+// A tty the kernel writes its console to: "ttyS0" and its device number "4:64".
+struct ConsoleTty {
+    std::string name;
+    std::string number;
+};
+
+// /proc/consoles ("ttyS0  -W- (EC p a)  4:64") and /sys/class/tty/console/active
+// ("tty0 ttyS0"): either may be missing (a container), so both are read.
+std::vector<ConsoleTty> KernelConsoles(const PortRoots& roots) {
+    std::vector<ConsoleTty> consoles;
+    const auto add = [&consoles](const std::string& name, const std::string& number) {
+        if (name.empty())
+            return;
+        for (const ConsoleTty& known : consoles)
+            if (known.name == name)
+                return;
+        consoles.push_back({name, number});
+    };
+    std::ifstream table(roots.proc + "/consoles");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string name, field, last;
+        fields >> name;
+        while (fields >> field)
+            last = field;
+        add(name, last.find(':') != std::string::npos ? last : std::string());
+    }
+    std::istringstream active(FirstLine(roots.sys + "/class/tty/console/active"));
+    for (std::string name; active >> name;)
+        add(name, FirstLine(roots.sys + "/class/tty/" + name + "/dev"));
+    return consoles;
+}
+
+// "4:64" for a character device, else empty.
+std::string DeviceNumber(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return {};
+    return std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev));
+}
+
 } // namespace
+
+std::string ConsoleOf(const std::string& devicePath, const PortRoots& roots) {
+    const std::vector<ConsoleTty> consoles = KernelConsoles(roots);
+    if (consoles.empty())
+        return {};
+    const std::string number = DeviceNumber(devicePath);
+    if (number == "5:1") // /dev/console: whichever of them the kernel writes to
+        return devicePath;
+    const std::string real = RealPath(devicePath);
+    for (const ConsoleTty& console : consoles) {
+        const std::string path = roots.dev + "/" + console.name;
+        if ((!number.empty() && number == console.number) ||
+            (!real.empty() && real == RealPath(path)))
+            return path;
+    }
+    return {};
+}
 
 bool ComNamesAreDevices() {
     return false;
@@ -126,7 +186,7 @@ std::vector<SerialPort> ListSerialPorts(const PortRoots& roots) {
         const std::string driver = Basename(LinkTarget(device + "/driver"));
         if (driver.empty())
             continue;
-        SerialPort port{name, roots.dev + "/" + name, {}, {}, {}, {}};
+        SerialPort port{name, roots.dev + "/" + name, {}, {}, {}, {}, false};
         if (IsEightTwoFiftyDriver(driver, name) &&
             !UartAnswers(classFolder + "/" + name, port.devicePath))
             continue;
@@ -139,6 +199,9 @@ std::vector<SerialPort> ListSerialPorts(const PortRoots& roots) {
             port.byIdPath = link->second;
         ports.push_back(std::move(port));
     }
+    for (const ConsoleTty& console : KernelConsoles(roots))
+        for (SerialPort& port : ports)
+            port.console = port.console || port.name == console.name;
     std::sort(ports.begin(), ports.end(),
               [](const SerialPort& a, const SerialPort& b) { return a.name < b.name; });
     return ports;

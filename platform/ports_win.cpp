@@ -12,4 +12,9 @@ std::vector<SerialPort> ListSerialPorts(const PortRoots&) {
     return {};
 }
 
+// The kernel console is a POSIX matter: COMn is never one.
+std::string ConsoleOf(const std::string&, const PortRoots&) {
+    return {};
+}
+
 } // namespace platform

@@ -51,20 +51,13 @@ CMSComm::State::State(CMSComm* owner) : q(owner) {
 PortTarget CMSComm::State::target() const {
     if (devicePathOverride.empty())
         return ResolveComPort(commPort);
-    PortTarget given;
-    given.comName = devicePathOverride;
-    given.devicePath = devicePathOverride;
-    given.origin = "given by path";
-    given.choice = PortChoice::SystemName; // the name is the device
-    return given;
+    return ResolveDevicePath(devicePathOverride);
 }
 
 void CMSComm::State::open() {
     const PortTarget target = this->target();
     if (target.devicePath.empty())
-        throw SerialError(target.comName + ": no device (no serial port found for " +
-                          target.comName + "; set RAVELIN_" + target.comName +
-                          " to a device path such as /dev/ttyUSB0)");
+        throw SerialError(NoDeviceMessage(target));
     close();
     const PortTarget opened = OpenableTarget(target);
     port.setPortName(QString::fromStdString(opened.devicePath));

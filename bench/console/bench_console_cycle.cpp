@@ -4,8 +4,9 @@
 //     registers, beside the budget;
 //   - CPU during the wait: a transaction with the real 2000 ms wait minus one with a 50 ms
 //     wait, beside the same difference for a plain sleep of this thread;
-//   - Open with no RAVELIN_COMn: the Open click without the variable beside the Open click
-//     with RAVELIN_COM1 naming the same device, when the machine has a serial port of its own.
+//   - Open: the Open click on plcsim's pty beside what finding COM1 with no RAVELIN_COMn
+//     adds, timed without opening what it finds.
+// RAVELIN_COM1 must name a pseudo-terminal: no benchmark opens a real port.
 // Usage: bench_console_cycle [FULL_RUNS [SHORT_RUNS [SHORT_WAIT_MS [OPEN_RUNS]]]]  (5 100 50 20)
 #include "bench/console/cycle_steps.h"
 #include "console/modbus_test_dlg.h"
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,29 +77,37 @@ void CommandFigures(CModbusTestDlg& console, int runs, std::chrono::milliseconds
     }
 }
 
-// Open with and without RAVELIN_COM1 naming the device COM1 finds by itself; the port is
-// closed after each. Sends nothing.
+// The Open click on the pty RAVELIN_COM1 names, beside what finding COM1 with no
+// RAVELIN_COMn adds to it: the sysfs listing and the resolution, timed without opening
+// anything, since what it finds is a real port (on some machines the kernel's console).
 void OpenFigures(CModbusTestDlg& console, int runs) {
-    const std::string saved = std::getenv("RAVELIN_COM1") ? std::getenv("RAVELIN_COM1") : "";
-    unsetenv("RAVELIN_COM1");
-    const PortTarget own = ResolveComPort(1);
-    if (own.devicePath.empty()) {
-        std::printf("Open with no RAVELIN_COMn: not measured, this machine has no serial port\n");
-    } else {
-        std::vector<double> named, found;
-        for (int i = 0; i < runs; ++i) {
-            setenv("RAVELIN_COM1", own.devicePath.c_str(), 1);
-            named.push_back(bench::OpenOnce(console));
-            unsetenv("RAVELIN_COM1");
-            found.push_back(bench::OpenOnce(console));
-        }
-        const double a = Summarise(named).median;
-        const double b = Summarise(found).median;
-        std::printf("Open of %s: with RAVELIN_COM1 naming it median %.2f ms, with no RAVELIN_COMn "
-                    "%.2f ms: %.2f ms beyond opening the device (n=%d); budget 2 ms\n",
-                    own.devicePath.c_str(), a, b, b - a, runs);
+    const std::string pty = std::getenv("RAVELIN_COM1");
+    std::vector<double> named, found;
+    std::size_t listed = 0;
+    for (int i = 0; i < runs; ++i) {
+        named.push_back(bench::OpenOnce(console));
+        unsetenv("RAVELIN_COM1");
+        const auto start = std::chrono::steady_clock::now();
+        listed = ResolveComPort(1).ports;
+        found.push_back(Ms(std::chrono::steady_clock::now() - start).count());
+        setenv("RAVELIN_COM1", pty.c_str(), 1);
     }
-    setenv("RAVELIN_COM1", saved.c_str(), 1);
+    std::printf("Open of %s with RAVELIN_COM1 naming it: median %.2f ms; finding COM1 with no "
+                "RAVELIN_COMn (%zu serial ports listed, none opened) adds median %.2f ms (n=%d); "
+                "budget 2 ms beyond opening the device\n",
+                pty.c_str(), Summarise(named).median, listed, Summarise(found).median, runs);
+}
+
+// No benchmark opens a real port: COM1 must be a pseudo-terminal (plcsim's).
+bool ComOneIsAPty() {
+    const char* path = std::getenv("RAVELIN_COM1");
+    std::error_code error;
+    const std::string real = path ? std::filesystem::canonical(path, error).string() : "";
+    if (!error && real.rfind("/dev/pts/", 0) == 0)
+        return true;
+    std::fprintf(stderr, "RAVELIN_COM1 must name plcsim's pseudo-terminal (/dev/pts/N), not %s\n",
+                 path ? path : "(unset)");
+    return false;
 }
 
 void ScaleFigures(CModbusTestDlg& console, int runs) {
@@ -128,6 +138,8 @@ int main(int argc, char** argv) {
     const int shortRuns = argc > 2 ? std::atoi(argv[2]) : 100;
     const std::chrono::milliseconds shortWait(argc > 3 ? std::atoi(argv[3]) : 50);
     const int openRuns = argc > 4 ? std::atoi(argv[4]) : 20;
+    if (!ComOneIsAPty())
+        return 1;
     dlg::SetMessageBoxHook([](const dlg::MessageBoxRequest& request) {
         std::fprintf(stderr, "message: %s\n", request.text.c_str());
         bench::CountFailure();

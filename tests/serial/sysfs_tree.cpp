@@ -21,6 +21,7 @@ SysfsTree::SysfsTree() {
     root_ = pattern;
     fs::create_directories(root_ / "sys/class/tty");
     fs::create_directories(root_ / "dev");
+    fs::create_directories(root_ / "proc");
 }
 
 SysfsTree::~SysfsTree() {
@@ -78,4 +79,18 @@ void SysfsTree::addVirtualTty(const std::string& name) {
 void SysfsTree::addById(const std::string& link, const std::string& name) {
     fs::create_directories(root_ / "dev/serial/by-id");
     fs::create_symlink("../../" + name, root_ / "dev/serial/by-id" / link);
+}
+
+void SysfsTree::addProcConsole(const std::string& name, const std::string& number) {
+    std::ofstream(root_ / "proc/consoles", std::ios::app)
+        << name << "                -W- (EC  p a)    " << number << "\n";
+    Write(root_ / "dev" / name, "");
+}
+
+void SysfsTree::addActiveConsole(const std::string& name, const std::string& number) {
+    fs::create_directories(root_ / "sys/class/tty/console");
+    Write(root_ / "sys/class/tty/console/active", name);
+    if (fs::exists(root_ / "sys/class/tty" / name))
+        Write(root_ / "sys/class/tty" / name / "dev", number);
+    Write(root_ / "dev" / name, "");
 }

@@ -1,4 +1,4 @@
-// A small sysfs and /dev of its own in a temporary folder, removed at the end: USB and
+// A small sysfs, /proc and /dev of its own in a temporary folder, removed at the end: USB and
 // ACM adapters cannot be plugged into the test machine, their sysfs entries can be made.
 #pragma once
 
@@ -15,7 +15,7 @@ public:
     SysfsTree& operator=(const SysfsTree&) = delete;
 
     platform::PortRoots roots() const {
-        return {(root_ / "sys").string(), (root_ / "dev").string()};
+        return {(root_ / "sys").string(), (root_ / "dev").string(), (root_ / "proc").string()};
     }
     std::filesystem::path root() const { return root_; }
 
@@ -32,6 +32,10 @@ public:
     // A tty without a device (a virtual terminal).
     void addVirtualTty(const std::string& name);
     void addById(const std::string& link, const std::string& name);
+    // The kernel writes its console to `name` (device number "4:64"): a line in
+    // /proc/consoles, or the name in /sys/class/tty/console/active, with a node under /dev.
+    void addProcConsole(const std::string& name, const std::string& number);
+    void addActiveConsole(const std::string& name, const std::string& number);
 
 private:
     void bindDriver(const std::filesystem::path& device, const std::string& driver);
