@@ -18,6 +18,7 @@ test_packages=(
   xvfb xauth dbus-x11 dbus-daemon at-spi2-core python3-pyatspi x11-utils
   util-linux procps
   g++-mingw-w64-x86-64 wine64
+  mbpoll
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=("${test_packages[@]}")

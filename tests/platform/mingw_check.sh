@@ -17,13 +17,14 @@ flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conve
        -I"$src")
 objects=()
 for file in "$src"/platform/*_win.cpp "$src"/link/port_names.cpp "$src"/serial/access_advice.cpp \
+            "$src"/link/tcp_link.cpp "$src"/link/tcp_socket_win.cpp \
             "$src"/tests/platform/win_check.cpp; do
   echo "compiling $(realpath --relative-to="$src" "$file")"
   object="$work/$(basename "$file" .cpp).o"
   "$cxx" "${flags[@]}" -c "$file" -o "$object"
   objects+=("$object")
 done
-"$cxx" -static -o "$work/win_check.exe" "${objects[@]}"
+"$cxx" -static -o "$work/win_check.exe" "${objects[@]}" -lws2_32
 echo "linked win_check.exe"
 
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
