@@ -1,0 +1,54 @@
+#include "cli/poll_summary.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+std::string Milliseconds(std::chrono::microseconds t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(t.count()) / 1000.0);
+    return text;
+}
+
+} // namespace
+
+void PollSummary::add(const std::string& status,
+                      std::optional<std::chrono::microseconds> roundTrip) {
+    const auto known = std::find_if(counts_.begin(), counts_.end(),
+                                    [&](const auto& entry) { return entry.first == status; });
+    if (known == counts_.end())
+        counts_.emplace_back(status, 1);
+    else
+        ++known->second;
+    if (roundTrip)
+        roundTrips_.push_back(*roundTrip);
+}
+
+std::string PollSummary::text(std::int64_t polls, std::int64_t late) const {
+    std::string out =
+        "polls: " + std::to_string(polls) + " (late: " + std::to_string(late) + ")\n";
+    std::string line;
+    for (const auto& [status, count] : counts_)
+        line += (line.empty() ? "" : ", ") + status + ": " + std::to_string(count);
+    out += (line.empty() ? "no transactions" : line) + "\n";
+    if (roundTrips_.empty())
+        return out + "round trip: no replies\n";
+    const auto [min, max] = std::minmax_element(roundTrips_.begin(), roundTrips_.end());
+    return out + "round trip: min " + Milliseconds(*min) + ", median " +
+           Milliseconds(Median(roundTrips_)) + ", max " + Milliseconds(*max) + "\n";
+}
+
+std::chrono::microseconds Median(std::vector<std::chrono::microseconds> values) {
+    if (values.empty())
+        return std::chrono::microseconds(0);
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    if (values.size() % 2 == 1)
+        return values[mid];
+    return (values[mid - 1] + values[mid]) / 2;
+}
+
+} // namespace cli

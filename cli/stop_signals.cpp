@@ -1,0 +1,53 @@
+#include "cli/stop_signals.h"
+
+#include <ctime>
+#include <pthread.h>
+
+namespace cli {
+
+StopSignals::StopSignals() {
+    sigemptyset(&stops_);
+    sigaddset(&stops_, SIGINT);
+    sigaddset(&stops_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops_, &before_);
+}
+
+StopSignals::~StopSignals() {
+    // The stops that came are answered by now; one left pending would end the program the
+    // moment it is unblocked.
+    const timespec now{0, 0};
+    while (sigtimedwait(&stops_, nullptr, &now) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
+bool StopSignals::asked() {
+    const timespec now{0, 0};
+    while (!asked_ && sigtimedwait(&stops_, nullptr, &now) > 0)
+        asked_ = true;
+    return asked_;
+}
+
+bool StopSignals::sleepUntil(PollClock::time_point due) {
+    while (!asked()) {
+        const auto left = due - PollClock::now();
+        if (left <= PollClock::duration::zero())
+            return true;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const auto nanoseconds =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
+        const timespec wait{static_cast<time_t>(seconds.count()),
+                            static_cast<long>(nanoseconds.count())};
+        if (sigtimedwait(&stops_, nullptr, &wait) > 0)
+            asked_ = true;
+    }
+    return false;
+}
+
+PollWorld StopSignals::world() {
+    return {[] { return PollClock::now(); },
+            [this](PollClock::time_point due) { return sleepUntil(due); },
+            [this] { return asked(); }};
+}
+
+} // namespace cli
