@@ -6,9 +6,6 @@ namespace cli {
 
 namespace {
 
-// An empty span: the builders of modes 1 and 3 touch neither the reply nor the result.
-constexpr std::span<std::uint8_t> kNone{};
-
 UsageError BadArgument(const char* command, const char* name, const std::string& given,
                        const char* range) {
     return {std::string(command) + ": " + name + " \"" + given + "\" is not " + range};
@@ -41,55 +38,30 @@ bool Count(const Invocation& inv, long hi, unsigned& count, BuildResult& error) 
     return true;
 }
 
-Request Read(std::uint8_t slave, std::uint8_t type, std::int32_t start, unsigned count,
-             Check check) {
-    Request r;
-    r.check = check;
-    r.slave = slave;
-    r.start = start;
-    r.count = count;
-    ModbusRtuProcess(MODE_BUILD_READ, slave, type, start, static_cast<std::uint8_t>(count), 1,
-                     r.frame, {}, r.info, kNone);
-    return r;
+Request Read(const Invocation& inv, std::uint8_t function, std::uint8_t station,
+             std::int32_t start, unsigned count, exchange::Display display) {
+    return {inv.command, function, station, start, count, {}, display};
 }
 
-Request SingleWrite(std::uint8_t slave, std::uint8_t type, std::int32_t address,
-                    std::int32_t value) {
-    Request r;
-    r.check = Check::Write;
-    r.slave = slave;
-    r.start = address;
-    ModbusRtuProcess(MODE_BUILD_WRITE, slave, type, address, 1, value, r.frame, {}, r.info, kNone);
-    return r;
+Request Write(const Invocation& inv, std::uint8_t function, std::uint8_t station,
+              std::int32_t address, std::vector<std::int32_t> values) {
+    const auto count = static_cast<unsigned>(values.size());
+    return {inv.command, function, station, address, count, std::move(values),
+            exchange::Display::Values};
 }
 
 std::uint8_t Slave(const Invocation& inv) {
     return static_cast<std::uint8_t>(inv.slave);
 }
 
-template <std::uint8_t Type, Check Kind, long Max>
+template <std::uint8_t Function, long Max>
 BuildResult MakeRead(const Invocation& inv) {
     BuildResult result;
     std::int32_t start = 0;
     unsigned count = 0;
     if (!Address(inv, 0, start, result) || !Count(inv, Max, count, result))
         return result;
-    return Read(Slave(inv), Type, start, count, Kind);
-}
-
-BuildResult MakeReadInputRegisters(const Invocation& inv) {
-    BuildResult result;
-    std::int32_t start = 0;
-    unsigned count = 0;
-    if (!Address(inv, 0, start, result) || !Count(inv, 125, count, result))
-        return result;
-    Request r;
-    r.check = Check::InputRegisters;
-    r.slave = Slave(inv);
-    r.start = start;
-    r.count = count;
-    BuildReadInputRegisters(r.slave, start, static_cast<std::uint8_t>(count), r.frame, r.info);
-    return r;
+    return Read(inv, Function, Slave(inv), start, count, exchange::Display::Values);
 }
 
 BuildResult MakeWriteRegister(const Invocation& inv) {
@@ -101,7 +73,7 @@ BuildResult MakeWriteRegister(const Invocation& inv) {
     if (!value)
         return BadArgument("write-register", "VALUE", inv.arguments[1],
                            "a register value (hexadecimal 0..FFFF)");
-    return SingleWrite(Slave(inv), WRITE_REGISTER, address, static_cast<std::int32_t>(*value));
+    return Write(inv, 0x06, Slave(inv), address, {static_cast<std::int32_t>(*value)});
 }
 
 BuildResult MakeWriteRegisters(const Invocation& inv) {
@@ -123,13 +95,7 @@ BuildResult MakeWriteRegisters(const Invocation& inv) {
         inv.arguments[1].back() == ',')
         return BadArgument("write-registers", "V1,V2,...", inv.arguments[1],
                            "a list of 1..123 values");
-    Request r;
-    r.check = Check::Write;
-    r.slave = Slave(inv);
-    r.start = address;
-    r.count = static_cast<unsigned>(values.size());
-    BuildWriteRegisters(r.slave, address, static_cast<int>(values.size()), values, r.frame, r.info);
-    return r;
+    return Write(inv, 0x10, Slave(inv), address, std::move(values));
 }
 
 BuildResult MakeWriteCoil(const Invocation& inv) {
@@ -140,11 +106,13 @@ BuildResult MakeWriteCoil(const Invocation& inv) {
     const std::string& state = inv.arguments[1];
     if (state != "on" && state != "off")
         return BadArgument("write-coil", "state", state, "on or off");
-    return SingleWrite(Slave(inv), WRITE_COIL, address, state == "on" ? 1 : 0);
+    return Write(inv, 0x05, Slave(inv), address, {state == "on" ? 1 : 0});
 }
 
-BuildResult MakeReadPlcAddr(const Invocation&) {
-    return PlcAddrRead();
+BuildResult MakeReadPlcAddr(const Invocation& inv) {
+    Request r = PlcAddrRead();
+    r.command = inv.command;
+    return r;
 }
 
 BuildResult MakeWritePlcAddr(const Invocation& inv) {
@@ -152,14 +120,11 @@ BuildResult MakeWritePlcAddr(const Invocation& inv) {
     if (!address)
         return BadArgument("write-plc-address", "N", inv.arguments[0],
                            "a station address (decimal 1..247)");
-    Request r =
-        SingleWrite(0, WRITE_REGISTER, kPlcAddrRegister, static_cast<std::int32_t>(*address));
-    r.broadcast = true;
-    return r;
+    return Write(inv, 0x06, 0, kPlcAddrRegister, {static_cast<std::int32_t>(*address)});
 }
 
 BuildResult MakeReadBaud(const Invocation& inv) {
-    return Read(Slave(inv), READ_REGISTERS, kBaudRegister, 1, Check::Baud);
+    return Read(inv, 0x03, Slave(inv), kBaudRegister, 1, exchange::Display::Baud);
 }
 
 BuildResult MakeWriteBaud(const Invocation& inv) {
@@ -168,21 +133,25 @@ BuildResult MakeWriteBaud(const Invocation& inv) {
     if (!code)
         return BadArgument("write-baud", "CODE", inv.arguments[0],
                            "a baud-rate code (hexadecimal 0..FFFF; 0 = 9600, 1 = 19200)");
-    return SingleWrite(Slave(inv), WRITE_REGISTER, kBaudRegister, static_cast<std::int32_t>(*code));
+    return Write(inv, 0x06, Slave(inv), kBaudRegister, {static_cast<std::int32_t>(*code)});
 }
 
 } // namespace
 
 Request PlcAddrRead() {
-    return Read(0, READ_REGISTERS, kPlcAddrRegister, 1, Check::PlcAddr);
+    return {"read-plc-address", 0x03, 0, kPlcAddrRegister, 1, {}, exchange::Display::PlcAddr};
+}
+
+bool ChangesEveryDevice(const Request& request) {
+    return request.station == 0 && exchange::IsWrite(request.function);
 }
 
 const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> rows = {
-        {"read-registers", "ADDR [COUNT]", 1, 2, MakeRead<READ_REGISTERS, Check::Registers, 125>},
-        {"read-input-registers", "ADDR [COUNT]", 1, 2, MakeReadInputRegisters},
-        {"read-coils", "ADDR [COUNT]", 1, 2, MakeRead<READ_COILS, Check::Bits, 255>},
-        {"read-inputs", "ADDR [COUNT]", 1, 2, MakeRead<READ_INPUTS, Check::Bits, 255>},
+        {"read-registers", "ADDR [COUNT]", 1, 2, MakeRead<0x03, 125>},
+        {"read-input-registers", "ADDR [COUNT]", 1, 2, MakeRead<0x04, 125>},
+        {"read-coils", "ADDR [COUNT]", 1, 2, MakeRead<0x01, 255>},
+        {"read-inputs", "ADDR [COUNT]", 1, 2, MakeRead<0x02, 255>},
         {"write-register", "ADDR VALUE", 2, 2, MakeWriteRegister},
         {"write-registers", "ADDR V1,V2,...", 2, 2, MakeWriteRegisters},
         {"write-coil", "ADDR on|off", 2, 2, MakeWriteCoil},

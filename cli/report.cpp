@@ -1,8 +1,8 @@
 #include "cli/report.h"
 
-#include "journal/journal_lines.h"
+#include "exchange/status.h"
+#include "hex/hex_text.h"
 #include "journal/json_line.h"
-#include "protocol/exception_names.h"
 
 #include <cstdio>
 
@@ -29,21 +29,21 @@ std::string ShellLines(const std::string& readData) {
     return out;
 }
 
-std::string QuietValue(Check check, const ReadValue& v) {
+// Registers in hexadecimal, bits as 0 or 1, parameters as Read Data shows them.
+std::string QuietValue(const Request& request, const ReadValue& v) {
     char text[16];
-    switch (check) {
-    case Check::Registers:
-    case Check::InputRegisters:
-        std::snprintf(text, sizeof text, "%04X", v.value);
-        return text;
-    case Check::Baud:
-        return BaudText(v.value);
-    case Check::Bits:
-    case Check::PlcAddr:
-    case Check::Write:
+    switch (request.display) {
+    case exchange::Display::Baud:
+        return BaudText(v.value & 0xFFu);
+    case exchange::Display::PlcAddr:
+        return std::to_string(v.value & 0xFFu);
+    case exchange::Display::Values:
         break;
     }
-    return std::to_string(v.value);
+    if (exchange::ReadsBits(request.function))
+        return std::to_string(v.value);
+    std::snprintf(text, sizeof text, "%04X", v.value);
+    return text;
 }
 
 std::string ValuesJson(const std::vector<ReadValue>& values) {
@@ -59,18 +59,18 @@ std::string ValuesJson(const std::vector<ReadValue>& values) {
 
 } // namespace
 
-std::string ExceptionText(std::uint8_t code) {
-    char text[64];
-    std::snprintf(text, sizeof text, "exception %02X: %s", code, ExceptionName(code));
-    return text;
+std::string ExceptionText(const Outcome& o) {
+    char text[16];
+    std::snprintf(text, sizeof text, "exception %02X: ", o.exceptionCode.value_or(0));
+    return text + o.exceptionName;
 }
 
 std::string TextReport(const Record& r) {
-    std::string out = "request:  " + journal::HexText(r.request) + "\n";
-    out += "response: " + journal::HexText(r.response) + "\n";
-    out += Verdict(r.outcome.status) + "\n";
+    std::string out = "request:  " + FormatHexBytes(r.outcome.record.request) + "\n";
+    out += "response: " + r.outcome.responseHex + "\n";
+    out += r.outcome.verdict + "\n";
     if (r.outcome.exceptionCode)
-        out += ExceptionText(*r.outcome.exceptionCode) + "\n";
+        out += ExceptionText(r.outcome) + "\n";
     out += ShellLines(r.outcome.readData);
     return out;
 }
@@ -78,7 +78,7 @@ std::string TextReport(const Record& r) {
 std::string QuietReport(const Record& r) {
     std::string out;
     for (const ReadValue& v : r.outcome.values)
-        out += QuietValue(r.check, v) + "\n";
+        out += QuietValue(r.request, v) + "\n";
     return out;
 }
 
@@ -87,18 +87,18 @@ std::string JsonReport(const Record& r) {
     if (r.outcome.exceptionCode)
         exception = journal::JsonLine()
                         .number("code", *r.outcome.exceptionCode)
-                        .string("name", ExceptionName(*r.outcome.exceptionCode))
+                        .string("name", r.outcome.exceptionName)
                         .finish(false);
     return journal::JsonLine()
         .string("command", r.command)
         .string("port", r.port)
         .string("device", r.device)
         .string("settings", r.settings)
-        .number("slave", r.slave)
-        .string("request", journal::HexText(r.request))
-        .string("response", journal::HexText(r.response))
-        .string("verdict", Verdict(r.outcome.status))
-        .string("status", journal::StatusName(r.outcome.status))
+        .number("slave", r.outcome.record.slave)
+        .string("request", FormatHexBytes(r.outcome.record.request))
+        .string("response", r.outcome.responseHex)
+        .string("verdict", r.outcome.verdict)
+        .string("status", exchange::StatusName(r.outcome.status))
         .raw("exception", exception)
         .raw("values", ValuesJson(r.outcome.values))
         .number("elapsed_ms", r.elapsedMs)

@@ -13,11 +13,9 @@ struct Record {
     std::string port;     // as given: "COM1" or a device path
     std::string device;   // where it led: "/dev/ttyUSB0"
     std::string settings; // "9600,N,8,1"
-    int slave = 0;        // the request's address byte
-    Check check = Check::Registers;
-    Bytes request;
-    Bytes response;
-    Outcome outcome;
+    Request request;
+    Outcome outcome;          // with the frames sent and received
+
     long long elapsedMs = 0; // from sending to the verdict
     std::string time;        // when the request went out, UTC, RFC 3339 with milliseconds
 };
@@ -27,6 +25,6 @@ std::string QuietReport(const Record& record);
 std::string JsonReport(const Record& record); // ends in "\n"
 
 // "exception 02: illegal data address".
-std::string ExceptionText(std::uint8_t code);
+std::string ExceptionText(const Outcome& outcome);
 
 } // namespace cli

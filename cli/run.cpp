@@ -4,6 +4,7 @@
 #include "cli/outcome.h"
 #include "cli/port.h"
 #include "cli/report.h"
+#include "exchange/status.h"
 #include "journal/journal.h"
 #include "journal/journal_lines.h"
 #include "journal/json_line.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <iostream>
+#include <optional>
 
 namespace cli {
 
@@ -24,24 +26,9 @@ constexpr const char* kScanSettings[] = {"9600,N,8,1",  "9600,E,8,1",  "9600,O,8
 // The console lists COM1..COM6; further names are shown when a device is behind them.
 constexpr int kListedPorts = 6;
 constexpr int kMaxPorts = 255;
-
-// Read Data's lines without their tabs and line breaks.
-std::vector<std::string> ReadDataLines(const std::string& readData) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : readData + "\n") {
-        if (c != '\n') {
-            line += c;
-            continue;
-        }
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\t'))
-            line.pop_back();
-        if (!line.empty())
-            lines.push_back(line);
-        line.clear();
-    }
-    return lines;
-}
+// The stations a device can have; 0 is the broadcast address, 248..255 are reserved.
+constexpr unsigned kFirstStation = 1;
+constexpr unsigned kLastStation = 247;
 
 std::string Now() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
@@ -86,39 +73,27 @@ public:
         r.port = inv_.port;
         r.device = port_.device();
         r.settings = FormatLineSettings(std::get<LineSettings>(ParseLineSettings(settings_)));
-        r.slave = request.slave;
-        r.check = request.check;
-        r.request = request.bytes();
+        r.request = request;
         r.time = Now();
+        const exchange::Frame frame = exchange::BuildFrame(request);
+        const Bytes sent(frame.sent().begin(), frame.sent().end());
         if (inv_.verbose)
-            std::cerr << "tx " << journal::HexText(r.request) << std::endl;
-        r.response = port_.transact(r.request, request.info, inv_.waitMs, r.elapsedMs);
+            std::cerr << "tx " << journal::HexText(sent) << std::endl;
+        const Bytes response = port_.transact(sent, frame.info, inv_.waitMs, r.elapsedMs);
         if (inv_.verbose)
-            std::cerr << "rx " << journal::HexText(r.response) << std::endl;
-        r.outcome = Judge(request, r.response);
+            std::cerr << "rx " << journal::HexText(response) << std::endl;
+        r.outcome = exchange::Judge(request, response);
         log(r);
         return r;
     }
 
 private:
     void log(const Record& r) {
-        journal::Transaction t;
+        journal::Transaction t = r.outcome.record;
         t.command = r.command;
         t.port = r.port;
         t.device = r.device;
         t.settings = r.settings;
-        t.slave = r.slave;
-        t.request = r.request;
-        t.response = r.response;
-        t.verdict = Verdict(r.outcome.status);
-        t.status = r.outcome.status;
-        // Each value beside its line of Read Data, as the console's journal has it.
-        const std::vector<std::string> shown = ReadDataLines(r.outcome.readData);
-        for (std::size_t k = 0; k < r.outcome.values.size(); ++k) {
-            const ReadValue& v = r.outcome.values[k];
-            t.values.push_back({shown.size() == r.outcome.values.size() ? shown[k] : "",
-                                v.address, v.value});
-        }
         journal_.transaction(t);
     }
 
@@ -137,7 +112,7 @@ void Print(const Invocation& inv, const Record& r) {
         std::cout << TextReport(r);
     std::cout.flush();
     if (inv.quiet && !inv.json && r.outcome.status != STATUS_CORRECT)
-        std::cerr << Verdict(r.outcome.status) << std::endl;
+        std::cerr << r.outcome.verdict << std::endl;
 }
 
 int RunCommand(const Invocation& inv, const Request& request) {
@@ -145,37 +120,54 @@ int RunCommand(const Invocation& inv, const Request& request) {
     session.open(inv.settings);
     const Record r = session.transact(inv.command, request);
     Print(inv, r);
-    return ExitStatus(r.outcome.status);
+    return exchange::ExitStatus(r.outcome.status);
+}
+
+// The station a correct Read PLC Address reply names, as Read Data shows it; none when the
+// reply is not correct or names no station a device can have.
+std::optional<unsigned> FoundStation(const Outcome& outcome) {
+    if (outcome.status != STATUS_CORRECT || outcome.values.empty())
+        return std::nullopt;
+    const unsigned station = outcome.values.front().value & 0xFFu;
+    if (station < kFirstStation || station > kLastStation)
+        return std::nullopt;
+    return station;
 }
 
 int Scan(const Invocation& inv) {
     Session session(inv);
     const Request request = PlcAddrRead();
+    std::string answered; // the settings at which something came back, but no station
     for (const char* settings : kScanSettings) {
         if (settings == kScanSettings[0])
             session.open(settings);
         else
             session.change(settings);
         const Record r = session.transact("scan", request);
-        const bool found = r.outcome.status == STATUS_CORRECT && !r.outcome.values.empty();
+        const std::optional<unsigned> station = FoundStation(r.outcome);
         if (inv.json)
             std::cout << JsonReport(r);
         else if (!inv.quiet)
-            std::cout << settings << ": " << Verdict(r.outcome.status) << "\n";
-        if (found) {
-            const unsigned station = r.outcome.values.front().value;
+            std::cout << settings << ": " << r.outcome.verdict << "\n";
+        if (station) {
             if (inv.quiet && !inv.json)
-                std::cout << station << "\n" << settings << "\n";
+                std::cout << *station << "\n" << settings << "\n";
             else if (!inv.json)
-                std::cout << "found: station " << station << " at " << settings << "\n";
+                std::cout << "found: station " << *station << " at " << settings << "\n";
             return 0;
         }
+        if (r.outcome.status != STATUS_NO_RESPONSE)
+            answered += (answered.empty() ? "" : ", ") + std::string(settings);
         std::cout.flush();
+    }
+    if (!answered.empty()) {
+        std::cerr << "scan: no station found; answers with errors at " << answered << std::endl;
+        return exchange::ExitStatus(STATUS_MISMATCH);
     }
     std::cerr << "scan: no controller answered Read PLC Address at 9600 or 19200 baud with "
                  "parity N, E or O"
               << std::endl;
-    return ExitStatus(STATUS_NO_RESPONSE);
+    return exchange::ExitStatus(STATUS_NO_RESPONSE);
 }
 
 int ListPorts(const Invocation& inv) {
@@ -199,7 +191,7 @@ int ListPorts(const Invocation& inv) {
 }
 
 bool Confirmed(const Invocation& inv, const Request& request, const Confirm& confirm) {
-    if (!request.broadcast || inv.yes)
+    if (!ChangesEveryDevice(request) || inv.yes)
         return true;
     const std::string question = "write-plc-address is a broadcast: every device on " + inv.port +
                                  " takes station address " + inv.arguments[0] + ". Go on? [y/N] ";

@@ -2,7 +2,7 @@
 // "Clear display" and the system menu.
 #include "console/modbus_test_dlg.h"
 
-#include "console/narrow_text.h"
+#include "hex/narrow_text.h"
 #include "dialog/data_exchange.h"
 #include "dialog/message_box.h"
 #include "res/icons.h"

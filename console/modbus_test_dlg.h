@@ -3,7 +3,7 @@
 
 #include "dialog/controls.h"
 #include "dialog/dialog.h"
-#include "console/response_text.h"
+#include "hex/response_text.h"
 #include "journal/journal_lines.h"
 #include "protocol/modbus_rtu.h"
 #include "serial/ms_comm.h"

@@ -1,8 +1,8 @@
 // Turns a checked read reply into the lines of Read Data, and the same values as numbers for
 // the journal.
-#include "console/hex_text.h"
+#include "hex/hex_text.h"
 #include "console/modbus_test_dlg.h"
-#include "console/read_data.h"
+#include "exchange/read_data.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 // The four read commands and their two engines.
-#include "console/hex_text.h"
+#include "hex/hex_text.h"
 #include "console/modbus_test_dlg.h"
 
 #include <string>

@@ -1,8 +1,9 @@
 // The cycle every command ends in: show and send the request, wait, take the reply,
 // check it by operation code and show the verdict.
-#include "console/hex_text.h"
+#include "hex/hex_text.h"
 #include "console/modbus_test_dlg.h"
-#include "console/read_data.h"
+#include "exchange/read_data.h"
+#include "exchange/status.h"
 #include "res/resource.h"
 
 #include <QMetaObject>
@@ -83,7 +84,7 @@ void CModbusTestDlg::ShowStatus() {
     // Counting the bytes, not testing for CC CC: a reply may well begin with CC CC.
     if (m_nReceived == 0)
         m_nStatus = STATUS_NO_RESPONSE;
-    m_strInfo = StatusText(m_nStatus);
+    m_strInfo = exchange::StatusText(m_nStatus);
     UpdateData(false);
     journalTransaction();
 }

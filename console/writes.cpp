@@ -1,6 +1,6 @@
 // The three write commands and their engine.
-#include "console/hex_text.h"
-#include "console/narrow_text.h"
+#include "hex/hex_text.h"
+#include "hex/narrow_text.h"
 #include "console/modbus_test_dlg.h"
 #include "res/resource.h"
 

@@ -1,18 +1,20 @@
 #include "journal/journal_lines.h"
 
+#include "exchange/status.h"
+#include "hex/hex_text.h"
 #include "journal/json_line.h"
-#include "protocol/exception_names.h"
-#include "protocol/modbus_rtu.h"
 
 namespace journal {
 namespace {
 
 std::string ExceptionJson(const Transaction& t) {
-    // An exception reply carries its code right after the function byte.
-    if (t.status != STATUS_EXCEPTION || t.response.size() < 3)
+    const auto code = exchange::ExceptionCode(t.status, t.response);
+    if (!code)
         return "null";
-    const std::uint8_t code = t.response[2];
-    return JsonLine().number("code", code).string("name", ExceptionName(code)).finish(false);
+    return JsonLine()
+        .number("code", *code)
+        .string("name", exchange::ExceptionName(*code))
+        .finish(false);
 }
 
 std::string ValuesJson(const std::vector<Value>& values) {
@@ -31,30 +33,8 @@ std::string ValuesJson(const std::vector<Value>& values) {
 
 } // namespace
 
-std::string_view StatusName(std::uint8_t status) {
-    switch (status) {
-    case STATUS_CORRECT:
-        return "correct";
-    case STATUS_EXCEPTION:
-        return "exception";
-    case STATUS_CRC_ERROR:
-        return "crc_error";
-    default:
-        return "no_response";
-    }
-}
-
 std::string HexText(const Bytes& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 3);
-    for (const std::uint8_t byte : bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
-    return text;
+    return FormatHexBytes(bytes);
 }
 
 std::string TransactionLine(std::string_view time, std::string_view source, std::string_view id,
@@ -70,7 +50,7 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
         .string("request", HexText(t.request))
         .string("response", HexText(t.response))
         .string("verdict", t.verdict)
-        .string("status", StatusName(t.status))
+        .string("status", exchange::StatusName(t.status))
         .raw("exception", ExceptionJson(t))
         .raw("values", ValuesJson(t.values))
         .string("id", id)

@@ -20,6 +20,8 @@ inline constexpr std::uint8_t STATUS_CORRECT = 0xFF;
 inline constexpr std::uint8_t STATUS_EXCEPTION = 0x00;
 inline constexpr std::uint8_t STATUS_CRC_ERROR = 0x01;
 inline constexpr std::uint8_t STATUS_NO_RESPONSE = 0x02; // derived by the console, never by a check
+// A reply that passed its check but does not answer its request (ReplyMatchesRequest).
+inline constexpr std::uint8_t STATUS_MISMATCH = 0x03;
 
 // Modes of ModbusRtuProcess.
 inline constexpr std::uint8_t MODE_BUILD_READ = 1;
@@ -90,6 +92,12 @@ void CheckWriteResponse(std::span<const std::uint8_t> reply, const ExchangeInfo&
 // The reply is all there: the expected length with its CRC, or a standard 5-byte exception
 // reply (slave, info.exceptionCode, code, CRC). A transport may stop waiting once it is.
 bool IsReplyComplete(std::span<const std::uint8_t> reply, const ExchangeInfo& info);
+
+// After a check found a reply correct: does it answer `request` (the frame sent)? The same
+// station (any, for a request to station 0), the same function, the byte count that the
+// request's quantity needs (2 per register, 1 per 8 bits, rounded up), and for a write the
+// echoed address and value or quantity. Reads nothing outside the two spans.
+bool ReplyMatchesRequest(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply);
 
 // Routers of the dispatcher.
 void BuildReadRequest(std::uint8_t slave, std::uint8_t type, std::int32_t address,

@@ -2,7 +2,7 @@
 // real way: into a pseudo-terminal's master end, out of the console's own serial control in
 // ReceiveAndEvaluate; what comes after it (or did not fit one read) through receive events
 // and OnCommEvent. Each run sets the pending state a command would have left first.
-#include "console/hex_text.h"
+#include "hex/hex_text.h"
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "fuzz/console/reply_case.h"

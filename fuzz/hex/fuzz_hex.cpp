@@ -1,7 +1,7 @@
 // Arbitrary text through ParseHex and HexTextToBytes. Invariants: a conversion never produces
 // more than half the text's length in bytes, and what it produced renders and converts back
 // to the same bytes.
-#include "console/hex_text.h"
+#include "hex/hex_text.h"
 
 #include <cstddef>
 #include <cstdint>

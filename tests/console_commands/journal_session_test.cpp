@@ -1,6 +1,6 @@
 // A session of the real console on a pseudo-terminal leaves a journal: every line read
 // back with Qt's JSON parser, in order, with the console's own texts.
-#include "console/response_text.h"
+#include "hex/response_text.h"
 #include "journal/journal.h"
 #include "res/resource.h"
 #include "tests/console_commands/console_fixture.h"

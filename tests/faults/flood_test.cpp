@@ -1,7 +1,7 @@
 // A device that floods the line costs bounded memory: the control holds at most
 // InBufferSize bytes, the Response shows the first 64 KiB of hex and counts the rest, and
 // every byte is either shown, counted as not shown or counted as dropped.
-#include "console/response_text.h"
+#include "hex/response_text.h"
 #include "res/resource.h"
 #include "tests/faults/console_on_pty.h"
 #include "tests/support/line_flood.h"

@@ -1,4 +1,4 @@
-#include "console/hex_text.h"
+#include "hex/hex_text.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Narrow lengths and prefixes of UTF-8 form text: one byte per ASCII character, two for others.
-#include "console/narrow_text.h"
+#include "hex/narrow_text.h"
 
 #include <gtest/gtest.h>
 #include <string>

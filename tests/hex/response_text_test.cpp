@@ -1,5 +1,5 @@
 // The Response text stays bounded whatever arrives: the first 64 KiB of hex, then counts.
-#include "console/response_text.h"
+#include "hex/response_text.h"
 #include "tests/support/named_rows.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// Verdicts and Read Data values of a checked reply.
-#include "console/read_data.h"
+// Read Data values of a checked reply.
+#include "exchange/read_data.h"
 
 #include <algorithm>
 #include <array>
@@ -13,19 +13,6 @@ std::uint32_t AsAddress(std::int32_t parsed) {
 }
 
 } // namespace
-
-const char* StatusText(std::uint8_t status) {
-    switch (status) {
-    case STATUS_EXCEPTION:
-        return "Function returns an Error Code!\r\n";
-    case STATUS_CRC_ERROR:
-        return "CRC checksum error!\r\n";
-    case STATUS_CORRECT:
-        return "Correct!\r\n";
-    default:
-        return "Error! No Respond!\r\n";
-    }
-}
 
 std::vector<ReadValue> CoilValues(std::uint8_t slave, std::int32_t start, unsigned count,
                                   std::span<const std::uint8_t> reply, ExchangeInfo& info,

@@ -1,4 +1,4 @@
-#include "console/narrow_text.h"
+#include "hex/narrow_text.h"
 
 namespace {
 

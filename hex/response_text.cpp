@@ -1,6 +1,6 @@
-#include "console/response_text.h"
+#include "hex/response_text.h"
 
-#include "console/hex_text.h"
+#include "hex/hex_text.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,3 +18,5 @@ void HexTextToBytes(std::string_view text, std::vector<std::uint8_t>& bytes);
 // The two rendering formats, "%02X" and "%02X ".
 std::string FormatHexByte(std::uint8_t byte);
 std::string FormatHexByteSpaced(std::uint8_t byte);
+// Bytes as logs and shells show them: "01 03 00 00", a blank between bytes; empty for none.
+std::string FormatHexBytes(std::span<const std::uint8_t> bytes);

@@ -1,5 +1,4 @@
-// What a checked reply shows: the verdict line and the Read Data values and lines. No Qt, so
-// the console and the command-line front end show the same words and the same values.
+// What a checked reply shows in Read Data: its values and their lines.
 #pragma once
 
 #include "protocol/modbus_rtu.h"
@@ -8,10 +7,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-// "Correct!\r\n", "Function returns an Error Code!\r\n", "CRC checksum error!\r\n", and for
-// any other status "Error! No Respond!\r\n".
-const char* StatusText(std::uint8_t status);
 
 // One value a reply carries, under its own address (the whole 32-bit sum of start and
 // offset, not cut to 16 bits, as Read Data shows it).

@@ -1,5 +1,5 @@
 // Hexadecimal text conversions of the console.
-#include "console/hex_text.h"
+#include "hex/hex_text.h"
 
 #include <cstdio>
 
@@ -62,5 +62,18 @@ std::string FormatHexByte(std::uint8_t byte) {
 std::string FormatHexByteSpaced(std::uint8_t byte) {
     char text[4];
     std::snprintf(text, sizeof text, "%02X ", static_cast<unsigned>(byte));
+    return text;
+}
+
+std::string FormatHexBytes(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (const std::uint8_t byte : bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
     return text;
 }

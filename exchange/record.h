@@ -1,0 +1,30 @@
+// The journal's record of one transaction: what was sent, what came back and what it meant.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace exchange {
+
+// One value as Read Data shows it, with its address and value as numbers.
+struct RecordValue {
+    std::string shown; // "R 0000 ：04D2"
+    std::int64_t address = 0;
+    std::int64_t value = 0;
+};
+
+struct Record {
+    std::string command;  // the button's caption or the cli command
+    std::string port;     // "COM1"
+    std::string device;   // "/dev/ttyUSB0"
+    std::string settings; // "9600,N,8,1"
+    int slave = 0;        // the request's station byte: 0 for a broadcast
+    std::vector<std::uint8_t> request;
+    std::vector<std::uint8_t> response;
+    std::string verdict;     // as the user saw it, without the line break
+    std::uint8_t status = 0; // STATUS_*
+    std::vector<RecordValue> values;
+};
+
+} // namespace exchange

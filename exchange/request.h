@@ -1,0 +1,51 @@
+// What one transaction asks: a request value, and the frame it goes out as. The frame comes
+// from the protocol core's builders, so the console and ravelin-cli send the same bytes.
+#pragma once
+
+#include "protocol/modbus_rtu.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace exchange {
+
+// How a reply's data is shown: as the values the function reads, or as one of the device's
+// parameter registers.
+enum class Display {
+    Values,  // registers "R 0000 ：1000", bits "M00: 1"; a write shows nothing
+    PlcAddr, // "PLCAddr: 7"
+    Baud,    // "9600bps", "19200bps", "data error!"
+};
+
+struct Request {
+    std::string command;       // the command it comes from: "ReadRegister", "read-registers"
+    std::uint8_t function = 0; // 0x01 .. 0x06, 0x10
+    std::uint8_t station = 0;  // 0 reaches every device
+    std::int32_t address = 0;  // as given; the frame carries its low 16 bits, Read Data all
+    unsigned count = 0;        // bits or registers read, registers written by 0x10
+    std::vector<std::int32_t> values; // written: one for 0x05 (non-zero is ON) and 0x06,
+                                      // `count` for 0x10; low 16 bits each
+    Display display = Display::Values;
+
+    friend bool operator==(const Request&, const Request&) = default;
+};
+
+// The request frame and what its builder left for the check.
+struct Frame {
+    std::array<std::uint8_t, kMaxRequestLength> bytes{};
+    ExchangeInfo info{};
+
+    std::span<const std::uint8_t> sent() const { return {bytes.data(), info.requestLength}; }
+};
+
+// Through the protocol core: a function it has no builder for, or a 0x10 request whose count
+// does not fit (above 123, or more than the values given), gives an empty frame.
+Frame BuildFrame(const Request& request);
+
+bool IsWrite(std::uint8_t function);
+bool ReadsBits(std::uint8_t function);
+
+} // namespace exchange

@@ -1,0 +1,32 @@
+// What a transaction's status means, in one table: its verdict line, its name in JSON and the
+// journal, and ravelin-cli's exit status.
+#pragma once
+
+#include "protocol/modbus_rtu.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace exchange {
+
+// "Correct!\r\n", "Function returns an Error Code!\r\n", "CRC checksum error!\r\n", "Reply does
+// not match the request!\r\n", and for any other status "Error! No Respond!\r\n".
+const char* StatusText(std::uint8_t status);
+// The same without its line break: "Correct!".
+std::string Verdict(std::uint8_t status);
+// "correct", "exception", "crc_error", "mismatch"; any other status "no_response".
+std::string_view StatusName(std::uint8_t status);
+// 0 correct, 1 exception reply, 2 CRC error or a reply that does not match, 3 no response.
+int ExitStatus(std::uint8_t status);
+
+// The code an exception reply carries right after its function byte; none for any other
+// status, or for an exception reply cut before its code.
+std::optional<std::uint8_t> ExceptionCode(std::uint8_t status,
+                                          std::span<const std::uint8_t> response);
+// "illegal data address" for 2; "unknown" for a code the standard does not name.
+const char* ExceptionName(std::uint8_t code);
+
+} // namespace exchange

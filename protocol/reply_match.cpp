@@ -1,0 +1,45 @@
+// The match of a checked reply against its request. The checks judge a reply by the length and
+// exception code its request left behind; they do not look at what it says. A reply from
+// another station, of another function or with other data passes them, and this catches it.
+#include "protocol/modbus_rtu.h"
+
+namespace {
+
+unsigned Word(std::span<const std::uint8_t> frame, std::size_t at) {
+    return frame[at] * 256u + frame[at + 1];
+}
+
+// The byte count a read of `quantity` items must carry.
+unsigned ExpectedByteCount(std::uint8_t function, unsigned quantity) {
+    return function <= 0x02 ? (quantity + 7) / 8 : 2 * quantity;
+}
+
+} // namespace
+
+bool ReplyMatchesRequest(std::span<const std::uint8_t> request,
+                         std::span<const std::uint8_t> reply) {
+    constexpr std::size_t kFixedPart = 6; // station, function, two words
+    if (request.size() < kFixedPart || reply.size() < 3)
+        return false;
+    // Every station answers a request to station 0, each under its own address.
+    if (request[0] != 0 && reply[0] != request[0])
+        return false;
+    const std::uint8_t function = request[1];
+    if (reply[1] != function)
+        return false;
+    switch (function) {
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+        return reply[2] == ExpectedByteCount(function, Word(request, 4));
+    case 0x05:
+    case 0x06:
+    case 0x10:
+        // The echo repeats the address and the value, or the address and the quantity.
+        return reply.size() >= kFixedPart && Word(reply, 2) == Word(request, 2) &&
+               Word(reply, 4) == Word(request, 4);
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,202 @@
+// What a reply means for each kind of request: status, verdict, values, Read Data, the
+// exception and the journal record, from replies written here with an independent CRC.
+#include "exchange/outcome.h"
+#include "exchange/status.h"
+#include "tests/support/frame_text.h"
+
+#include <gtest/gtest.h>
+
+#define COLON "\xEF\xBC\x9A"
+
+namespace {
+
+using exchange::Display;
+using exchange::Request;
+
+const Request kTwoRegisters{"ReadRegister", 0x03, 1, 0x10, 2, {}, Display::Values};
+const Request kThreeCoils{"ReadCoil", 0x01, 1, 0x0A, 3, {}, Display::Values};
+const Request kTenInputs{"ReadCoil", 0x02, 1, 0, 10, {}, Display::Values};
+const Request kInputRegister{"read-input-registers", 0x04, 1, 0, 1, {}, Display::Values};
+const Request kRegisterWrite{"WriteRegister", 0x06, 1, 0, 1, {0x1234}, Display::Values};
+const Request kCoilWrite{"write-coil", 0x05, 1, 3, 1, {1}, Display::Values};
+const Request kWords{"WriteRegister", 0x10, 1, 0, 3, {0x123, 0x12, 0x1214}, Display::Values};
+const Request kPlcAddr{"ReadPlcAddress", 0x03, 0, 0x4D00, 1, {}, Display::PlcAddr};
+const Request kBaud{"ReadBaudRate", 0x03, 1, 0x4D01, 1, {}, Display::Baud};
+
+struct OutcomeCase {
+    const char* name;
+    Request request;
+    Bytes reply; // as received
+    std::uint8_t status;
+    const char* readData;
+    int exception; // -1: none
+};
+
+Bytes Crc(const char* text) {
+    return WithTestCrc(Frame(text));
+}
+
+const OutcomeCase kCases[] = {
+    {"registers", kTwoRegisters, Crc("01 03 04 12 34 56 78"), STATUS_CORRECT,
+     "R 0010 " COLON "1234\t\r\nR 0011 " COLON "5678\t\r\n", -1},
+    {"coils", kThreeCoils, Crc("01 01 01 05"), STATUS_CORRECT, "M0a: 1\r\nM0b: 0\r\nM0c: 1\r\n",
+     -1},
+    {"inputs", kTenInputs, Crc("01 02 02 01 02"), STATUS_CORRECT,
+     "M00: 1\r\nM01: 0\r\nM02: 0\r\nM03: 0\r\nM04: 0\r\nM05: 0\r\nM06: 0\r\nM07: 0\r\n"
+     "M08: 0\r\nM09: 1\r\n",
+     -1},
+    {"input register", kInputRegister, Crc("01 04 02 00 07"), STATUS_CORRECT,
+     "R 0000 " COLON "0007\t\r\n", -1},
+    {"register write", kRegisterWrite, Crc("01 06 00 00 12 34"), STATUS_CORRECT, "", -1},
+    {"coil write", kCoilWrite, Crc("01 05 00 03 FF 00"), STATUS_CORRECT, "", -1},
+    {"multiple write", kWords, Crc("01 10 00 00 00 03"), STATUS_CORRECT, "", -1},
+    {"station address", kPlcAddr, Crc("00 03 02 00 07"), STATUS_CORRECT, "PLCAddr: 7", -1},
+    {"baud rate", kBaud, Crc("01 03 02 01 01"), STATUS_CORRECT, "19200bps", -1},
+    // Exceptions, each under its own name.
+    {"exception 01 to a read", kTwoRegisters, Crc("01 83 01"), STATUS_EXCEPTION, "", 1},
+    {"exception 02 to a coil read", kThreeCoils, Crc("01 81 02"), STATUS_EXCEPTION, "", 2},
+    {"exception 03 to a write", kRegisterWrite, Crc("01 86 03"), STATUS_EXCEPTION, "", 3},
+    {"exception 04 to a multiple write", kWords, Crc("01 90 04"), STATUS_EXCEPTION, "", 4},
+    {"exception 0B to the station read", kPlcAddr, Crc("00 83 0B"), STATUS_EXCEPTION,
+     "PLCAddr: ", 0x0B},
+    {"exception 0C has no name", kBaud, Crc("01 83 0C"), STATUS_EXCEPTION, "", 0x0C},
+    // Broken replies.
+    {"crc error", kTwoRegisters, Frame("01 03 04 12 34 56 78 81 08"), STATUS_CRC_ERROR, "", -1},
+    {"short reply", kTwoRegisters, Frame("01 03 04 12 34"), STATUS_CRC_ERROR, "", -1},
+    {"empty reply", kTwoRegisters, {}, STATUS_NO_RESPONSE, "", -1},
+    {"empty reply to the station read", kPlcAddr, {}, STATUS_NO_RESPONSE, "PLCAddr: ", -1},
+    {"late bytes after a good reply are no part of it", kRegisterWrite,
+     [] {
+         Bytes b = Crc("01 06 00 00 12 34");
+         b.insert(b.end(), {0xAA, 0xBB});
+         return b;
+     }(),
+     STATUS_CORRECT, "", -1},
+    // Replies that pass the check but answer another request.
+    // The check finds the CRC where the request's reply has it; the byte count is the match's.
+    {"odd byte count", kTwoRegisters, Crc("01 03 03 A1 A2 A3 B4"), STATUS_MISMATCH, "", -1},
+    {"byte count 0", kTwoRegisters, Crc("01 03 00 00 00 00 00"), STATUS_MISMATCH, "", -1},
+    {"function 04 to a read of 03", kTwoRegisters, Crc("01 04 04 12 34 56 78"),
+     STATUS_MISMATCH, "", -1},
+    {"another station", kTwoRegisters, Crc("02 03 04 12 34 56 78"), STATUS_MISMATCH, "", -1},
+    {"too few coil bytes", kTenInputs, Crc("01 02 01 01 00"), STATUS_MISMATCH, "", -1},
+    {"echo of another value", kRegisterWrite, Crc("01 06 00 00 12 35"), STATUS_MISMATCH, "", -1},
+    {"echo of another quantity", kWords, Crc("01 10 00 00 00 02"), STATUS_MISMATCH, "", -1},
+    {"station read with byte count 0", kPlcAddr, Crc("00 03 00 00 00"), STATUS_MISMATCH, "PLCAddr: ",
+     -1},
+};
+
+TEST(Outcome, EveryKindOfReplyToEveryKindOfRequest) {
+    for (const OutcomeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const exchange::Outcome o = exchange::Judge(c.request, c.reply);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.verdict, exchange::Verdict(c.status));
+        EXPECT_EQ(o.readData, c.readData);
+        EXPECT_EQ(o.exceptionCode.has_value(), c.exception >= 0);
+        if (c.exception >= 0) {
+            EXPECT_EQ(*o.exceptionCode, c.exception);
+            EXPECT_EQ(o.exceptionName, exchange::ExceptionName(static_cast<std::uint8_t>(c.exception)));
+        }
+        EXPECT_EQ(o.values.empty(), c.status != STATUS_CORRECT || exchange::IsWrite(c.request.function));
+        EXPECT_EQ(o.record.status, o.status);
+        EXPECT_EQ(o.record.verdict, o.verdict);
+        EXPECT_EQ(o.record.response, c.reply);
+        EXPECT_EQ(o.record.slave, c.request.station);
+        EXPECT_EQ(o.record.values.size(), o.values.size());
+    }
+}
+
+// The record keeps a parameter register whole; Read Data shows its low byte.
+TEST(Outcome, ParameterRegisterIsKeptWhole) {
+    const exchange::Outcome o = exchange::Judge(kBaud, Crc("01 03 02 01 01"));
+    ASSERT_EQ(o.record.values.size(), 1U);
+    EXPECT_EQ(o.record.values[0].shown, "19200bps");
+    EXPECT_EQ(o.record.values[0].address, 0x4D01);
+    EXPECT_EQ(o.record.values[0].value, 0x0101);
+}
+
+TEST(Outcome, RegisterValuesAndTheirLines) {
+    const exchange::Outcome o = exchange::Judge(kTwoRegisters, Crc("01 03 04 12 34 56 78"));
+    ASSERT_EQ(o.values.size(), 2U);
+    EXPECT_EQ(o.values[0].address, 0x10U);
+    EXPECT_EQ(o.values[0].value, 0x1234U);
+    EXPECT_EQ(o.values[1].address, 0x11U);
+    EXPECT_EQ(o.values[1].value, 0x5678U);
+    ASSERT_EQ(o.record.values.size(), 2U);
+    EXPECT_EQ(o.record.values[1].shown, "R 0011 " COLON "5678");
+    EXPECT_EQ(o.responseHex, "01 03 04 12 34 56 78 81 07");
+    EXPECT_EQ(o.record.request, Frame("01 03 00 10 00 02 C5 CE"));
+}
+
+// Only the first store's worth of a babbling line is judged and kept.
+TEST(Outcome, ReplyIsKeptToTheStore) {
+    Bytes flood = Crc("01 06 00 00 12 34");
+    flood.resize(3000, 0x5A);
+    const exchange::Outcome o = exchange::Judge(kRegisterWrite, flood);
+    EXPECT_EQ(o.status, STATUS_CORRECT);
+    EXPECT_EQ(o.record.response.size(), exchange::kStoreSize);
+}
+
+struct StatusCase {
+    std::uint8_t status;
+    const char* text;
+    const char* name;
+    int exit;
+};
+
+TEST(Status, OneTableForTextNameAndExit) {
+    const StatusCase cases[] = {
+        {STATUS_CORRECT, "Correct!\r\n", "correct", 0},
+        {STATUS_EXCEPTION, "Function returns an Error Code!\r\n", "exception", 1},
+        {STATUS_CRC_ERROR, "CRC checksum error!\r\n", "crc_error", 2},
+        {STATUS_MISMATCH, "Reply does not match the request!\r\n", "mismatch", 2},
+        {STATUS_NO_RESPONSE, "Error! No Respond!\r\n", "no_response", 3},
+        {0x7F, "Error! No Respond!\r\n", "no_response", 3},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(exchange::StatusText(c.status), c.text);
+        EXPECT_EQ(exchange::StatusName(c.status), c.name);
+        EXPECT_EQ(exchange::ExitStatus(c.status), c.exit);
+    }
+}
+
+struct FrameCase {
+    const char* name;
+    Request request;
+    const char* frame;
+};
+
+// The frames printed for the console's commands and ravelin-cli's.
+TEST(Request, FramesThroughTheProtocolCore) {
+    const FrameCase cases[] = {
+        {"read registers", kTwoRegisters, "01 03 00 10 00 02 C5 CE"},
+        {"read coils", kThreeCoils, "01 01 00 0A 00 03 5C 09"},
+        {"write register", kRegisterWrite, "01 06 00 00 12 34 84 BD"},
+        {"write words", kWords, "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C"},
+        {"read station address", kPlcAddr, "00 03 4D 00 00 01 92 B7"},
+        {"read baud rate", kBaud, "01 03 4D 01 00 01 C2 A6"},
+        {"write station address", {"WritePlcAddress", 0x06, 0, 0x4D00, 1, {2}, Display::Values},
+         "00 06 4D 00 00 02 1E B6"},
+        {"write 0 registers", {"WriteRegister", 0x10, 1, 0, 0, {}, Display::Values},
+         "01 10 00 00 00 00 00 09 50"},
+        {"write more registers than values", {"WriteRegister", 0x10, 1, 0, 2, {1}, Display::Values},
+         ""},
+        {"no builder for function 07", {"x", 0x07, 1, 0, 1, {}, Display::Values}, ""},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const exchange::Frame f = exchange::BuildFrame(c.request);
+        EXPECT_EQ(Bytes(f.sent().begin(), f.sent().end()), Frame(c.frame));
+    }
+}
+
+TEST(Request, ComparesByValue) {
+    Request other = kTwoRegisters;
+    EXPECT_EQ(other, kTwoRegisters);
+    other.count = 3;
+    EXPECT_NE(other, kTwoRegisters);
+}
+
+} // namespace
