@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QString::fromStdString(res::VersionText()));
     QApplication::setWindowIcon(res::LoadIcon(IDR_MAINFRAME));
 
-    journal::Journal journal(journal::ChoosePlace(line.noJournal, line.journalFile), "console");
+    std::optional<std::string> journalFile;
+    if (line.journalFile)
+        journalFile = line.journalFile->toStdString();
+    journal::Journal journal(journal::ChoosePlace(line.noJournal, journalFile), "console");
     const StopSignals stop;
     CModbusTestApp app(&journal);
     if (app.InitInstance())

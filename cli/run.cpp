@@ -35,10 +35,7 @@ std::string Now() {
 }
 
 journal::Journal OpenJournal(const Invocation& inv) {
-    std::optional<QString> file;
-    if (inv.journalFile)
-        file = QString::fromStdString(*inv.journalFile);
-    return journal::Journal(journal::ChoosePlace(inv.noJournal, file), "cli");
+    return journal::Journal(journal::ChoosePlace(inv.noJournal, inv.journalFile), "cli");
 }
 
 class Session {

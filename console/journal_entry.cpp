@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QDir>
 #include <QMenu>
 #include <QUrl>
 
@@ -84,7 +83,7 @@ void CModbusTestDlg::openJournalFolder() {
     if (m_journal == nullptr || !m_journal->enabled())
         return;
     // Made here if no line has been written yet, so the file manager has something to show.
-    const QString folder = m_journal->folder();
-    QDir().mkpath(folder);
+    (void)m_journal->makeFolder();
+    const QString folder = QString::fromStdString(m_journal->folder());
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }

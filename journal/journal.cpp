@@ -1,117 +1,143 @@
 #include "journal/journal.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <cstdio>
+#include <filesystem>
+#include <random>
 
 namespace journal {
+namespace {
 
-Journal::Journal() : clock_([] { return QDateTime::currentDateTimeUtc(); }) {}
+std::string SessionTag() {
+    std::random_device random;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(random()));
+    return tag;
+}
+
+} // namespace
+
+std::string UtcTimeText(Clock::time_point when) {
+    using namespace std::chrono;
+    const auto ms = floor<milliseconds>(when);
+    const auto day = floor<days>(ms);
+    const year_month_day date{day};
+    const hh_mm_ss time{ms - day};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()),
+                  static_cast<int>(time.subseconds().count()));
+    return text;
+}
+
+Journal::Journal() : clock_([] { return Clock::now(); }) {}
 
 Journal::Journal(Place place, std::string source) : Journal() {
     place_ = std::move(place);
     source_ = std::move(source);
-    session_ = QString::number(QRandomGenerator::global()->generate(), 16)
-                   .rightJustified(8, QLatin1Char('0'))
-                   .toStdString();
+    session_ = SessionTag();
     if (place_.kind == Place::Kind::DayFiles)
-        RemoveOldDayFiles(place_.path, clock_().toLocalTime().date());
+        RemoveOldDayFiles(place_.path, platform::LocalDay(clock_()));
 }
 
-QString Journal::folder() const {
+std::string Journal::folder() const {
     switch (place_.kind) {
     case Place::Kind::DayFiles:
         return place_.path;
-    case Place::Kind::File:
-        return QFileInfo(place_.path).absolutePath();
+    case Place::Kind::File: {
+        const std::filesystem::path file(std::u8string(place_.path.begin(), place_.path.end()));
+        const std::u8string parent = std::filesystem::absolute(file).parent_path().u8string();
+        return std::string(parent.begin(), parent.end());
+    }
     case Place::Kind::Off:
         break;
     }
     return {};
 }
 
+std::string Journal::makeFolder() const {
+    return enabled() ? platform::MakeFolders(folder()) : std::string();
+}
+
 std::string Journal::transaction(const Transaction& transaction) {
     if (!enabled())
         return {};
     const std::string id = session_ + "-" + std::to_string(++count_);
-    const QDateTime now = clock_();
-    append(TransactionLine(timeText(now), source_, id, transaction), now);
+    const Clock::time_point now = clock_();
+    append(TransactionLine(UtcTimeText(now), source_, id, transaction), now);
     return id;
 }
 
 void Journal::late(std::string_view id, const Bytes& bytes) {
     if (!enabled())
         return;
-    const QDateTime now = clock_();
-    append(LateLine(timeText(now), id, bytes), now);
+    const Clock::time_point now = clock_();
+    append(LateLine(UtcTimeText(now), id, bytes), now);
 }
 
 void Journal::error(std::string_view port, std::string_view device, std::string_view message) {
     if (!enabled())
         return;
-    const QDateTime now = clock_();
-    append(ErrorLine(timeText(now), source_, port, device, message), now);
+    const Clock::time_point now = clock_();
+    append(ErrorLine(UtcTimeText(now), source_, port, device, message), now);
 }
 
 void Journal::opened(std::string_view port, std::string_view device, std::string_view settings) {
     if (!enabled())
         return;
-    const QDateTime now = clock_();
-    append(OpenLine(timeText(now), source_, port, device, settings), now);
+    const Clock::time_point now = clock_();
+    append(OpenLine(UtcTimeText(now), source_, port, device, settings), now);
 }
 
 void Journal::closed(std::string_view port, std::string_view device) {
     if (!enabled())
         return;
-    const QDateTime now = clock_();
-    append(CloseLine(timeText(now), source_, port, device), now);
+    const Clock::time_point now = clock_();
+    append(CloseLine(UtcTimeText(now), source_, port, device), now);
 }
 
-std::string Journal::timeText(const QDateTime& now) const {
-    return now.toUTC().toString(Qt::ISODateWithMs).toStdString();
-}
-
-// Day files change at local midnight; the named file stays open for the whole run.
-bool Journal::openFor(const QDateTime& now) {
-    const QDate day = now.toLocalTime().date();
-    if (file_.isOpen() && (place_.kind == Place::Kind::File || day == fileDay_))
+// Day files change at local midnight. The file is opened again whenever its path no longer
+// names it: deleted, or rotated away by another program.
+bool Journal::openFor(Clock::time_point now) {
+    const bool dayFiles = place_.kind == Place::Kind::DayFiles;
+    const std::string path = dayFiles ? DayFilePath(place_.path, platform::LocalDay(now)) : place_.path;
+    if (file_.isOpen() && path == filePath_ && file_.isAt(path))
         return true;
     file_.close();
-    const QString path =
-        place_.kind == Place::Kind::File ? place_.path : DayFilePath(place_.path, day);
-    const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir)) {
-        warnOnce(path, QStringLiteral("the folder %1 cannot be created").arg(dir));
+    filePath_ = path;
+    if (const std::string problem = makeFolder(); !problem.empty()) {
+        warnOnce(path, problem);
         return false;
     }
-    file_.setFileName(path);
-    // Unbuffered: each line is one write(2) with O_APPEND, whole even when two programs
-    // write the same file.
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        warnOnce(path, file_.errorString());
+    // Day files sit in a folder that root may share with the user: nothing planted there is
+    // followed or written to.
+    if (const std::string problem = file_.open(path, dayFiles); !problem.empty()) {
+        warnOnce(path, problem);
         return false;
     }
-    fileDay_ = day;
     return true;
 }
 
-void Journal::append(const std::string& line, const QDateTime& now) {
+// Each line is one write with O_APPEND, whole even when two programs write the same file.
+void Journal::append(const std::string& line, Clock::time_point now) {
     if (!openFor(now))
         return;
-    const auto size = static_cast<qint64>(line.size());
-    if (file_.write(line.data(), size) != size) {
-        warnOnce(file_.fileName(), file_.errorString());
+    // A line cut short before (a crash, another program) is ended first: ours starts its own.
+    const std::string problem = file_.endsLine() ? file_.append(line) : file_.append("\n" + line);
+    if (!problem.empty()) {
+        warnOnce(filePath_, problem);
         file_.close(); // opened again for the next line
     }
 }
 
-void Journal::warnOnce(const QString& path, const QString& reason) {
+void Journal::warnOnce(const std::string& path, const std::string& reason) {
     if (warned_)
         return;
     warned_ = true;
     std::fprintf(stderr, "ravelin: the journal cannot be written to %s (%s); going on without it\n",
-                 qPrintable(QDir::toNativeSeparators(path)), qPrintable(reason));
+                 platform::NativePath(path).c_str(), reason.c_str());
 }
 
 } // namespace journal

@@ -5,14 +5,19 @@
 
 #include "journal/journal_lines.h"
 #include "journal/journal_place.h"
+#include "platform/files.h"
 
-#include <QDateTime>
-#include <QFile>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace journal {
+
+using Clock = std::chrono::system_clock;
+
+// "2026-12-18T23:59:59.900Z": UTC, RFC 3339 with milliseconds.
+std::string UtcTimeText(Clock::time_point when);
 
 class Journal {
 public:
@@ -25,7 +30,9 @@ public:
 
     bool enabled() const { return place_.kind != Place::Kind::Off; }
     // The folder the lines go to (the named file's folder); empty when off.
-    QString folder() const;
+    std::string folder() const;
+    // Makes folder() as the journal makes it (for this user alone); empty, or why not.
+    std::string makeFolder() const;
 
     // Returns the transaction's id for its late bytes; empty when off.
     std::string transaction(const Transaction& transaction);
@@ -36,22 +43,21 @@ public:
     void closed(std::string_view port, std::string_view device);
 
     // Test seam: the clock every line takes its time and its day file from.
-    void setClockForTesting(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    void setClockForTesting(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
 
 private:
-    void append(const std::string& line, const QDateTime& now);
-    bool openFor(const QDateTime& now);
-    void warnOnce(const QString& path, const QString& reason);
-    std::string timeText(const QDateTime& now) const;
+    void append(const std::string& line, Clock::time_point now);
+    bool openFor(Clock::time_point now);
+    void warnOnce(const std::string& path, const std::string& reason);
 
     Place place_;
     std::string source_;
     std::string session_; // ties ids to this run: two programs may share a file
     unsigned long long count_ = 0;
-    QFile file_;
-    QDate fileDay_;
+    platform::AppendFile file_;
+    std::string filePath_;
     bool warned_ = false;
-    std::function<QDateTime()> clock_;
+    std::function<Clock::time_point()> clock_;
 };
 
 } // namespace journal

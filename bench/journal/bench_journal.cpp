@@ -10,7 +10,7 @@
 
 namespace {
 
-QString g_folder;
+std::string g_folder;
 
 journal::Transaction ReadOf(int registers) {
     journal::Transaction t;
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
                                : QDir::tempPath() + "/ravelin-bench-XXXXXX");
     if (!dir.isValid())
         return 1;
-    g_folder = dir.filePath("ravelin");
+    g_folder = dir.filePath("ravelin").toStdString();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

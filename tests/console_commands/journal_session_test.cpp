@@ -57,7 +57,11 @@ protected:
     }
 
     QString dayFile() const {
-        return journal::DayFilePath(state_.filePath("ravelin"), QDate::currentDate());
+        const QDate today = QDate::currentDate();
+        const std::chrono::year_month_day day{std::chrono::year{today.year()},
+                                              std::chrono::month{static_cast<unsigned>(today.month())},
+                                              std::chrono::day{static_cast<unsigned>(today.day())}};
+        return QString::fromStdString(journal::DayFilePath(state_.filePath("ravelin").toStdString(), day));
     }
 
     QTemporaryDir state_;

@@ -17,6 +17,16 @@ namespace {
 using journal::Journal;
 using journal::Place;
 
+std::chrono::year_month_day Day(QDate date) {
+    return std::chrono::year_month_day{std::chrono::year{date.year()},
+                                       std::chrono::month{static_cast<unsigned>(date.month())},
+                                       std::chrono::day{static_cast<unsigned>(date.day())}};
+}
+
+QString DayFile(const QString& folder, QDate date) {
+    return QString::fromStdString(journal::DayFilePath(folder.toStdString(), Day(date)));
+}
+
 std::vector<QJsonObject> ReadLines(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -47,12 +57,12 @@ protected:
 };
 
 TEST_F(JournalFile, LinesAppendToTheDayFileInOrder) {
-    Journal j({Place::Kind::DayFiles, folder()}, "console");
+    Journal j({Place::Kind::DayFiles, folder().toStdString()}, "console");
     j.opened("COM1", "/dev/pts/9", "9600,N,8,1");
     const std::string id = j.transaction(Sample());
     j.late(id, {0x01, 0x02});
     j.closed("COM1", "/dev/pts/9");
-    const auto lines = ReadLines(journal::DayFilePath(folder(), QDate::currentDate()));
+    const auto lines = ReadLines(DayFile(folder(), QDate::currentDate()));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0]["event"].toString(), "open");
     EXPECT_EQ(lines[1]["verdict"].toString(), "Error! No Respond!");
@@ -62,27 +72,29 @@ TEST_F(JournalFile, LinesAppendToTheDayFileInOrder) {
 }
 
 TEST_F(JournalFile, IdsDifferWithinARunAndBetweenRuns) {
-    Journal first({Place::Kind::DayFiles, folder()}, "console");
-    Journal second({Place::Kind::DayFiles, folder()}, "cli");
+    Journal first({Place::Kind::DayFiles, folder().toStdString()}, "console");
+    Journal second({Place::Kind::DayFiles, folder().toStdString()}, "cli");
     const std::string a = first.transaction(Sample());
     const std::string b = first.transaction(Sample());
     const std::string c = second.transaction(Sample());
     EXPECT_NE(a, b);
     EXPECT_NE(a, c);
     EXPECT_NE(b, c);
-    EXPECT_EQ(ReadLines(journal::DayFilePath(folder(), QDate::currentDate())).size(), 3u)
+    EXPECT_EQ(ReadLines(DayFile(folder(), QDate::currentDate())).size(), 3u)
         << "two programs append to one file";
 }
 
 TEST_F(JournalFile, LocalMidnightStartsANewFile) {
-    Journal j({Place::Kind::DayFiles, folder()}, "console");
+    Journal j({Place::Kind::DayFiles, folder().toStdString()}, "console");
     QDateTime now(QDate(2026, 12, 18), QTime(23, 59, 59, 900), Qt::LocalTime);
-    j.setClockForTesting([&] { return now.toUTC(); });
+    j.setClockForTesting([&] {
+        return journal::Clock::time_point(std::chrono::milliseconds(now.toMSecsSinceEpoch()));
+    });
     j.transaction(Sample());
     now = now.addMSecs(200);
     j.transaction(Sample());
-    const auto before = ReadLines(journal::DayFilePath(folder(), QDate(2026, 12, 18)));
-    const auto after = ReadLines(journal::DayFilePath(folder(), QDate(2026, 12, 19)));
+    const auto before = ReadLines(DayFile(folder(), QDate(2026, 12, 18)));
+    const auto after = ReadLines(DayFile(folder(), QDate(2026, 12, 19)));
     ASSERT_EQ(before.size(), 1u);
     ASSERT_EQ(after.size(), 1u);
     // The time itself is UTC with milliseconds, whatever the local zone.
@@ -95,10 +107,10 @@ TEST_F(JournalFile, LocalMidnightStartsANewFile) {
 
 TEST_F(JournalFile, NamedFileTakesEverything) {
     const QString path = dir_.filePath("mine/session.jsonl");
-    Journal j({Place::Kind::File, path}, "console");
+    Journal j({Place::Kind::File, path.toStdString()}, "console");
     j.transaction(Sample());
     EXPECT_EQ(ReadLines(path).size(), 1u);
-    EXPECT_EQ(j.folder(), dir_.filePath("mine"));
+    EXPECT_EQ(j.folder(), dir_.filePath("mine").toStdString());
     EXPECT_FALSE(QDir(dir_.filePath("state")).exists());
 }
 
@@ -107,17 +119,17 @@ TEST_F(JournalFile, OffWritesNothing) {
     EXPECT_FALSE(j.enabled());
     EXPECT_EQ(j.transaction(Sample()), "");
     j.opened("COM1", "", "");
-    EXPECT_TRUE(j.folder().isEmpty());
+    EXPECT_TRUE(j.folder().empty());
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
 
 TEST_F(JournalFile, StartUpPrunesOldDayFiles) {
     ASSERT_TRUE(QDir().mkpath(folder()));
-    const QString old = journal::DayFilePath(folder(), QDate::currentDate().addDays(-120));
+    const QString old = DayFile(folder(), QDate::currentDate().addDays(-120));
     QFile file(old);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    Journal j({Place::Kind::DayFiles, folder()}, "console");
+    Journal j({Place::Kind::DayFiles, folder().toStdString()}, "console");
     EXPECT_FALSE(QFile::exists(old));
 }
 
@@ -126,7 +138,7 @@ TEST_F(JournalFile, UnwritableFolderIsSaidOnceAndCommandsGoOn) {
     QFile blocker(dir_.filePath("state"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Journal j({Place::Kind::DayFiles, folder()}, "console");
+    Journal j({Place::Kind::DayFiles, folder().toStdString()}, "console");
     testing::internal::CaptureStderr();
     const std::string id = j.transaction(Sample());
     j.transaction(Sample());
@@ -147,7 +159,7 @@ TEST_F(JournalFile, ReadOnlyFileIsSaidOnce) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0444), 0);
-    Journal j({Place::Kind::File, path}, "console");
+    Journal j({Place::Kind::File, path.toStdString()}, "console");
     testing::internal::CaptureStderr();
     j.transaction(Sample());
     j.transaction(Sample());

@@ -17,7 +17,7 @@ TEST(JournalPlace, ChosenFromCommandLineThenEnvironment) {
     struct Case {
         const char* name;
         bool noJournal;
-        std::optional<QString> file;
+        std::optional<std::string> file;
         std::optional<std::string> envJournal;
         std::optional<std::string> stateHome;
         Place::Kind kind;
@@ -51,12 +51,13 @@ TEST(JournalPlace, ChosenFromCommandLineThenEnvironment) {
         ScopedEnv stateEnv("XDG_STATE_HOME", c.stateHome);
         const Place place = journal::ChoosePlace(c.noJournal, c.file);
         EXPECT_EQ(place.kind, c.kind);
-        EXPECT_EQ(place.path.toStdString(), c.path.toStdString());
+        EXPECT_EQ(place.path, c.path.toStdString());
     }
 }
 
 TEST(JournalPlace, DayFileNamedByLocalDate) {
-    EXPECT_EQ(journal::DayFilePath("/s/ravelin", QDate(2026, 3, 7)).toStdString(),
+    using namespace std::chrono;
+    EXPECT_EQ(journal::DayFilePath("/s/ravelin", 2026y / March / 7),
               "/s/ravelin/journal-2026-03-07.jsonl");
 }
 
@@ -64,6 +65,7 @@ TEST(JournalPlace, StartUpRemovesDayFilesOlderThan90Days) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QDate today(2026, 12, 18);
+    using namespace std::chrono;
     struct Case {
         const char* name;
         QString file;
@@ -84,7 +86,7 @@ TEST(JournalPlace, StartUpRemovesDayFilesOlderThan90Days) {
         QFile file(dir.filePath(c.file));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.file.toStdString();
     }
-    EXPECT_EQ(journal::RemoveOldDayFiles(dir.path(), today), 2);
+    EXPECT_EQ(journal::RemoveOldDayFiles(dir.path().toStdString(), 2026y / December / 18), 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QFile::exists(dir.filePath(c.file)), c.kept);
@@ -92,7 +94,8 @@ TEST(JournalPlace, StartUpRemovesDayFilesOlderThan90Days) {
 }
 
 TEST(JournalPlace, NoFolderNothingRemoved) {
-    EXPECT_EQ(journal::RemoveOldDayFiles("/nonexistent/ravelin", QDate(2026, 12, 18)), 0);
+    using namespace std::chrono;
+    EXPECT_EQ(journal::RemoveOldDayFiles("/nonexistent/ravelin", 2026y / December / 18), 0);
 }
 
 } // namespace
