@@ -1,5 +1,6 @@
 // The Windows side of the platform seam, run under wine: no Qt and no GoogleTest there,
 // so each check prints what broke and the exit code counts the failures.
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "serial/access_advice.h"
 #include "link/port_names.h"
@@ -17,6 +18,37 @@ void Check(bool ok, const char* what) {
         std::printf("FAILED: %s\n", what);
         ++failures;
     }
+}
+
+// The journal's files: the state folder, folders made, whole lines appended, a path checked.
+void CheckFiles() {
+    const std::string state = platform::StateFolder();
+    std::printf("StateFolder: \"%s\"\n", state.c_str());
+    Check(state.size() > 8 && state.substr(state.size() - 8) == "\\Ravelin",
+          "the state folder is Ravelin under LOCALAPPDATA");
+    char temp[MAX_PATH];
+    const DWORD length = ::GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp, length) + "ravelin-win-check\\a\\b";
+    Check(platform::MakeFolders(folder).empty(), "MakeFolders makes nested folders");
+    Check(platform::MakeFolders(folder).empty(), "MakeFolders takes a folder that is there");
+    const std::string path = folder + "/journal.jsonl";
+    {
+        platform::AppendFile file;
+        Check(file.open(path, true).empty(), "a new file opens to append");
+        Check(file.endsLine(), "an empty file ends its line");
+        Check(file.append("{\"a\":1}\n").empty() && file.append("{\"b\"").empty(), "appends");
+        Check(!file.endsLine(), "a line without its end is seen");
+        Check(file.isAt(path), "the path names the open file");
+    }
+    ::DeleteFileA(path.c_str());
+    Check(!platform::AppendFile().isAt(path), "a deleted file is no longer at its path");
+    ::RemoveDirectoryA(folder.c_str());
+    ::RemoveDirectoryA((std::string(temp, length) + "ravelin-win-check\\a").c_str());
+    ::RemoveDirectoryA((std::string(temp, length) + "ravelin-win-check").c_str());
+    std::printf("ErrorText(ERROR_DISK_FULL): \"%s\"\n", platform::ErrorText(ERROR_DISK_FULL).c_str());
+    Check(platform::ErrorText(ERROR_DISK_FULL).find("isk") != std::string::npos,
+          "ErrorText is the system's text");
+    Check(platform::NativePath("C:/a/b") == "C:\\a\\b", "NativePath uses backslashes");
 }
 
 } // namespace
@@ -48,6 +80,7 @@ int main() {
           "the note after Open");
     Check(serial_text::InUse(7, 8, "putty") == "in use by another program: putty (pid 7)",
           "a held port names its holder");
+    CheckFiles();
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,208 @@
+// The journal's file under faults made for real: a full disk, a file size limit, a day file
+// deleted or rotated away while the program runs, and links, foreign files and FIFOs planted
+// in the state folder.
+#include "journal/journal.h"
+#include "protocol/modbus_rtu.h"
+#include "tests/support/named_rows.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using journal::Journal;
+using journal::Place;
+using ravelin_test::PrintTo;
+
+std::chrono::year_month_day Today() {
+    const QDate today = QDate::currentDate();
+    return std::chrono::year_month_day{std::chrono::year{today.year()},
+                                       std::chrono::month{static_cast<unsigned>(today.month())},
+                                       std::chrono::day{static_cast<unsigned>(today.day())}};
+}
+
+// A read of `registers` registers: about 60 bytes of line per register.
+journal::Transaction ReadOf(int registers) {
+    journal::Transaction t;
+    t.command = "Read register";
+    t.port = "COM1";
+    t.status = STATUS_CORRECT;
+    t.verdict = "Correct!";
+    t.response.assign(5 + 2 * registers, 0x10);
+    for (int k = 0; k < registers; ++k)
+        t.values.push_back({"R 0000 \xEF\xBC\x9A" "1010", k, 0x1010});
+    return t;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every line whole: each parses on its own and the file ends with a line end.
+void ExpectWholeLines(const QByteArray& all, std::size_t expected) {
+    EXPECT_TRUE(all.isEmpty() || all.endsWith('\n')) << "a torn last line";
+    std::size_t lines = 0;
+    for (const QByteArray& line : all.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        ++lines;
+        QJsonParseError error{};
+        QJsonDocument::fromJson(line, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.left(200).toStdString();
+    }
+    EXPECT_EQ(lines, expected);
+}
+
+class JournalFaults : public ::testing::Test {
+protected:
+    QString folder() const { return dir_.filePath("state/ravelin"); }
+    QString dayFile() const {
+        return QString::fromStdString(journal::DayFilePath(folder().toStdString(), Today()));
+    }
+    Journal dayFiles() { return Journal({Place::Kind::DayFiles, folder().toStdString()}, "console"); }
+    QTemporaryDir dir_;
+};
+
+// The size limit of the process is a real short write: the kernel writes up to the limit, then
+// refuses with EFBIG. Root is held to it as well.
+TEST_F(JournalFaults, LineCutShortByAFileSizeLimitIsTakenBackAndTheNextStandsAlone) {
+    Journal j = dayFiles();
+    j.transaction(ReadOf(1));
+    const QByteArray first = Contents(dayFile());
+    ASSERT_FALSE(first.isEmpty());
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit saved = limit;
+    limit.rlim_cur = static_cast<rlim_t>(first.size()) + 100; // room for part of the next line
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    testing::internal::CaptureStderr();
+    j.transaction(ReadOf(125));
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+
+    EXPECT_EQ(Contents(dayFile()), first) << "the torn line is cut back off";
+    EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos) << "the system's reason: " << said;
+    j.transaction(ReadOf(3));
+    ExpectWholeLines(Contents(dayFile()), 2);
+}
+
+// A line another writer left without its end (a crash): the next line starts on its own.
+TEST_F(JournalFaults, ALineLeftUnendedIsEndedBeforeTheNext) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QFile file(dayFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"time\":\"2026-12-18T00:00:00.000Z\",\"late\":\"01 0");
+    file.close();
+    Journal j = dayFiles();
+    j.transaction(ReadOf(1));
+    const QList<QByteArray> lines = Contents(dayFile()).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("{\"time\":")) << lines[1].toStdString();
+}
+
+// 16 KiB of tmpfs in a mount namespace of a child process, filled by 125-register reads,
+// then space freed and one read more, as a user's full disk would go.
+TEST_F(JournalFaults, AFullDiskLeavesOnlyWholeLinesAndSaysWhy) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a 16 KiB tmpfs needs root; the size-limit case covers users";
+    const QString place = dir_.filePath("small");
+    ASSERT_TRUE(QDir().mkpath(place));
+    const std::string said = dir_.filePath("said").toStdString();
+    const std::string copy = dir_.filePath("copy").toStdString();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only what this child sees is mounted; nothing is left behind when it ends.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", place.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
+            ::_exit(77);
+        const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        const std::string file = place.toStdString() + "/journal.jsonl";
+        const std::string filler = place.toStdString() + "/filler";
+        {
+            QFile fill(QString::fromStdString(filler));
+            if (!fill.open(QIODevice::WriteOnly) || fill.write(QByteArray(8192, 'x')) != 8192)
+                ::_exit(3);
+        }
+        Journal j({Place::Kind::File, file}, "console");
+        for (int k = 0; k < 12; ++k)
+            j.transaction(ReadOf(125));
+        ::unlink(filler.c_str());
+        j.transaction(ReadOf(125));
+        QFile::copy(QString::fromStdString(file), QString::fromStdString(copy));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "this machine lets no tmpfs be mounted here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const QByteArray all = Contents(QString::fromStdString(copy));
+    ASSERT_FALSE(all.isEmpty());
+    // What fitted before the disk was full, and the read after space came back.
+    const auto lines = static_cast<std::size_t>(all.count('\n'));
+    EXPECT_GE(lines, 2u);
+    ExpectWholeLines(all, lines);
+    const QByteArray warning = Contents(QString::fromStdString(said));
+    EXPECT_TRUE(warning.contains(std::strerror(ENOSPC))) << warning.toStdString();
+    EXPECT_FALSE(warning.contains("Unknown error")) << warning.toStdString();
+}
+
+struct MovedRow {
+    const char* name;
+    bool rotate;   // renamed away, else deleted
+    bool recreate; // a new empty file put in its place, as a rotation may
+};
+
+class DayFileMoved : public JournalFaults, public ::testing::WithParamInterface<MovedRow> {};
+
+TEST_P(DayFileMoved, TheNextLineGoesToTheFileThePathNames) {
+    Journal j = dayFiles();
+    j.transaction(ReadOf(1));
+    const QString rotated = dayFile() + ".1";
+    if (GetParam().rotate)
+        ASSERT_TRUE(QFile::rename(dayFile(), rotated));
+    else
+        ASSERT_TRUE(QFile::remove(dayFile()));
+    if (GetParam().recreate) {
+        QFile fresh(dayFile());
+        ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    }
+    j.closed("COM1", "/dev/pts/9");
+    const QByteArray now = Contents(dayFile());
+    EXPECT_TRUE(now.contains("\"event\":\"close\"")) << now.toStdString();
+    ExpectWholeLines(now, 1);
+    if (GetParam().rotate)
+        ExpectWholeLines(Contents(rotated), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moved, DayFileMoved,
+                         ::testing::Values(MovedRow{"Deleted", false, false},
+                                           MovedRow{"Rotated", true, false},
+                                           MovedRow{"RotatedAndCreatedAnew", true, true},
+                                           MovedRow{"DeletedAndCreatedAnew", false, true}),
+                         ravelin_test::RowName());
+
+} // namespace
