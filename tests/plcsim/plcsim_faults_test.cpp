@@ -1,5 +1,6 @@
 // plcsim's fault options and its robustness, judged by the protocol core's checks.
 #include "plcsim_fixture.h"
+#include "tests/support/frame_text.h"
 #include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ExceptionCase{"CoilWrite", WriteCoilAt0x40, 2},
                       ExceptionCase{"MultipleWriteSpanningIt", WriteRunOver0x40, 2}),
     ravelin_test::RowName());
+
+// Codes past the named ones go out as they are: a console's name for them is tested against
+// a device. 11 is the last code libmodbus sends itself; 12 and up it refuses.
+TEST_F(PlcsimTest, ExceptionCodeIsSentWhateverItIs) {
+    struct Row {
+        const char* option;
+        const char* reply;
+    };
+    const Row rows[] = {
+        {"0x40:11", "01 83 0B 00 F7"},
+        {"0x40:12", "01 83 0C 41 35"},
+        {"0x40:0x80", "01 83 80 40 90"},
+        {"0x40:255", "01 83 FF 01 70"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option);
+        Start({"--exception", row.option});
+        EXPECT_EQ(SpacedHex(sim_->Exchange(Frame("01 03 00 40 00 01 85 DE"), 5)),
+                  SpacedHex(Frame(row.reply)));
+    }
+}
 
 // Options that change how (or whether) the reply goes out, for a read of 2 registers at 0.
 struct OptionCase {

@@ -106,19 +106,14 @@ std::vector<std::uint8_t> Controller::Captured() {
     return out;
 }
 
-std::vector<std::uint8_t> Controller::ReplyThroughLibmodbus(std::span<const std::uint8_t> request,
-                                                            int exceptionCode) {
+std::vector<std::uint8_t> Controller::ReplyThroughLibmodbus(std::span<const std::uint8_t> request) {
     std::uint8_t req[kMaxFrame] = {};
     std::copy(request.begin(), request.end(), req);
     // libmodbus stays silent for slave 0; ask it as our own address and restore 0 below.
     req[0] = static_cast<std::uint8_t>(address_);
     map_->tab_registers[kAddressRegister] = static_cast<std::uint16_t>(address_);
     map_->tab_registers[kBaudRegister] = static_cast<std::uint16_t>(baudCode_);
-    if (exceptionCode != 0) {
-        modbus_reply_exception(ctx_, req, static_cast<unsigned>(exceptionCode));
-    } else {
-        modbus_reply(ctx_, req, static_cast<int>(request.size()), map_);
-    }
+    modbus_reply(ctx_, req, static_cast<int>(request.size()), map_);
     std::vector<std::uint8_t> reply = Captured();
     if (reply.size() >= 4 && request[0] != req[0]) {
         reply[0] = request[0];
@@ -126,6 +121,15 @@ std::vector<std::uint8_t> Controller::ReplyThroughLibmodbus(std::span<const std:
         AppendCrc(reply.data(), length);
     }
     return reply;
+}
+
+// Built here, not by libmodbus, which refuses codes from 12 up: any code 1..255 goes out.
+std::vector<std::uint8_t> Controller::ExceptionReply(std::span<const std::uint8_t> request,
+                                                     std::uint8_t code) {
+    std::uint8_t reply[5] = {request[0], static_cast<std::uint8_t>(request[1] | 0x80U), code};
+    std::size_t length = 3;
+    AppendCrc(reply, length);
+    return {reply, reply + length};
 }
 
 void Controller::TakeParameters() {
@@ -138,7 +142,7 @@ std::vector<std::uint8_t> Controller::Answer(std::span<const std::uint8_t> reque
     const bool parameters = TouchesParameters(request);
     if (slave != address_ && !(slave == 0 && parameters)) {
         if (slave == 0) {
-            ReplyThroughLibmodbus(request, 0); // broadcast: apply, answer nothing
+            ReplyThroughLibmodbus(request); // broadcast: apply, answer nothing
             TakeParameters();
         }
         return {};
@@ -147,7 +151,10 @@ std::vector<std::uint8_t> Controller::Answer(std::span<const std::uint8_t> reque
     if (code == 0 && parameters && !ParameterWriteValid(request)) {
         code = kIllegalDataValue;
     }
-    std::vector<std::uint8_t> reply = ReplyThroughLibmodbus(request, code);
+    if (code != 0) {
+        return ExceptionReply(request, static_cast<std::uint8_t>(code));
+    }
+    std::vector<std::uint8_t> reply = ReplyThroughLibmodbus(request);
     TakeParameters();
     return reply;
 }

@@ -1,5 +1,6 @@
 // The simulated controller: its data tables, its two parameter registers and the decision
-// which request gets which reply. Normal requests are answered by libmodbus's modbus_reply.
+// which request gets which reply. Normal requests are answered by libmodbus's modbus_reply,
+// exceptions by the controller itself.
 #pragma once
 
 #include "options.h"
@@ -35,8 +36,9 @@ private:
     int ExceptionFor(std::span<const std::uint8_t> request) const;
     bool ParameterWriteValid(std::span<const std::uint8_t> request) const;
     std::vector<std::uint8_t> Captured();
-    std::vector<std::uint8_t> ReplyThroughLibmodbus(std::span<const std::uint8_t> request,
-                                                    int exceptionCode);
+    std::vector<std::uint8_t> ReplyThroughLibmodbus(std::span<const std::uint8_t> request);
+    static std::vector<std::uint8_t> ExceptionReply(std::span<const std::uint8_t> request,
+                                                    std::uint8_t code);
     void TakeParameters();
 
     const Options& options_;

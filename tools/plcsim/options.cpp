@@ -115,7 +115,7 @@ const OptionRow kOptions[] = {
          return true;
      },
      "answer any request touching register/coil address A with exception\n"
-     "code C (default 2, illegal data address); repeatable"},
+     "code C, 1..255 (default 2, illegal data address); repeatable"},
     {"silent", nullptr, kText, kNoNumber,
      [](Options& o, const std::string&, long) {
          o.faults.emplace_back([](std::vector<std::uint8_t>& r) { r.clear(); });
