@@ -22,9 +22,20 @@ QStringList Arguments(int argc, char** argv) {
     return args;
 }
 
+constexpr int kExitUsage = 64; // as ravelin-cli and plcsim
+// At most this many characters of an argument are repeated in a message.
+constexpr qsizetype kEchoLength = 64;
+
+QString Echo(const QString& text) {
+    if (text.size() <= kEchoLength)
+        return text;
+    const qsizetype keep = text[kEchoLength - 1].isHighSurrogate() ? kEchoLength - 1 : kEchoLength;
+    return text.left(keep) + QStringLiteral("...");
+}
+
 int Refuse(const QString& why) {
     std::fprintf(stderr, "ravelin: %s\nTry 'ravelin --help'.\n", qPrintable(why));
-    return 2;
+    return kExitUsage;
 }
 
 } // namespace
@@ -42,11 +53,13 @@ int main(int argc, char** argv) {
 
     std::optional<NoDisplayGuard> guard(std::in_place, argv[0]);
     QApplication qtApp(argc, argv);
-    guard.reset();
-    // What Qt did not take is ours or unknown.
+    // What Qt did not take is ours or unknown; a refusal is all that is said then.
     const CommandLine line = ParseCommandLine(QCoreApplication::arguments().mid(1));
-    if (!line.unknown.isEmpty())
-        return Refuse(QStringLiteral("unknown argument '%1'").arg(line.unknown));
+    if (!line.unknown.isEmpty()) {
+        guard->forget();
+        return Refuse(QStringLiteral("unknown argument '%1'").arg(Echo(line.unknown)));
+    }
+    guard.reset();
     // The window class the desktop entry names; message boxes keep the executable's name.
     QCoreApplication::setApplicationName(QStringLiteral("Ravelin"));
     QCoreApplication::setApplicationVersion(QString::fromStdString(res::VersionText()));

@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "cli/messages.h"
+
 #include <cctype>
 #include <functional>
 
@@ -15,15 +17,20 @@ struct OptionRow {
     std::string (*set)(Invocation& inv, const std::string& value);
 };
 
+// A device path is short; a longer name is a mistake, not a port.
+constexpr std::size_t kLongestPortName = 255;
+
 std::string Bad(const char* option, const std::string& value, const char* what) {
-    return std::string(option) + ": \"" + value + "\" is not " + what;
+    return std::string(option) + ": \"" + Echo(value) + "\" is not " + what;
 }
 
 const OptionRow kOptions[] = {
     {'p', "port", "NAME",
      [](Invocation& inv, const std::string& v) {
          inv.port = v;
-         return v.empty() ? Bad("--port", v, "a port name (COMn or a device path)") : "";
+         return v.empty() || v.size() > kLongestPortName
+                    ? Bad("--port", v, "a port name (COMn or a device path, at most 255 bytes)")
+                    : "";
      }},
     {'s', "settings", "TEXT",
      [](Invocation& inv, const std::string& v) {
@@ -91,6 +98,27 @@ const OptionRow* FindOption(const std::string& word, std::string& inlineValue, b
     return nullptr;
 }
 
+// Whether the words ask for --json, read as the parser reads them (an option's value is not
+// an option), so that a refusal can answer in kind.
+bool WantsJson(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--")
+            return false;
+        std::string value;
+        bool hasInline = false;
+        const OptionRow* row = FindOption(args[i], value, hasInline);
+        if (row != nullptr && row->argument == nullptr && std::string(row->longName) == "json")
+            return true;
+        if (row != nullptr && row->argument != nullptr && !hasInline)
+            ++i;
+    }
+    return false;
+}
+
+UsageError Refusal(const std::vector<std::string>& args, std::string message) {
+    return UsageError{std::move(message), WantsJson(args)};
+}
+
 } // namespace
 
 std::optional<long> ParseDecimal(const std::string& text, long lo, long hi) {
@@ -150,17 +178,17 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         bool hasInline = false;
         const OptionRow* row = FindOption(word, value, hasInline);
         if (row == nullptr)
-            return UsageError{"unknown option \"" + word + "\" (see --help)"};
+            return Refusal(args, "unknown option \"" + Echo(word) + "\" (see --help)");
         if (row->argument != nullptr && !hasInline) {
             if (i + 1 >= args.size())
-                return UsageError{std::string("--") + row->longName + " needs " + row->argument};
+                return Refusal(args, std::string("--") + row->longName + " needs " + row->argument);
             value = args[++i];
         }
         if (const std::string error = row->set(inv, value); !error.empty())
-            return UsageError{error};
+            return Refusal(args, error);
     }
     if (inv.command.empty())
-        return UsageError{"no command given (see --help)"};
+        return Refusal(args, "no command given (see --help)");
     return inv;
 }
 

@@ -30,6 +30,7 @@ enum class Info { Help, Version };
 // One line, e.g. "--slave: \"300\" is not a station address (decimal 0..247)".
 struct UsageError {
     std::string message;
+    bool json = false; // the words asked for --json: the refusal is a JSON line too
 };
 
 using ParseResult = std::variant<Invocation, Info, UsageError>;

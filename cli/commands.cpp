@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "cli/messages.h"
+
 #include <sstream>
 
 namespace cli {
@@ -8,7 +10,7 @@ namespace {
 
 UsageError BadArgument(const char* command, const char* name, const std::string& given,
                        const char* range) {
-    return {std::string(command) + ": " + name + " \"" + given + "\" is not " + range};
+    return {std::string(command) + ": " + name + " \"" + Echo(given) + "\" is not " + range};
 }
 
 // Parses ADDR, or leaves `error` set.
@@ -173,7 +175,7 @@ const CommandRow* FindCommand(const std::string& name) {
 BuildResult BuildRequest(const Invocation& inv) {
     const CommandRow* row = FindCommand(inv.command);
     if (row == nullptr)
-        return UsageError{"unknown command \"" + inv.command + "\" (see --help)"};
+        return UsageError{"unknown command \"" + Echo(inv.command) + "\" (see --help)"};
     const std::size_t n = inv.arguments.size();
     if (n < row->minArgs || n > row->maxArgs) {
         std::string usage = std::string(row->name) + " takes ";

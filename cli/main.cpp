@@ -1,6 +1,7 @@
 // ravelin-cli: the console's commands from a shell, over the same protocol core and serial
 // component, for scripts and production lines. QtCore only: no display needed.
 #include "cli/arguments.h"
+#include "cli/messages.h"
 #include "cli/run.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ std::string ProgramName(const char* argv0) {
 }
 
 bool AskOnTerminal(const std::string& question) {
-    std::cerr << question << std::flush;
+    std::cerr << cli::kProgram << ": " << question << std::flush;
     std::string answer;
     if (!std::getline(std::cin, answer))
         return false;
@@ -39,10 +40,8 @@ int main(int argc, char** argv) {
             std::cout << program << " " << RAVELIN_VERSION << "\n";
         return 0;
     }
-    if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-        std::cerr << program << ": " << error->message << std::endl;
-        return cli::kExitUsage;
-    }
+    if (const auto* error = std::get_if<cli::UsageError>(&parsed))
+        return cli::Refuse(error->json, cli::kExitUsage, error->message);
     const cli::Confirm confirm = isatty(STDIN_FILENO) ? cli::Confirm(AskOnTerminal) : nullptr;
     return cli::Run(std::get<cli::Invocation>(parsed), confirm);
 }

@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include "cli/commands.h"
+#include "cli/messages.h"
 #include "cli/outcome.h"
 #include "cli/port.h"
 #include "cli/report.h"
@@ -40,7 +41,9 @@ journal::Journal OpenJournal(const Invocation& inv) {
 
 class Session {
 public:
-    explicit Session(const Invocation& inv) : inv_(inv), journal_(OpenJournal(inv)) {}
+    explicit Session(const Invocation& inv) : inv_(inv), journal_(OpenJournal(inv)) {
+        journal_.setProgramName(kProgram);
+    }
 
     void open(const std::string& settings) {
         try {
@@ -50,7 +53,7 @@ public:
             throw;
         }
         if (const std::string warning = port_.warning(); !warning.empty())
-            std::cerr << "ravelin-cli: warning: " << warning << std::endl;
+            Say("warning: " + warning);
         settings_ = settings;
         journal_.opened(inv_.port, port_.device(), settings);
     }
@@ -109,7 +112,7 @@ void Print(const Invocation& inv, const Record& r) {
         std::cout << TextReport(r);
     std::cout.flush();
     if (inv.quiet && !inv.json && r.outcome.status != STATUS_CORRECT)
-        std::cerr << r.outcome.verdict << std::endl;
+        Say(r.outcome.verdict);
 }
 
 int RunCommand(const Invocation& inv, const Request& request) {
@@ -158,12 +161,11 @@ int Scan(const Invocation& inv) {
         std::cout.flush();
     }
     if (!answered.empty()) {
-        std::cerr << "scan: no station found; answers with errors at " << answered << std::endl;
+        Say("scan: no station found; answers with errors at " + answered);
         return exchange::ExitStatus(STATUS_MISMATCH);
     }
-    std::cerr << "scan: no controller answered Read PLC Address at 9600 or 19200 baud with "
-                 "parity N, E or O"
-              << std::endl;
+    Say("scan: no controller answered Read PLC Address at 9600 or 19200 baud with parity N, E "
+        "or O");
     return exchange::ExitStatus(STATUS_NO_RESPONSE);
 }
 
@@ -187,53 +189,43 @@ int ListPorts(const Invocation& inv) {
     return 0;
 }
 
-bool Confirmed(const Invocation& inv, const Request& request, const Confirm& confirm) {
+// Empty when the request may go out; otherwise why not.
+std::string Refusal(const Invocation& inv, const Request& request, const Confirm& confirm) {
     if (!ChangesEveryDevice(request) || inv.yes)
-        return true;
+        return "";
     const std::string question = "write-plc-address is a broadcast: every device on " + inv.port +
                                  " takes station address " + inv.arguments[0] + ". Go on? [y/N] ";
-    if (!confirm) {
-        std::cerr << "write-plc-address: changes every device on the line; give --yes to "
-                     "confirm when stdin is not a terminal (nothing sent)"
-                  << std::endl;
-        return false;
-    }
-    if (!confirm(question)) {
-        std::cerr << "write-plc-address: not confirmed, nothing sent" << std::endl;
-        return false;
-    }
-    return true;
+    if (!confirm)
+        return "write-plc-address: changes every device on the line; give --yes to confirm when "
+               "stdin is not a terminal (nothing sent)";
+    if (!confirm(question))
+        return "write-plc-address: not confirmed, nothing sent";
+    return "";
 }
 
 } // namespace
 
 int Run(const Invocation& inv, const Confirm& confirm) {
     const LineSettingsResult settings = ParseLineSettings(inv.settings);
-    if (const auto* error = std::get_if<std::string>(&settings)) {
-        std::cerr << "--settings: " << *error << std::endl;
-        return kExitUsage;
-    }
+    if (const auto* error = std::get_if<std::string>(&settings))
+        return Refuse(inv.json, kExitUsage, "--settings: " + *error);
     try {
         if (inv.command == "list-ports" || inv.command == "scan") {
-            if (!inv.arguments.empty()) {
-                std::cerr << inv.command << " takes no arguments (" << inv.arguments.size()
-                          << " given)" << std::endl;
-                return kExitUsage;
-            }
+            if (!inv.arguments.empty())
+                return Refuse(inv.json, kExitUsage,
+                              inv.command + " takes no arguments (" +
+                                  std::to_string(inv.arguments.size()) + " given)");
             return inv.command == "scan" ? Scan(inv) : ListPorts(inv);
         }
         const BuildResult built = BuildRequest(inv);
-        if (const auto* error = std::get_if<UsageError>(&built)) {
-            std::cerr << error->message << std::endl;
-            return kExitUsage;
-        }
+        if (const auto* error = std::get_if<UsageError>(&built))
+            return Refuse(inv.json, kExitUsage, error->message);
         const Request& request = std::get<Request>(built);
-        if (!Confirmed(inv, request, confirm))
-            return kExitUsage;
+        if (const std::string refusal = Refusal(inv, request, confirm); !refusal.empty())
+            return Refuse(inv.json, kExitUsage, refusal);
         return RunCommand(inv, request);
     } catch (const SerialError& error) {
-        std::cerr << error.what() << std::endl;
-        return kExitPortError;
+        return Refuse(inv.json, kExitPortError, error.what());
     }
 }
 

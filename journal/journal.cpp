@@ -136,8 +136,8 @@ void Journal::warnOnce(const std::string& path, const std::string& reason) {
     if (warned_)
         return;
     warned_ = true;
-    std::fprintf(stderr, "ravelin: the journal cannot be written to %s (%s); going on without it\n",
-                 platform::NativePath(path).c_str(), reason.c_str());
+    std::fprintf(stderr, "%s: the journal cannot be written to %s (%s); going on without it\n",
+                 program_.c_str(), platform::NativePath(path).c_str(), reason.c_str());
 }
 
 } // namespace journal

@@ -42,6 +42,9 @@ public:
     void opened(std::string_view port, std::string_view device, std::string_view settings);
     void closed(std::string_view port, std::string_view device);
 
+    // The name its one warning starts with ("ravelin" unless told).
+    void setProgramName(std::string program) { program_ = std::move(program); }
+
     // Test seam: the clock every line takes its time and its day file from.
     void setClockForTesting(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
 
@@ -52,6 +55,7 @@ private:
 
     Place place_;
     std::string source_;
+    std::string program_ = "ravelin";
     std::string session_; // ties ids to this run: two programs may share a file
     unsigned long long count_ = 0;
     platform::AppendFile file_;

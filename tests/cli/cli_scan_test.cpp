@@ -41,7 +41,7 @@ TEST_F(CliOnPlcsim, ScanOfASilentLineTriesAllSixAndExits3) {
                      "19200,N,8,1: Error! No Respond!\n"
                      "19200,E,8,1: Error! No Respond!\n"
                      "19200,O,8,1: Error! No Respond!\n");
-    EXPECT_NE(r.err.find("scan: no controller answered"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ravelin-cli: scan: no controller answered"), std::string::npos) << r.err;
 }
 
 TEST_F(CliOnPlcsim, BroadcastWithoutATerminalNeedsYesAndSendsNothing) {

@@ -92,7 +92,7 @@ TEST(CliUsage, PortErrorExits74WithTheSerialComponentsMessage) {
     ASSERT_FALSE(expected.empty());
     const CliResult r = RunCli({"-p", path, "read-registers", "0"});
     EXPECT_EQ(r.status, 74);
-    EXPECT_EQ(r.err, expected + "\n");
+    EXPECT_EQ(r.err, "ravelin-cli: " + expected + "\n");
     EXPECT_EQ(r.out, "");
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The console started with no display to reach: a message saying what to do, exit code 1,
-# no abort (exit 134) and no mention of reinstalling.
+# no abort (exit 134), no mention of reinstalling and none of Qt's own lines before ours.
 set -euo pipefail
 console=$(realpath "${1:?usage: no_display_test.sh path/to/console}")
 failures=0
@@ -18,6 +18,9 @@ check() {
   case "$out" in *"xvfb-run -a"*) ;; *) fail "$name: no xvfb-run hint in: $out" ;; esac
   case "$out" in *"no display"*) ;; *) fail "$name: no \"no display\" in: $out" ;; esac
   case "$out" in *Reinstalling*) fail "$name: advises reinstalling: $out" ;; esac
+  # Ours alone: Qt's lines about the platform plugin are not printed before it.
+  case "$out" in *qt.qpa*|*"platform plugin"*) fail "$name: Qt's own lines first: $out" ;; esac
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 2 ] || fail "$name: not our two lines: $out"
 }
 
 check "nothing set"

@@ -12,6 +12,8 @@ namespace {
 
 using plcsim::Line;
 
+constexpr int kExitUsage = 64; // as ravelin and ravelin-cli: bad usage, nothing served
+
 void Log(const plcsim::Options& options, const char* tag, std::span<const std::uint8_t> bytes,
          const std::string& note) {
     if (!options.log)
@@ -95,9 +97,12 @@ int main(int argc, char** argv) {
     case plcsim::ParseOutcome::Help:
         std::fputs(plcsim::HelpText(program).c_str(), stdout);
         return 0;
+    case plcsim::ParseOutcome::Version:
+        std::printf("%s %s\n", program.c_str(), RAVELIN_VERSION);
+        return 0;
     case plcsim::ParseOutcome::Error:
         std::fprintf(stderr, "%s: %s (see --help)\n", program.c_str(), error.c_str());
-        return 2;
+        return kExitUsage;
     case plcsim::ParseOutcome::Run:
         break;
     }

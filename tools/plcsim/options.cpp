@@ -147,9 +147,25 @@ const OptionRow kOptions[] = {
      },
      "write each request (\"rx 01 03 ...\") and reply (\"tx ...\") to stderr"},
     {"help", nullptr, kText, kNoNumber, nullptr, "show this text"},
+    {"version", nullptr, kText, kNoNumber, nullptr, "show the version"},
 };
 
 constexpr int kOptionCount = static_cast<int>(sizeof kOptions / sizeof kOptions[0]);
+
+// At most this many characters of a wrong argument are repeated in the message.
+constexpr std::size_t kEchoLength = 64;
+
+std::string Echo(const char* text) {
+    std::string echoed;
+    std::size_t characters = 0;
+    for (const char* at = text; *at != '\0'; ++at) {
+        const bool continuation = (static_cast<unsigned char>(*at) & 0xC0U) == 0x80U;
+        if (!continuation && characters++ == kEchoLength)
+            return echoed + "...";
+        echoed += *at;
+    }
+    return echoed;
+}
 
 bool Apply(const OptionRow& row, const char* arg, Options& o) {
     const std::string text = arg != nullptr ? arg : "";
@@ -190,15 +206,16 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& 
     while ((id = getopt_long(argc, argv, "", table.data(), nullptr)) != -1) {
         const bool known = id >= 0 && id < kOptionCount;
         if (known && kOptions[id].set == nullptr)
-            return ParseOutcome::Help;
+            return std::string(kOptions[id].name) == "help" ? ParseOutcome::Help
+                                                            : ParseOutcome::Version;
         if (!known || !Apply(kOptions[id], optarg, options)) {
             const char* given = optind > 0 && optind <= argc ? argv[optind - 1] : "?";
-            error = std::string("bad or unknown option near '") + given + "'";
+            error = "bad or unknown option near '" + Echo(given) + "'";
             return ParseOutcome::Error;
         }
     }
     if (optind < argc) {
-        error = std::string("unexpected argument '") + argv[optind] + "'";
+        error = "unexpected argument '" + Echo(argv[optind]) + "'";
         return ParseOutcome::Error;
     }
     return ParseOutcome::Run;

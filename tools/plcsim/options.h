@@ -31,7 +31,7 @@ struct Options {
     bool log = false;
 };
 
-enum class ParseOutcome { Run, Help, Error };
+enum class ParseOutcome { Run, Help, Version, Error };
 
 // Fills `options`; on Error, `error` says what was wrong.
 ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& error);

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The three programs speak alike: --version works in each, a bad option or argument exits 64
+# with a message that starts with the program's name, and an argument repeated in a message
+# is cut instead of coming back whole.
+set -euo pipefail
+console=$(realpath "${1:?usage: one_voice_test.sh console cli plcsim}")
+cli=$(realpath "${2:?}")
+plcsim=$(realpath "${3:?}")
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# name, expected exit status, expected start of stderr, command...
+expect() {
+  local name=$1 want=$2 start=$3 rc=0 err
+  shift 3
+  err=$(cd /tmp && env RAVELIN_JOURNAL=off QT_QPA_PLATFORM=offscreen "$@" 2>&1 >/dev/null) || rc=$?
+  [ "$rc" -eq "$want" ] || fail "$name: exit status $rc, not $want"
+  case "$err" in "$start"*) ;; *) fail "$name: stderr does not start with \"$start\": ${err:0:200}" ;; esac
+  # Every line is the program's own: its name first, or the pointer to --help.
+  if printf '%s\n' "$err" | grep -v -e "^$start" -e "^Try '" >/dev/null; then
+    fail "$name: a line that is not the program's own: ${err:0:200}"
+  fi
+  [ "${#err}" -le 400 ] || fail "$name: ${#err} characters on stderr: ${err:0:200}..."
+}
+
+version() {
+  local name=$1 out rc=0
+  shift
+  out=$("$@" --version) || rc=$?
+  [ "$rc" -eq 0 ] || fail "$name --version: exit status $rc"
+  case "$out" in *" "[0-9]*.[0-9]*) ;; *) fail "$name --version printed \"$out\"" ;; esac
+}
+
+long=$(head -c 100000 /dev/zero | tr '\0' 'x')
+
+version console "$console"
+version cli "$cli"
+version plcsim "$plcsim"
+
+expect "console, unknown option" 64 "ravelin: " "$console" --bogus
+expect "console, option without its value" 64 "ravelin: " "$console" --journal
+expect "console, long argument" 64 "ravelin: " "$console" "$long"
+expect "cli, unknown option" 64 "ravelin-cli: " "$cli" --bogus read-baud
+expect "cli, long command" 64 "ravelin-cli: " "$cli" "$long"
+expect "cli, long address" 64 "ravelin-cli: " "$cli" -p /dev/null read-registers "$long"
+expect "cli, long port" 64 "ravelin-cli: " "$cli" -p "/dev/$long" read-baud
+expect "cli, long settings" 64 "ravelin-cli: " "$cli" -p /dev/null -s "$long" read-baud
+expect "plcsim, unknown option" 64 "plcsim: " "$plcsim" --bogus
+expect "plcsim, long option" 64 "plcsim: " "$plcsim" "--$long"
+expect "plcsim, long argument" 64 "plcsim: " "$plcsim" "$long"
+
+[ "$failures" -eq 0 ] && echo "all cases passed"
+exit "$failures"
