@@ -19,6 +19,8 @@ struct OptionRow {
 
 // A device path is short; a longer name is a mistake, not a port.
 constexpr std::size_t kLongestPortName = 255;
+// "921600,N,8,1" and the like; longer text is no line settings, and is not repeated whole.
+constexpr std::size_t kLongestSettings = 32;
 
 std::string Bad(const char* option, const std::string& value, const char* what) {
     return std::string(option) + ": \"" + Echo(value) + "\" is not " + what;
@@ -35,7 +37,9 @@ const OptionRow kOptions[] = {
     {'s', "settings", "TEXT",
      [](Invocation& inv, const std::string& v) {
          inv.settings = v;
-         return std::string();
+         return v.size() > kLongestSettings
+                    ? Bad("--settings", v, "line settings (baud,parity,data bits,stop bits)")
+                    : "";
      }},
     {'a', "slave", "N",
      [](Invocation& inv, const std::string& v) {

@@ -1,6 +1,5 @@
 #include "link/line_settings.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -8,20 +7,12 @@
 
 namespace {
 
-// A message repeats at most this many bytes of what was typed; a longer text is cut.
-constexpr std::size_t kQuotedLength = 64;
-
 // Appended piece by piece: g++ 12 at -O2 and above warns (-Wrestrict) on "\"" + std::string.
 std::string Quoted(std::string_view text) {
-    std::size_t keep = std::min(text.size(), kQuotedLength);
-    while (keep < text.size() && keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0U) == 0x80U)
-        --keep; // not inside a UTF-8 character
     std::string quoted;
-    quoted.reserve(keep + 5);
+    quoted.reserve(text.size() + 2);
     quoted += '"';
-    quoted += text.substr(0, keep);
-    if (keep < text.size())
-        quoted += "...";
+    quoted += text;
     quoted += '"';
     return quoted;
 }
