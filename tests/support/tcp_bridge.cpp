@@ -112,15 +112,19 @@ std::vector<std::uint8_t> TcpBridge::fromDevice() {
 }
 
 // Moves what `from` has to `to` (dropped when `to` is -1); false when `from` is closed.
+// Runs on the bridge's thread only.
 bool TcpBridge::relay(int from, int to, std::vector<std::uint8_t>& record) {
     std::uint8_t chunk[512];
     const ssize_t n = ::read(from, chunk, sizeof chunk);
     if (n <= 0)
         return n < 0 && errno == EINTR;
-    if (to >= 0 && ::write(to, chunk, static_cast<std::size_t>(n)) < 0)
-        return false;
-    std::lock_guard<std::mutex> hold(lock_);
-    record.insert(record.end(), chunk, chunk + n);
+    {
+        // Kept before it is passed on, so whoever got the bytes finds them here.
+        std::lock_guard<std::mutex> hold(lock_);
+        record.insert(record.end(), chunk, chunk + n);
+    }
+    if (to >= 0 && ::write(to, chunk, static_cast<std::size_t>(n)) != n && to == client_)
+        CloseFd(client_); // the connection is gone; the device stays
     return true;
 }
 

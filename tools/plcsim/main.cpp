@@ -3,6 +3,7 @@
 #include "frame.h"
 #include "line.h"
 #include "options.h"
+#include "tcp.h"
 
 #include <cstdio>
 #include <string>
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
         break;
     }
     plcsim::InstallStopHandlers();
+    if (options.tcpPort >= 0)
+        return plcsim::ServeTcp(options, program);
     Line line;
     std::string name = options.device;
     bool opened = name.empty() ? line.OpenPty(name, error) : line.OpenDevice(name, error);

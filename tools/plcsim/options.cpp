@@ -49,6 +49,20 @@ bool ParseLine(const std::string& text, LineSpeed& line) {
            rest.substr(1) == ",8,2";
 }
 
+// "[HOST:]PORT" of --tcp; the port 0..65535, 0 for any free one.
+bool ParseListen(const std::string& text, Options& o) {
+    const auto colon = text.rfind(':');
+    long port = 0;
+    if (!ParseNumber(text.substr(colon == std::string::npos ? 0 : colon + 1).c_str(), 0, 65535,
+                     port) ||
+        colon == 0)
+        return false;
+    if (colon != std::string::npos)
+        o.tcpHost = text.substr(0, colon);
+    o.tcpPort = static_cast<int>(port);
+    return true;
+}
+
 // Deterministic noise, so a failing run can be repeated byte for byte.
 Fault NoiseFault(int count) {
     return [count, seed = std::uint32_t{0x5EED}](std::vector<std::uint8_t>& reply) mutable {
@@ -140,6 +154,13 @@ const OptionRow kOptions[] = {
          return true;
      },
      "send N noise bytes before each reply"},
+    {"tcp", "[HOST:]PORT", kText, kNoNumber,
+     [](Options& o, const std::string& t, long) { return ParseListen(t, o); },
+     "serve Modbus TCP instead of a serial line, on PORT of 127.0.0.1 (or\n"
+     "of HOST), one connection at a time; 0 takes a free port. The first\n"
+     "line on stdout is the port name for ravelin-cli -p, e.g.\n"
+     "modbus-tcp:127.0.0.1:5020. The reply carries the request's\n"
+     "transaction id; --bad-crc does nothing here (TCP has no CRC)"},
     {"log", nullptr, kText, kNoNumber,
      [](Options& o, const std::string&, long) {
          o.log = true;
@@ -216,6 +237,10 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& 
     }
     if (optind < argc) {
         error = "unexpected argument '" + Echo(argv[optind]) + "'";
+        return ParseOutcome::Error;
+    }
+    if (options.tcpPort >= 0 && !options.device.empty()) {
+        error = "--tcp and --device exclude each other";
         return ParseOutcome::Error;
     }
     return ParseOutcome::Run;

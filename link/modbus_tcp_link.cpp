@@ -1,0 +1,115 @@
+#include "link/modbus_tcp_link.h"
+
+#include "protocol/mbap.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::size_t kExceptionPduSize = 2;
+
+std::string DeviceName(const TcpEndpoint& e) {
+    const bool v6 = e.host.find(':') != std::string::npos;
+    return std::string(kModbusTcpPrefix) + (v6 ? "[" + e.host + "]" : e.host) + ":" + e.port;
+}
+
+} // namespace
+
+ModbusTcpLink::ModbusTcpLink(std::string name, TcpEndpoint endpoint,
+                             std::chrono::milliseconds connectTimeout)
+    : name_(std::move(name)), tcp_(DeviceName(endpoint), endpoint, connectTimeout) {}
+
+void ModbusTcpLink::open(const LineSettings& settings) {
+    tcp_.open(settings);
+    pending_ = false;
+    stream_.clear();
+    ready_.clear();
+}
+
+void ModbusTcpLink::write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
+    std::array<std::uint8_t, kMaxMbapAduSize> adu{};
+    const std::uint16_t id = ++transaction_;
+    const std::size_t size = MbapFromRtu(bytes, id, adu);
+    if (size == 0)
+        throw SerialError(device() + ": " + std::to_string(bytes.size()) +
+                          " bytes are no Modbus request; nothing was sent");
+    tcp_.write(std::span(adu).first(size), deadline);
+    pending_ = true;
+    pendingId_ = id;
+    pendingSize_ = ReplyPduSize(std::span(adu).subspan(kMbapHeaderSize, size - kMbapHeaderSize));
+}
+
+// A reply to anything but the request in flight (a late one, a wrong transaction id) is not
+// this request's, nor is a PDU of another size than its reply or an exception has.
+bool ModbusTcpLink::answersPending(std::span<const std::uint8_t> adu) const {
+    if (!pending_ || ReadMbapHeader(adu).transaction != pendingId_)
+        return false;
+    const std::size_t pdu = adu.size() - kMbapHeaderSize;
+    const bool exception = (adu[kMbapHeaderSize] & 0x80U) != 0;
+    return exception ? pdu == kExceptionPduSize : pendingSize_ == 0 || pdu == pendingSize_;
+}
+
+void ModbusTcpLink::frameReplies() {
+    for (;;) {
+        const MbapFrame frame = FrameMbap(stream_);
+        if (frame == MbapFrame::Incomplete)
+            return;
+        if (frame == MbapFrame::Broken) {
+            stream_.clear(); // nothing after it can be framed
+            return;
+        }
+        const std::size_t size = MbapAduSize(stream_);
+        const std::span<const std::uint8_t> adu(stream_.data(), size);
+        if (answersPending(adu)) {
+            std::array<std::uint8_t, kMaxRtuFrameSize> rtu{};
+            const std::size_t n = RtuFromMbap(adu, rtu);
+            ready_.insert(ready_.end(), rtu.begin(), rtu.begin() + static_cast<std::ptrdiff_t>(n));
+            pending_ = false;
+        }
+        stream_.erase(stream_.begin(), stream_.begin() + static_cast<std::ptrdiff_t>(size));
+    }
+}
+
+void ModbusTcpLink::pump() {
+    tcp_.take(stream_, 4096);
+    frameReplies();
+}
+
+std::size_t ModbusTcpLink::take(std::vector<std::uint8_t>& into, std::size_t max) {
+    if (ready_.empty())
+        pump();
+    const std::size_t n = std::min(max, ready_.size());
+    into.insert(into.end(), ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(n));
+    ready_.erase(ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(n));
+    return n;
+}
+
+bool ModbusTcpLink::waitReadable(Clock::time_point deadline) {
+    while (ready_.empty()) {
+        if (!tcp_.waitReadable(deadline))
+            return false;
+        if (!tcp_.lost().empty())
+            return true; // the next take says so
+        pump();
+    }
+    return true;
+}
+
+void ModbusTcpLink::discardInput() {
+    tcp_.discardInput();
+    stream_.clear();
+    ready_.clear();
+}
+
+std::unique_ptr<Link> MakeModbusTcpLink(const std::string& name) {
+    if (!name.starts_with(kModbusTcpPrefix))
+        return nullptr;
+    const auto endpoint = ParseEndpoint(std::string_view(name).substr(kModbusTcpPrefix.size()),
+                                        std::to_string(kModbusTcpPort));
+    if (!endpoint)
+        throw SerialError(name + ": not the address of a Modbus TCP server "
+                                 "(modbus-tcp:HOST or modbus-tcp:HOST:PORT, e.g. "
+                                 "modbus-tcp:192.168.1.20:502)");
+    return std::make_unique<ModbusTcpLink>(name, *endpoint);
+}

@@ -1,0 +1,57 @@
+// Modbus TCP to a server or gateway ("modbus-tcp:HOST[:PORT]", port 502 by default), behind
+// the same interface as a serial line: each RTU request frame written goes out as an MBAP
+// ADU (transaction id, unit id = station, no CRC), and the reply ADU to it comes back as the
+// RTU frame a device on a line would have sent, CRC included. So a reply is judged exactly
+// as on a line, and a CRC error cannot arise: TCP checked the bytes.
+#pragma once
+
+#include "link/tcp_link.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr std::string_view kModbusTcpPrefix = "modbus-tcp:";
+
+class ModbusTcpLink : public Link {
+public:
+    // `name` as given ("modbus-tcp:plc"); the device is it with its port ("modbus-tcp:plc:502").
+    ModbusTcpLink(std::string name, TcpEndpoint endpoint,
+                  std::chrono::milliseconds connectTimeout = TcpLink::kConnectTimeout);
+
+    void open(const LineSettings& settings) override;
+    void close() override { tcp_.close(); }
+    bool isOpen() const override { return tcp_.isOpen(); }
+    void apply(const LineSettings& settings) override { tcp_.apply(settings); }
+    bool settingsApplied() const override { return false; }
+
+    // `bytes` is one whole RTU request frame.
+    void write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) override;
+    std::size_t take(std::vector<std::uint8_t>& into, std::size_t max) override;
+    bool waitReadable(Clock::time_point deadline) override;
+    void discardInput() override;
+
+    platform::Handle watchHandle() const override { return tcp_.watchHandle(); }
+    std::string lost() override { return tcp_.lost(); }
+
+    std::string name() const override { return name_; }
+    std::string device() const override { return tcp_.device(); }
+
+private:
+    void pump();
+    void frameReplies();
+    bool answersPending(std::span<const std::uint8_t> adu) const;
+
+    std::string name_;
+    TcpLink tcp_;
+    std::uint16_t transaction_ = 0;
+    bool pending_ = false;          // a request waits for its reply
+    std::uint16_t pendingId_ = 0;   // its transaction id
+    std::size_t pendingSize_ = 0;   // its normal reply PDU's size; 0 when not known
+    std::vector<std::uint8_t> stream_; // received, not yet framed
+    std::vector<std::uint8_t> ready_;  // replies as RTU frames, not yet taken
+};
+
+// The link a "modbus-tcp:HOST[:PORT]" name leads to; nullptr for any other name. A name with
+// that prefix but no endpoint throws SerialError.
+std::unique_ptr<Link> MakeModbusTcpLink(const std::string& name);

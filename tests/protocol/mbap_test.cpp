@@ -1,0 +1,142 @@
+// Modbus TCP framing against printed ADUs: the read example of the Modbus TCP
+// implementation guide (00 01 00 00 00 06 01 03 ...), and RTU frames with their CRCs as
+// other tools print them.
+#include "protocol/mbap.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ToAdu(const Bytes& rtu, std::uint16_t transaction) {
+    std::array<std::uint8_t, kMaxMbapAduSize> adu{};
+    const std::size_t n = MbapFromRtu(rtu, transaction, adu);
+    return Bytes(adu.begin(), adu.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+Bytes ToRtu(const Bytes& adu) {
+    std::array<std::uint8_t, kMaxRtuFrameSize> rtu{};
+    const std::size_t n = RtuFromMbap(adu, rtu);
+    return Bytes(rtu.begin(), rtu.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+struct FrameRow {
+    const char* name;
+    Bytes rtu;
+    std::uint16_t transaction;
+    Bytes adu;
+};
+
+TEST(MbapFrames, RequestsLoseTheirCrcAndGainAHeader) {
+    const FrameRow rows[] = {
+        {"read registers, transaction 1", {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B}, 1,
+         {0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x00, 0x00, 0x00, 0x02}},
+        {"transaction id high byte first", {0x11, 0x06, 0x00, 0x01, 0x00, 0x03, 0x9A, 0x9B},
+         0xABCD, {0xAB, 0xCD, 0x00, 0x00, 0x00, 0x06, 0x11, 0x06, 0x00, 0x01, 0x00, 0x03}},
+        {"broadcast station is unit 0", {0x00, 0x03, 0x4D, 0x00, 0x00, 0x01, 0x92, 0xB7}, 7,
+         {0x00, 0x07, 0x00, 0x00, 0x00, 0x06, 0x00, 0x03, 0x4D, 0x00, 0x00, 0x01}},
+        {"write registers: length counts the data",
+         {0x01, 0x10, 0x00, 0x01, 0x00, 0x02, 0x04, 0x00, 0x0A, 0x01, 0x02, 0x92, 0x30}, 2,
+         {0x00, 0x02, 0x00, 0x00, 0x00, 0x0B, 0x01, 0x10, 0x00, 0x01, 0x00, 0x02, 0x04, 0x00,
+          0x0A, 0x01, 0x02}},
+    };
+    for (const FrameRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ToAdu(row.rtu, row.transaction), row.adu);
+    }
+}
+
+TEST(MbapFrames, NoAduForAFrameWithoutFunctionOrRoom) {
+    EXPECT_TRUE(ToAdu({0x01, 0xC4, 0x0B}, 1).empty()) << "station and CRC only";
+    std::array<std::uint8_t, 11> small{};
+    const Bytes read = {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B};
+    EXPECT_EQ(MbapFromRtu(read, 1, small), 0U) << "an ADU of 12 bytes in 11";
+}
+
+TEST(MbapFrames, RepliesBecomeRtuFramesWithTheirCrc) {
+    const struct {
+        const char* name;
+        Bytes adu;
+        Bytes rtu;
+    } rows[] = {
+        {"two registers", {0x00, 0x01, 0x00, 0x00, 0x00, 0x07, 0x01, 0x03, 0x04, 0x10, 0x00, 0x10, 0x01},
+         {0x01, 0x03, 0x04, 0x10, 0x00, 0x10, 0x01, 0x32, 0xF3}},
+        {"exception 02", {0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x01, 0x83, 0x02},
+         {0x01, 0x83, 0x02, 0xC0, 0xF1}},
+        {"write echo", {0x12, 0x34, 0x00, 0x00, 0x00, 0x06, 0x01, 0x06, 0x00, 0x01, 0x00, 0x03},
+         {0x01, 0x06, 0x00, 0x01, 0x00, 0x03, 0x98, 0x0B}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ToRtu(row.adu), row.rtu);
+    }
+    std::array<std::uint8_t, 4> small{};
+    const Bytes exception = {0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x01, 0x83, 0x02};
+    EXPECT_EQ(RtuFromMbap(exception, small), 0U) << "5 bytes in 4";
+}
+
+TEST(MbapFrames, TheStreamIsFramedByTheHeadersLength) {
+    const struct {
+        const char* name;
+        Bytes received;
+        MbapFrame frame;
+        std::size_t size; // when Whole
+    } rows[] = {
+        {"nothing yet", {}, MbapFrame::Incomplete, 0},
+        {"header cut short", {0x00, 0x01, 0x00, 0x00, 0x00, 0x03}, MbapFrame::Incomplete, 0},
+        {"PDU cut short", {0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x01, 0x83}, MbapFrame::Incomplete, 0},
+        {"whole", {0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x01, 0x83, 0x02}, MbapFrame::Whole, 9},
+        {"whole, next ADU behind it",
+         {0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x01, 0x83, 0x02, 0x00, 0x02},
+         MbapFrame::Whole, 9},
+        {"protocol id not Modbus", {0x00, 0x01, 0x00, 0x01, 0x00, 0x03, 0x01, 0x83, 0x02},
+         MbapFrame::Broken, 0},
+        {"length 0", {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01}, MbapFrame::Broken, 0},
+        {"unit id without function", {0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x01}, MbapFrame::Broken, 0},
+        {"longest PDU", {0x00, 0x01, 0x00, 0x00, 0x00, 0xFE, 0x01}, MbapFrame::Incomplete, 0},
+        {"longer than any PDU", {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0x01}, MbapFrame::Broken, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FrameMbap(row.received), row.frame);
+        if (row.frame == MbapFrame::Whole) {
+            EXPECT_EQ(MbapAduSize(row.received), row.size);
+        }
+    }
+    const MbapHeader header =
+        ReadMbapHeader(Bytes{0xAB, 0xCD, 0x00, 0x00, 0x00, 0x03, 0x11, 0x83, 0x02});
+    EXPECT_EQ(header.transaction, 0xABCD);
+    EXPECT_EQ(header.protocol, 0);
+    EXPECT_EQ(header.length, 3);
+    EXPECT_EQ(header.unit, 0x11);
+}
+
+TEST(MbapFrames, ReplySizeFollowsTheRequest) {
+    const struct {
+        const char* name;
+        Bytes pdu;
+        std::size_t size;
+    } rows[] = {
+        {"one coil: one byte", {0x01, 0x00, 0x00, 0x00, 0x01}, 3},
+        {"eight inputs: one byte", {0x02, 0x00, 0x00, 0x00, 0x08}, 3},
+        {"nine coils: two bytes", {0x01, 0x00, 0x00, 0x00, 0x09}, 4},
+        {"ten registers", {0x03, 0x00, 0x00, 0x00, 0x0A}, 22},
+        {"quantity high byte first", {0x04, 0x00, 0x00, 0x01, 0x00}, 514},
+        {"write coil echo", {0x05, 0x00, 0x01, 0xFF, 0x00}, 5},
+        {"write register echo", {0x06, 0x00, 0x01, 0x00, 0x03}, 5},
+        {"write coils", {0x0F, 0x00, 0x00, 0x00, 0x0A, 0x02, 0xFF, 0x03}, 5},
+        {"write registers", {0x10, 0x00, 0x01, 0x00, 0x01, 0x02, 0x00, 0x0A}, 5},
+        {"function not known", {0x07}, 0},
+        {"read without quantity", {0x03, 0x00, 0x00}, 0},
+        {"empty", {}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ReplyPduSize(row.pdu), row.size);
+    }
+}
+
+} // namespace
