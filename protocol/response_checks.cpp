@@ -15,6 +15,7 @@
 namespace {
 
 constexpr std::size_t kExceptionReplyLength = 5;
+constexpr std::size_t kShortestReplyLength = 5;
 constexpr std::size_t kWriteEchoLength = 8;
 
 // True when bytes [0, crcAt) are followed by their CRC, low byte first, at crcAt and crcAt + 1.
@@ -98,8 +99,11 @@ void CheckInputRegisterResponse(std::span<const std::uint8_t> reply, std::span<s
 bool IsReplyComplete(std::span<const std::uint8_t> reply, const ExchangeInfo& info) {
     if (IsExceptionReply(reply, info))
         return true;
+    // Station, function, at least one byte and the CRC: no reply is shorter, whatever
+    // length the request left behind.
     const std::size_t length = info.expectedLength;
-    return length >= 4 && reply.size() >= length && CrcMatchesAt(reply, length - 2);
+    return length >= kShortestReplyLength && reply.size() >= length &&
+           CrcMatchesAt(reply, length - 2);
 }
 
 void CheckWriteResponse(std::span<const std::uint8_t> reply, const ExchangeInfo& info,

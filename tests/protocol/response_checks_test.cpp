@@ -175,6 +175,29 @@ TEST(ReplyCompletion, ReturnsOnlyOnAWholeReplyOrAWholeException) {
     }
 }
 
+// No Modbus RTU reply is shorter than station, function, one byte and the CRC, whatever
+// length the ExchangeInfo says: four bytes that end in their CRC are not a reply.
+TEST(ReplyCompletion, NeedsAtLeastFiveBytes) {
+    struct LengthCase {
+        const char* name;
+        ExchangeInfo info;
+        const char* reply;
+        bool complete;
+    };
+    const LengthCase cases[] = {
+        // 00 00 is the CRC of FF FF; fuzz_protocol found this one (fuzz/corpus/protocol).
+        {"length 4: four bytes ending in their CRC", {4, 0xFF, 0xFF}, "FF FF 00 00", false},
+        {"length 4: more bytes in the store", {4, 0xFF, 0xFF}, "FF FF 00 00 CC CC", false},
+        {"length 3: FF 00 is the CRC of FF", {3, 0xFF, 0xFF}, "FF FF 00", false},
+        {"length 2: FF FF is the CRC of nothing", {2, 0xFF, 0xFF}, "FF FF", false},
+        {"length 5: byte count 0, the shortest reply", kNoRegisters, "01 03 00 20 F0", true},
+    };
+    for (const LengthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsReplyComplete(Frame(c.reply), c.info), c.complete);
+    }
+}
+
 TEST(ReplyCompletion, WriteEchoIsCompleteAtEightBytes) {
     ExchangeInfo write;
     std::array<std::uint8_t, 8> frame{};
