@@ -2,6 +2,8 @@
 // argument and its range, never a silent default. No Qt, so it is tested on its own.
 #pragma once
 
+#include "cli/line_options.h"
+
 #include <optional>
 #include <string>
 #include <variant>
@@ -22,6 +24,7 @@ struct Invocation {
     std::optional<std::string> journalFile;
     std::string command;
     std::vector<std::string> arguments;
+    LineOptions line;
 };
 
 // What the caller does instead of running a command.

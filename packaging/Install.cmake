@@ -10,6 +10,8 @@ if(TARGET ravelin)
 endif()
 if(TARGET ravelin-cli)
   install(TARGETS ravelin-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/cli/ravelin-cli.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ravelin-cli)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
 # A name of its own beside the console's: "plcsim" alone is too generic for /usr/bin.

@@ -1,0 +1,24 @@
+// The options of ravelin-cli for test lines, as the command line gives them: typed values,
+// limits, polling, several stations, CSV. PlanLine (line_plan.h) checks them together.
+#pragma once
+
+#include "cli/typed_values.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct LineOptions {
+    std::vector<int> stations; // -a 1,3,5:9; empty: the one station of --slave's default
+    std::optional<ValueType> type;
+    std::optional<WordOrder> order;
+    std::vector<std::string> expects; // each --expect, read once the type is known
+    std::optional<int> pollMs;
+    std::optional<std::int64_t> count;
+    bool csv = false;
+};
+
+} // namespace cli

@@ -1,0 +1,157 @@
+#include "cli/line_plan.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace cli {
+
+namespace {
+
+constexpr long kMaxReadRegisters = 125;
+constexpr long kMaxWriteRegisterCount = 123;
+
+bool IsRead(const std::string& command) {
+    return command.rfind("read-", 0) == 0;
+}
+
+bool WritesRegisters(const std::string& command) {
+    return command == "write-register" || command == "write-registers";
+}
+
+UsageError Bad(const Invocation& inv, const std::string& what) {
+    return {inv.command + ": " + what};
+}
+
+std::string TypeWords(ValueType type) {
+    return std::string(TypeName(type)) + " values";
+}
+
+// The command's own form of its values: registers in hexadecimal, everything else decimal.
+ValueType OwnType(const std::string& command) {
+    return ReadsRegisters(command) ? ValueType::Hex : ValueType::U16;
+}
+
+// A typed COUNT as the registers it takes.
+std::optional<UsageError> CountInRegisters(LinePlan& plan) {
+    Invocation& inv = plan.inv;
+    const unsigned width = Width(plan.type);
+    if (inv.arguments.size() < 2) {
+        inv.arguments.push_back(std::to_string(width));
+        return std::nullopt;
+    }
+    const long most = kMaxReadRegisters / width;
+    const auto count = ParseDecimal(inv.arguments[1], 1, most);
+    if (!count)
+        return Bad(inv, "COUNT \"" + inv.arguments[1] + "\" is not a count (decimal 1.." +
+                            std::to_string(most) + " " + TypeWords(plan.type) + ")");
+    inv.arguments[1] = std::to_string(*count * width);
+    return std::nullopt;
+}
+
+// Typed values as the register words write-register and write-registers take.
+std::optional<UsageError> ValuesInRegisters(LinePlan& plan) {
+    Invocation& inv = plan.inv;
+    if (inv.arguments.size() < 2)
+        return std::nullopt; // BuildRequest says what is missing
+    const unsigned width = Width(plan.type);
+    if (inv.command == "write-register" && width == 2)
+        return Bad(inv, std::string("--type ") + TypeName(plan.type) +
+                            " takes two registers (write-registers writes it)");
+    std::vector<std::uint32_t> patterns;
+    std::stringstream list(inv.arguments[1]);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const auto pattern = ParsePattern(item, plan.type);
+        if (!pattern)
+            return Bad(inv, "value \"" + item + "\" is not one of the " + TypeWords(plan.type));
+        patterns.push_back(*pattern);
+    }
+    if (inv.command == "write-register" && patterns.size() != 1)
+        return Bad(inv, "VALUE \"" + inv.arguments[1] + "\" is not one of the " +
+                            TypeWords(plan.type));
+    const long most = kMaxWriteRegisterCount / width;
+    if (patterns.empty() || inv.arguments[1].back() == ',' ||
+        static_cast<long>(patterns.size()) > most)
+        return Bad(inv, "V1,V2,... \"" + inv.arguments[1] + "\" is not a list of 1.." +
+                            std::to_string(most) + " " + TypeWords(plan.type));
+    std::string words;
+    for (const std::uint16_t r : ToRegisters(patterns, plan.type, plan.order)) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%X", r);
+        words += (words.empty() ? "" : ",") + std::string(hex);
+    }
+    inv.arguments[1] = words;
+    return std::nullopt;
+}
+
+// How many values the read shows, as far as its COUNT says; 0 when COUNT is no count (the
+// request's own check says so).
+std::size_t ValuesRead(const Invocation& given) {
+    if (given.command == "read-plc-address" || given.command == "read-baud")
+        return 1;
+    if (given.arguments.size() < 2)
+        return 1;
+    return static_cast<std::size_t>(ParseDecimal(given.arguments[1], 1, 255).value_or(0));
+}
+
+std::optional<UsageError> Limits(const Invocation& given, LinePlan& plan) {
+    const std::vector<std::string>& texts = given.line.expects;
+    if (texts.empty())
+        return std::nullopt;
+    if (!IsRead(given.command))
+        return UsageError{"--expect: " + given.command + " reads no values"};
+    for (const std::string& text : texts) {
+        const auto limit = ParseLimit(text, plan.type);
+        if (!limit)
+            return UsageError{"--expect: \"" + text + "\" is not a " + TypeName(plan.type) +
+                              " value or MIN..MAX (MIN not above MAX)"};
+        plan.limits.push_back(*limit);
+    }
+    const std::size_t values = ValuesRead(given);
+    if (values != 0 && !LimitsFit(plan.limits, values))
+        return UsageError{"--expect: " + std::to_string(texts.size()) + " limits for " +
+                          std::to_string(values) + " values (give one for all or one per value)"};
+    return std::nullopt;
+}
+
+std::optional<UsageError> CheckTogether(const Invocation& inv) {
+    const LineOptions& o = inv.line;
+    if (o.count && !o.pollMs)
+        return UsageError{"--count: counts polls, and needs --poll MS"};
+    if (o.csv && inv.json)
+        return UsageError{"--csv and --json: give one of them"};
+    if (o.type && !ReadsRegisters(inv.command) && !WritesRegisters(inv.command))
+        return UsageError{"--type: " + inv.command + " has no register values to type"};
+    if (o.order && (!o.type || Width(*o.type) != 2))
+        return UsageError{"--order: only u32, s32 and f32 values have a word order"};
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ReadsRegisters(const std::string& command) {
+    return command == "read-registers" || command == "read-input-registers";
+}
+
+PlanResult PlanLine(const Invocation& given) {
+    if (const auto error = CheckTogether(given))
+        return *error;
+    LinePlan plan;
+    plan.inv = given;
+    plan.typed = given.line.type.has_value();
+    plan.type = given.line.type.value_or(OwnType(given.command));
+    plan.order = given.line.order.value_or(WordOrder::ABCD);
+    plan.stations = given.line.stations.empty() ? std::vector<int>{given.slave} : given.line.stations;
+    plan.inv.slave = plan.stations.front();
+    if (plan.typed && ReadsRegisters(given.command) && !given.arguments.empty())
+        if (const auto error = CountInRegisters(plan))
+            return *error;
+    if (plan.typed && WritesRegisters(given.command))
+        if (const auto error = ValuesInRegisters(plan))
+            return *error;
+    if (const auto error = Limits(given, plan))
+        return *error;
+    return plan;
+}
+
+} // namespace cli

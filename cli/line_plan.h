@@ -1,0 +1,32 @@
+// What a run for a test line does, checked before anything is sent: the command with its
+// COUNT and typed values turned into registers, how its values show, their limits and the
+// stations it goes to.
+#pragma once
+
+#include "cli/arguments.h"
+#include "cli/limits.h"
+#include "cli/typed_values.h"
+
+#include <variant>
+#include <vector>
+
+namespace cli {
+
+struct LinePlan {
+    Invocation inv;   // COUNT in registers and typed values as register words, for BuildRequest
+    ValueType type;   // how values show: --type, else the command's own form
+    WordOrder order = WordOrder::ABCD;
+    bool typed = false; // --type was given
+    std::vector<Limit> limits;
+    std::vector<int> stations; // one at least, in order
+};
+
+using PlanResult = std::variant<LinePlan, UsageError>;
+
+// For the commands that send one request; scan and list-ports take none of these options.
+PlanResult PlanLine(const Invocation& inv);
+
+// A read of registers (function 03 or 04): the commands --type reads.
+bool ReadsRegisters(const std::string& command);
+
+} // namespace cli

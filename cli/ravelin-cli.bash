@@ -1,0 +1,70 @@
+# bash completion for ravelin-cli: commands, options and the words some options take.
+# Installed as share/bash-completion/completions/ravelin-cli.
+
+_ravelin_cli() {
+    local cur prev
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+    local commands="read-registers read-input-registers read-coils read-inputs write-register
+        write-registers write-coil read-plc-address write-plc-address read-baud write-baud
+        scan list-ports"
+    local options="-p --port -s --settings -a --slave -w --wait --type --order --expect
+        --poll --count --csv --json -q --quiet -v --verbose --yes --journal --no-journal
+        -h --help --version"
+
+    case $prev in
+    -p | --port)
+        local ports
+        ports=$(compgen -G '/dev/tty[A-Z]*' ; compgen -G '/dev/serial/by-id/*'; \
+                printf '%s\n' COM1 COM2 COM3 COM4 COM5 COM6)
+        COMPREPLY=($(compgen -W "$ports" -- "$cur"))
+        return
+        ;;
+    -s | --settings)
+        COMPREPLY=($(compgen -W "9600,N,8,1 9600,E,8,1 9600,O,8,1 19200,N,8,1 19200,E,8,1
+            19200,O,8,1 38400,N,8,1 57600,N,8,1 115200,N,8,1" -- "$cur"))
+        return
+        ;;
+    --type)
+        COMPREPLY=($(compgen -W "u16 s16 u32 s32 f32 hex bits" -- "$cur"))
+        return
+        ;;
+    --order)
+        COMPREPLY=($(compgen -W "ABCD CDAB BADC DCBA" -- "$cur"))
+        return
+        ;;
+    --journal)
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return
+        ;;
+    -a | --slave | -w | --wait | --expect | --poll | --count)
+        return # a number the user knows
+        ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+    # The command is the first word that is neither an option nor an option's value.
+    local i word
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        case $word in
+        -p | --port | -s | --settings | -a | --slave | -w | --wait | --type | --order | \
+            --expect | --poll | --count | --journal)
+            ((i++))
+            ;;
+        -*) ;;
+        *)
+            if [[ $word == write-coil && $((COMP_CWORD - i)) -eq 2 ]]; then
+                COMPREPLY=($(compgen -W "on off" -- "$cur"))
+            fi
+            return
+            ;;
+        esac
+    done
+    COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+}
+
+complete -F _ravelin_cli ravelin-cli

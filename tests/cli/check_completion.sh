@@ -1,0 +1,54 @@
+#!/bin/bash
+# The bash completion offers every command and option ravelin-cli's --help shows, the words
+# --type and --order take, and no command where an argument belongs.
+# Usage: check_completion.sh COMPLETION_SCRIPT RAVELIN_CLI
+set -u
+# shellcheck source=/dev/null
+source "$1"
+cli=$2
+status=0
+
+# What completing the last of the given words offers, one per line.
+offers() {
+    COMP_WORDS=(ravelin-cli "$@")
+    COMP_CWORD=$#
+    COMPREPLY=()
+    _ravelin_cli
+    [ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\n' "${COMPREPLY[@]}"
+}
+
+expect_offer() { # WORD WORDS...
+    local want=$1
+    shift
+    if ! offers "$@" | grep -qxF -- "$want"; then
+        echo "completing '$*' does not offer $want"
+        status=1
+    fi
+}
+
+expect_exactly() { # "SORTED OFFERS" WORDS...
+    local want=$1
+    shift
+    local got
+    got=$(offers "$@" | sort | tr '\n' ' ')
+    if [ "$got" != "$want" ]; then
+        echo "completing '$*' offers '$got', not '$want'"
+        status=1
+    fi
+}
+
+help=$("$cli" --help)
+for command in $(sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help"); do
+    expect_offer "$command" ""
+done
+for option in $(grep -oE -- '(^| )--?[a-z][a-z-]*' <<<"$help" | tr -d ' '); do
+    expect_offer "$option" "${option:0:2}"
+done
+expect_exactly "bits f32 hex s16 s32 u16 u32 " --type ""
+expect_exactly "ABCD BADC CDAB DCBA " -a 3 --order ""
+expect_exactly "off on " write-coil 3 ""
+expect_exactly "" -a 3 read-registers ""
+expect_exactly "" -w 100 read-registers 0x10 ""
+expect_offer COM1 -p ""
+expect_offer read-registers -a 1,3 --type f32 ""
+exit $status

@@ -1,0 +1,209 @@
+// The options of a test-line run checked together, and COUNT and typed writes turned into the
+// registers the commands send. The register words are written out by hand.
+#include "cli/line_loop.h"
+#include "cli/line_plan.h"
+#include "tests/support/named_rows.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace cli {
+namespace {
+
+Invocation Given(std::vector<std::string> words) {
+    Invocation inv;
+    inv.command = words.front();
+    inv.arguments.assign(words.begin() + 1, words.end());
+    return inv;
+}
+
+struct RewriteCase {
+    const char* name;
+    Invocation inv;
+    const char* argument; // what the command gets as its second argument
+};
+
+Invocation Typed(std::vector<std::string> words, ValueType type,
+                 std::optional<WordOrder> order = std::nullopt) {
+    Invocation inv = Given(std::move(words));
+    inv.line.type = type;
+    inv.line.order = order;
+    return inv;
+}
+
+TEST(LinePlan, TypedCountsAndWritesBecomeRegisters) {
+    const RewriteCase cases[] = {
+        {"two f32 values are four registers",
+         Typed({"read-registers", "0x10", "2"}, ValueType::F32), "4"},
+        {"no COUNT is one value of two registers",
+         Typed({"read-input-registers", "0"}, ValueType::S32), "2"},
+        {"a u16 COUNT stays", Typed({"read-registers", "0", "7"}, ValueType::U16), "7"},
+        {"3.25 high word first", Typed({"write-registers", "0x10", "3.25"}, ValueType::F32),
+         "4050,0"},
+        {"3.25 low word first",
+         Typed({"write-registers", "0x10", "3.25"}, ValueType::F32, WordOrder::CDAB), "0,4050"},
+        {"3.25 fully reversed",
+         Typed({"write-registers", "0x10", "3.25"}, ValueType::F32, WordOrder::DCBA), "0,5040"},
+        {"s16 negatives", Typed({"write-registers", "0", "-1,-2"}, ValueType::S16), "FFFF,FFFE"},
+        {"s32 -1 and 1", Typed({"write-registers", "0", "-1,1"}, ValueType::S32),
+         "FFFF,FFFF,0,1"},
+        {"a decimal u16 for write-register", Typed({"write-register", "5", "4660"}, ValueType::U16),
+         "1234"},
+    };
+    for (const RewriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlanResult r = PlanLine(c.inv);
+        ASSERT_TRUE(std::holds_alternative<LinePlan>(r)) << std::get<UsageError>(r).message;
+        EXPECT_EQ(std::get<LinePlan>(r).inv.arguments.at(1), c.argument);
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    Invocation inv;
+    const char* says;
+};
+
+Invocation With(Invocation inv, void (*set)(Invocation&)) {
+    set(inv);
+    return inv;
+}
+
+TEST(LinePlan, OptionsThatDoNotGoTogetherAreUsageErrors) {
+    const RefusalCase cases[] = {
+        {"63 f32 values are more than 125 registers",
+         Typed({"read-registers", "0", "63"}, ValueType::F32),
+         "COUNT \"63\" is not a count (decimal 1..62 f32 values)"},
+        {"62 f32 values to write are more than 123 registers",
+         Typed({"write-registers", "0", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
+                                        "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
+                                        "1,1"},
+               ValueType::F32),
+         "is not a list of 1..61 f32 values"},
+        {"a float that is no float", Typed({"write-registers", "0", "1.5,x"}, ValueType::F32),
+         "value \"x\" is not one of the f32 values"},
+        {"a 32-bit type for the one-register write",
+         Typed({"write-register", "0", "1"}, ValueType::U32),
+         "--type u32 takes two registers (write-registers writes it)"},
+        {"two values for write-register", Typed({"write-register", "0", "1,2"}, ValueType::U16),
+         "VALUE \"1,2\""},
+        {"a word order for a 16-bit type",
+         Typed({"read-registers", "0"}, ValueType::S16, WordOrder::CDAB),
+         "--order: only u32, s32 and f32 values have a word order"},
+        {"a type for coils", Typed({"read-coils", "0"}, ValueType::U16),
+         "--type: read-coils has no register values to type"},
+        {"--count without --poll",
+         With(Given({"read-baud"}), [](Invocation& i) { i.line.count = 3; }),
+         "--count: counts polls, and needs --poll MS"},
+        {"--csv and --json", With(Given({"read-baud"}), [](Invocation& i) {
+             i.line.csv = true;
+             i.json = true;
+         }),
+         "--csv and --json: give one of them"},
+        {"a limit on a write",
+         With(Given({"write-coil", "0", "on"}), [](Invocation& i) { i.line.expects = {"1"}; }),
+         "--expect: write-coil reads no values"},
+        {"a limit that is not the type",
+         With(Typed({"read-registers", "0"}, ValueType::U16),
+              [](Invocation& i) { i.line.expects = {"-1"}; }),
+         "--expect: \"-1\" is not a u16 value or MIN..MAX (MIN not above MAX)"},
+        {"two limits for three values", With(Given({"read-registers", "0", "3"}), [](Invocation& i) {
+             i.line.expects = {"1", "2"};
+         }),
+         "--expect: 2 limits for 3 values (give one for all or one per value)"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlanResult r = PlanLine(c.inv);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(r));
+        EXPECT_NE(std::get<UsageError>(r).message.find(c.says), std::string::npos)
+            << std::get<UsageError>(r).message;
+    }
+}
+
+TEST(LinePlan, LimitsAreReadInTheFormTheValuesShow) {
+    Invocation untyped = Given({"read-registers", "0", "2"});
+    untyped.line.expects = {"1000..1001"};
+    const LinePlan hex = std::get<LinePlan>(PlanLine(untyped));
+    EXPECT_FALSE(hex.typed);
+    EXPECT_EQ(hex.type, ValueType::Hex) << "registers show in hexadecimal";
+    EXPECT_EQ(hex.limits.front().min.pattern, 0x1000u);
+    Invocation station = Given({"read-plc-address"});
+    station.line.expects = {"10"};
+    EXPECT_EQ(std::get<LinePlan>(PlanLine(station)).limits.front().min.pattern, 10u)
+        << "the station address shows in decimal";
+}
+
+TEST(LinePlan, StationsAreTheListOrTheOneStation) {
+    Invocation one = Given({"read-baud"});
+    one.slave = 9;
+    EXPECT_EQ(std::get<LinePlan>(PlanLine(one)).stations, std::vector<int>{9});
+    Invocation several = Given({"read-baud"});
+    several.line.stations = {4, 2};
+    const LinePlan plan = std::get<LinePlan>(PlanLine(several));
+    EXPECT_EQ(plan.stations, (std::vector<int>{4, 2}));
+    EXPECT_EQ(plan.inv.slave, 4);
+}
+
+// A world whose clock moves 10 ms per step and never sleeps for real.
+struct StepWorld {
+    PollClock::time_point now{};
+    PollWorld world() {
+        return {[this] { return now; },
+                [this](PollClock::time_point due) {
+                    now = due;
+                    return true;
+                },
+                [] { return false; }};
+    }
+};
+
+TEST(LineLoop, EachPollRunsEveryStationInOrderAndTheWorstExitWins) {
+    Invocation inv = Given({"read-baud"});
+    inv.line.stations = {1, 3};
+    inv.line.pollMs = 100;
+    inv.line.count = 3;
+    const LinePlan plan = std::get<LinePlan>(PlanLine(inv));
+    StepWorld w;
+    std::vector<int> order;
+    std::ostringstream summary;
+    const int exit = RunLineSteps(
+        plan, w.world(),
+        [&](int station) {
+            order.push_back(station);
+            w.now += std::chrono::milliseconds(10);
+            if (station == 3 && order.size() == 4)
+                return StepResult{3, "no_response", std::nullopt};
+            if (station == 3)
+                return StepResult{5, "outside", std::chrono::microseconds(9000)};
+            return StepResult{0, "correct", std::chrono::microseconds(8000)};
+        },
+        summary);
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 1, 3, 1, 3}));
+    EXPECT_EQ(exit, 3) << "no response is worse than a value outside";
+    EXPECT_EQ(summary.str(), "polls: 3 (late: 0)\n"
+                             "correct: 3, outside: 2, no_response: 1\n"
+                             "round trip: min 8.0 ms, median 8.0 ms, max 9.0 ms\n");
+}
+
+TEST(LineLoop, WithoutPollEachStationOnceAndNoSummary) {
+    Invocation inv = Given({"read-baud"});
+    inv.line.stations = {5, 6, 7};
+    const LinePlan plan = std::get<LinePlan>(PlanLine(inv));
+    StepWorld w;
+    std::vector<int> order;
+    std::ostringstream summary;
+    const int exit = RunLineSteps(
+        plan, w.world(),
+        [&](int station) {
+            order.push_back(station);
+            return StepResult{station == 6 ? 1 : 0, "x", std::nullopt};
+        },
+        summary);
+    EXPECT_EQ(order, (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(exit, 1);
+    EXPECT_EQ(summary.str(), "");
+}
+
+} // namespace
+} // namespace cli
