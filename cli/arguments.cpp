@@ -1,6 +1,7 @@
 #include "cli/arguments.h"
 
 #include "cli/messages.h"
+#include "cli/stations.h"
 
 #include <cctype>
 #include <functional>
@@ -41,17 +42,52 @@ const OptionRow kOptions[] = {
                     ? Bad("--settings", v, "line settings (baud,parity,data bits,stop bits)")
                     : "";
      }},
-    {'a', "slave", "N",
+    {'a', "slave", "N|LIST",
      [](Invocation& inv, const std::string& v) {
-         const auto n = ParseDecimal(v, 0, 247);
-         inv.slave = n ? int(*n) : inv.slave;
-         return n ? "" : Bad("--slave", v, "a station address (decimal 0..247)");
+         const auto stations = ParseStations(v);
+         inv.slave = stations ? stations->front() : inv.slave;
+         inv.line.stations = stations.value_or(std::vector<int>{});
+         return stations ? ""
+                         : Bad("--slave", v,
+                               "a station address (decimal 0..247) or a list of them (1,3,5:9)");
      }},
     {'w', "wait", "MS",
      [](Invocation& inv, const std::string& v) {
          const auto n = ParseDecimal(v, 1, 60000);
          inv.waitMs = n ? int(*n) : inv.waitMs;
          return n ? "" : Bad("--wait", v, "a wait in milliseconds (1..60000)");
+     }},
+    {0, "type", "TYPE",
+     [](Invocation& inv, const std::string& v) {
+         inv.line.type = ParseValueType(v);
+         return inv.line.type ? "" : Bad("--type", v, "a type (u16, s16, u32, s32, f32, hex, bits)");
+     }},
+    {0, "order", "ORDER",
+     [](Invocation& inv, const std::string& v) {
+         inv.line.order = ParseWordOrder(v);
+         return inv.line.order ? "" : Bad("--order", v, "a word order (ABCD, CDAB, BADC, DCBA)");
+     }},
+    {0, "expect", "LIMIT",
+     [](Invocation& inv, const std::string& v) {
+         inv.line.expects.push_back(v); // read in its type once every option is known
+         return std::string();
+     }},
+    {0, "poll", "MS",
+     [](Invocation& inv, const std::string& v) {
+         const auto n = ParseDecimal(v, 1, 3600000);
+         inv.line.pollMs = n ? std::optional<int>(int(*n)) : std::nullopt;
+         return n ? "" : Bad("--poll", v, "a poll period in milliseconds (1..3600000)");
+     }},
+    {0, "count", "N",
+     [](Invocation& inv, const std::string& v) {
+         const auto n = ParseDecimal(v, 1, 999999999);
+         inv.line.count = n ? std::optional<std::int64_t>(*n) : std::nullopt;
+         return n ? "" : Bad("--count", v, "a number of polls (1..999999999)");
+     }},
+    {0, "csv", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.line.csv = true;
+         return std::string();
      }},
     {0, "json", nullptr,
      [](Invocation& inv, const std::string&) {
@@ -123,6 +159,13 @@ UsageError Refusal(const std::vector<std::string>& args, std::string message) {
     return UsageError{std::move(message), WantsJson(args)};
 }
 
+// "-1", "-1.5,2", "-.5", "-inf": a typed value, not an option (none starts so).
+bool IsNegativeValue(const std::string& word) {
+    return word.size() > 1 && (std::isdigit(static_cast<unsigned char>(word[1])) ||
+                               word[1] == '.' || word.rfind("-inf", 0) == 0 ||
+                               word.rfind("-nan", 0) == 0);
+}
+
 } // namespace
 
 std::optional<long> ParseDecimal(const std::string& text, long lo, long hi) {
@@ -163,7 +206,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     bool optionsEnd = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (optionsEnd || word.empty() || word[0] != '-' || word == "-") {
+        if (optionsEnd || word.empty() || word[0] != '-' || word == "-" || IsNegativeValue(word)) {
             if (inv.command.empty())
                 inv.command = word;
             else

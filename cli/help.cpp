@@ -7,8 +7,22 @@ std::string HelpText(const std::string& program) {
     return "Usage: " + program + R"( [OPTIONS] COMMAND [ARGUMENTS]
   -p, --port NAME       COMn (mapped as the console maps it) or a device path   [COM1]
   -s, --settings TEXT   line settings in the console's form, e.g. 19200,E,8,1   [9600,N,8,1]
-  -a, --slave N         station address, decimal 0..247                          [1]
+  -a, --slave N|LIST    station address, decimal 0..247, or a list such as 1,3,5:9: the
+                        command runs for each in order, each result marked with it  [1]
   -w, --wait MS         longest wait for a reply, 1..60000                       [2000]
+      --type TYPE       register values as u16, s16, u32, s32, f32, hex or bits: reads show
+                        them beside their registers, writes take them (-1, 3.25, 0x7FC00000
+                        for raw bits); COUNT counts values of the type        [hex as above]
+      --order ORDER     a 32-bit value's bytes A (highest) to D in the registers, lower
+                        address first: ABCD, CDAB, BADC or DCBA                  [ABCD]
+      --expect LIMIT    VALUE or MIN..MAX in the values' type, inclusive; once for all
+                        values or once per value. A value outside is marked, and the
+                        exit status is 5 once every value is shown
+      --poll MS         repeat every MS milliseconds (1..3600000) on a fixed schedule,
+                        one line per poll; Ctrl+C or SIGTERM ends after the poll in flight,
+                        with a summary on stderr (polls, each status, round trips)
+      --count N         end after N polls (with --poll)
+      --csv             a header, then time,station,status and the values per row
       --json            one JSON object per transaction on stdout, nothing else there
   -q, --quiet           values only, one per line
   -v, --verbose         request and reply frames on stderr as well
@@ -36,7 +50,8 @@ counts and station addresses decimal):
 write-plc-address is a broadcast: it changes every device on the line. It asks for confirmation on a
 terminal and needs --yes when stdin is not a terminal.
 Exit status: 0 correct; 1 exception reply; 2 CRC error or a malformed reply; 3 no response;
-64 bad usage (nothing sent); 74 port error.
+5 a value outside its --expect limit; 64 bad usage (nothing sent); 74 port error. With several
+stations or polls, the worst seen: 3, then 2, 1, 5, 0.
 )";
 }
 

@@ -6,7 +6,7 @@
 namespace cli {
 
 int RunLineSteps(const LinePlan& plan, const PollWorld& world, const Step& step,
-                 std::ostream& summary) {
+                 const SayLine& say) {
     int worst = 0;
     PollSummary tally;
     const auto everyStation = [&](std::int64_t) {
@@ -22,7 +22,9 @@ int RunLineSteps(const LinePlan& plan, const PollWorld& world, const Step& step,
         return worst;
     }
     const PollRun run = RunPolls(world, std::chrono::milliseconds(*o.pollMs), o.count, everyStation);
-    summary << tally.text(run.polls, run.late) << std::flush;
+    const std::string text = tally.text(run.polls, run.late);
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        say(std::string_view(text).substr(at, end - at));
     return worst;
 }
 

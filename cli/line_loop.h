@@ -9,8 +9,8 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -21,9 +21,11 @@ struct StepResult {
 };
 
 using Step = std::function<StepResult(int station)>;
+// Says one line on stderr, as the program says its messages.
+using SayLine = std::function<void(std::string_view line)>;
 
 // The worst exit of all steps. `world` is asked only when polling.
 int RunLineSteps(const LinePlan& plan, const PollWorld& world, const Step& step,
-                 std::ostream& summary);
+                 const SayLine& say);
 
 } // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/line_plan.h"
 
+#include "cli/messages.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -42,7 +44,7 @@ std::optional<UsageError> CountInRegisters(LinePlan& plan) {
     const long most = kMaxReadRegisters / width;
     const auto count = ParseDecimal(inv.arguments[1], 1, most);
     if (!count)
-        return Bad(inv, "COUNT \"" + inv.arguments[1] + "\" is not a count (decimal 1.." +
+        return Bad(inv, "COUNT \"" + Echo(inv.arguments[1]) + "\" is not a count (decimal 1.." +
                             std::to_string(most) + " " + TypeWords(plan.type) + ")");
     inv.arguments[1] = std::to_string(*count * width);
     return std::nullopt;
@@ -63,16 +65,16 @@ std::optional<UsageError> ValuesInRegisters(LinePlan& plan) {
     while (std::getline(list, item, ',')) {
         const auto pattern = ParsePattern(item, plan.type);
         if (!pattern)
-            return Bad(inv, "value \"" + item + "\" is not one of the " + TypeWords(plan.type));
+            return Bad(inv, "value \"" + Echo(item) + "\" is not one of the " + TypeWords(plan.type));
         patterns.push_back(*pattern);
     }
     if (inv.command == "write-register" && patterns.size() != 1)
-        return Bad(inv, "VALUE \"" + inv.arguments[1] + "\" is not one of the " +
+        return Bad(inv, "VALUE \"" + Echo(inv.arguments[1]) + "\" is not one of the " +
                             TypeWords(plan.type));
     const long most = kMaxWriteRegisterCount / width;
     if (patterns.empty() || inv.arguments[1].back() == ',' ||
         static_cast<long>(patterns.size()) > most)
-        return Bad(inv, "V1,V2,... \"" + inv.arguments[1] + "\" is not a list of 1.." +
+        return Bad(inv, "V1,V2,... \"" + Echo(inv.arguments[1]) + "\" is not a list of 1.." +
                             std::to_string(most) + " " + TypeWords(plan.type));
     std::string words;
     for (const std::uint16_t r : ToRegisters(patterns, plan.type, plan.order)) {
@@ -103,7 +105,7 @@ std::optional<UsageError> Limits(const Invocation& given, LinePlan& plan) {
     for (const std::string& text : texts) {
         const auto limit = ParseLimit(text, plan.type);
         if (!limit)
-            return UsageError{"--expect: \"" + text + "\" is not a " + TypeName(plan.type) +
+            return UsageError{"--expect: \"" + Echo(text) + "\" is not a " + TypeName(plan.type) +
                               " value or MIN..MAX (MIN not above MAX)"};
         plan.limits.push_back(*limit);
     }
@@ -128,6 +130,11 @@ std::optional<UsageError> CheckTogether(const Invocation& inv) {
 }
 
 } // namespace
+
+bool UsesLineOptions(const LineOptions& o) {
+    return o.stations.size() > 1 || o.type || o.order || !o.expects.empty() || o.pollMs ||
+           o.count || o.csv;
+}
 
 bool ReadsRegisters(const std::string& command) {
     return command == "read-registers" || command == "read-input-registers";

@@ -26,6 +26,9 @@ using PlanResult = std::variant<LinePlan, UsageError>;
 // For the commands that send one request; scan and list-ports take none of these options.
 PlanResult PlanLine(const Invocation& inv);
 
+// Whether any of the test-line options is given (one station is not a list).
+bool UsesLineOptions(const LineOptions& options);
+
 // A read of registers (function 03 or 04): the commands --type reads.
 bool ReadsRegisters(const std::string& command);
 

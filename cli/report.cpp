@@ -82,7 +82,7 @@ std::string QuietReport(const Record& r) {
     return out;
 }
 
-std::string JsonReport(const Record& r) {
+std::string JsonReport(const Record& r, const std::string& valuesJson) {
     std::string exception = "null";
     if (r.outcome.exceptionCode)
         exception = journal::JsonLine()
@@ -100,7 +100,7 @@ std::string JsonReport(const Record& r) {
         .string("verdict", r.outcome.verdict)
         .string("status", exchange::StatusName(r.outcome.status))
         .raw("exception", exception)
-        .raw("values", ValuesJson(r.outcome.values))
+        .raw("values", valuesJson.empty() ? ValuesJson(r.outcome.values) : valuesJson)
         .number("elapsed_ms", r.elapsedMs)
         .string("time", r.time)
         .finish(true);

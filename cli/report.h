@@ -22,7 +22,8 @@ struct Record {
 
 std::string TextReport(const Record& record);
 std::string QuietReport(const Record& record);
-std::string JsonReport(const Record& record); // ends in "\n"
+// Ends in "\n". `valuesJson`, when given, stands for the values (typed, with their limits).
+std::string JsonReport(const Record& record, const std::string& valuesJson = {});
 
 // "exception 02: illegal data address".
 std::string ExceptionText(const Outcome& outcome);

@@ -1,10 +1,14 @@
 #include "cli/run.h"
 
 #include "cli/commands.h"
+#include "cli/line_loop.h"
+#include "cli/line_plan.h"
+#include "cli/line_report.h"
 #include "cli/messages.h"
 #include "cli/outcome.h"
 #include "cli/port.h"
 #include "cli/report.h"
+#include "cli/stop_signals.h"
 #include "exchange/status.h"
 #include "journal/journal.h"
 #include "journal/journal_lines.h"
@@ -14,6 +18,7 @@
 #include "link/serial_error.h"
 
 #include <QDateTime>
+#include <chrono>
 #include <iostream>
 #include <optional>
 
@@ -103,24 +108,24 @@ private:
     std::string settings_;
 };
 
-void Print(const Invocation& inv, const Record& r) {
-    if (inv.json)
-        std::cout << JsonReport(r);
-    else if (inv.quiet)
-        std::cout << QuietReport(r);
-    else
-        std::cout << TextReport(r);
-    std::cout.flush();
-    if (inv.quiet && !inv.json && r.outcome.status != STATUS_CORRECT)
-        Say(r.outcome.verdict);
-}
-
-int RunCommand(const Invocation& inv, const Request& request) {
-    Session session(inv);
-    session.open(inv.settings);
-    const Record r = session.transact(inv.command, request);
-    Print(inv, r);
-    return exchange::ExitStatus(r.outcome.status);
+// The command for each station, once or on the --poll schedule; a request for each station is
+// built before anything is sent.
+int RunCommand(const LinePlan& plan, const std::vector<Request>& requests) {
+    Session session(plan.inv);
+    session.open(plan.inv.settings);
+    LineReport report(plan, std::cout, Say);
+    std::optional<StopSignals> stops;
+    if (plan.inv.line.pollMs)
+        stops.emplace();
+    std::size_t next = 0;
+    const auto step = [&](int) {
+        const Request& request = requests[next++ % requests.size()];
+        const auto start = std::chrono::steady_clock::now();
+        const Record r = session.transact(plan.inv.command, request);
+        return report.show(r, std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now() - start));
+    };
+    return RunLineSteps(plan, stops ? stops->world() : PollWorld{}, step, Say);
 }
 
 // The station a correct Read PLC Address reply names, as Read Data shows it; none when the
@@ -189,6 +194,19 @@ int ListPorts(const Invocation& inv) {
     return 0;
 }
 
+// One request per station, in the plan's order.
+std::optional<UsageError> BuildRequests(const LinePlan& plan, std::vector<Request>& requests) {
+    Invocation one = plan.inv;
+    for (const int station : plan.stations) {
+        one.slave = station;
+        BuildResult built = BuildRequest(one);
+        if (auto* error = std::get_if<UsageError>(&built))
+            return *error;
+        requests.push_back(std::get<Request>(built));
+    }
+    return std::nullopt;
+}
+
 // Empty when the request may go out; otherwise why not.
 std::string Refusal(const Invocation& inv, const Request& request, const Confirm& confirm) {
     if (!ChangesEveryDevice(request) || inv.yes)
@@ -215,15 +233,26 @@ int Run(const Invocation& inv, const Confirm& confirm) {
                 return Refuse(inv.json, kExitUsage,
                               inv.command + " takes no arguments (" +
                                   std::to_string(inv.arguments.size()) + " given)");
+            if (UsesLineOptions(inv.line))
+                return Refuse(inv.json, kExitUsage,
+                              inv.command + " takes none of --type, --order, --expect, --poll, "
+                                            "--count, --csv or a list of stations");
             return inv.command == "scan" ? Scan(inv) : ListPorts(inv);
         }
-        const BuildResult built = BuildRequest(inv);
-        if (const auto* error = std::get_if<UsageError>(&built))
+        const PlanResult planned = PlanLine(inv);
+        std::vector<Request> requests;
+        std::optional<UsageError> error;
+        if (const auto* plan = std::get_if<LinePlan>(&planned))
+            error = BuildRequests(*plan, requests);
+        else
+            error = std::get<UsageError>(planned);
+        if (error)
             return Refuse(inv.json, kExitUsage, error->message);
-        const Request& request = std::get<Request>(built);
-        if (const std::string refusal = Refusal(inv, request, confirm); !refusal.empty())
+        const LinePlan& plan = std::get<LinePlan>(planned);
+        if (const std::string refusal = Refusal(plan.inv, requests.front(), confirm);
+            !refusal.empty())
             return Refuse(inv.json, kExitUsage, refusal);
-        return RunCommand(inv, request);
+        return RunCommand(plan, requests);
     } catch (const SerialError& error) {
         return Refuse(inv.json, kExitPortError, error.what());
     }

@@ -66,7 +66,7 @@ Stdin OpenStdin(const CliInput& input) {
     return in;
 }
 
-void Collect(int outFd, int errFd, CliResult& result, pid_t pid) {
+void Collect(int outFd, int errFd, CliResult& result, pid_t pid, int stopSignal) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestRunMs);
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
@@ -86,6 +86,10 @@ void Collect(int outFd, int errFd, CliResult& result, pid_t pid) {
             const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
             if (n > 0) {
                 into[i]->append(chunk, static_cast<std::size_t>(n));
+                if (stopSignal != 0 && result.out.find('\n') != std::string::npos) {
+                    kill(pid, stopSignal);
+                    stopSignal = 0;
+                }
             } else {
                 fds[i].fd = -1;
                 --open;
@@ -131,7 +135,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliInput& input) {
     close(err[1]);
     close(in.child);
     if (rc == 0) {
-        Collect(out[0], err[0], result, pid);
+        Collect(out[0], err[0], result, pid, input.stopSignal);
         int status = 0;
         waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -19,6 +19,7 @@ struct CliInput {
     std::string text;      // what stdin holds
     bool terminal = false; // stdin is a pseudo-terminal (else a pipe)
     std::vector<std::pair<std::string, std::string>> env; // set for this run only
+    int stopSignal = 0; // sent to the cli by its pid once a first line is on its stdout
 };
 
 // The journal is off unless `input.env` says otherwise, so no test writes to a home folder.

@@ -5,7 +5,6 @@
 #include "tests/support/named_rows.h"
 
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace cli {
 namespace {
@@ -166,7 +165,8 @@ TEST(LineLoop, EachPollRunsEveryStationInOrderAndTheWorstExitWins) {
     const LinePlan plan = std::get<LinePlan>(PlanLine(inv));
     StepWorld w;
     std::vector<int> order;
-    std::ostringstream summary;
+    std::string summary;
+    const auto say = [&](std::string_view line) { summary += std::string(line) + "\n"; };
     const int exit = RunLineSteps(
         plan, w.world(),
         [&](int station) {
@@ -178,10 +178,10 @@ TEST(LineLoop, EachPollRunsEveryStationInOrderAndTheWorstExitWins) {
                 return StepResult{5, "outside", std::chrono::microseconds(9000)};
             return StepResult{0, "correct", std::chrono::microseconds(8000)};
         },
-        summary);
+        say);
     EXPECT_EQ(order, (std::vector<int>{1, 3, 1, 3, 1, 3}));
     EXPECT_EQ(exit, 3) << "no response is worse than a value outside";
-    EXPECT_EQ(summary.str(), "polls: 3 (late: 0)\n"
+    EXPECT_EQ(summary, "polls: 3 (late: 0)\n"
                              "correct: 3, outside: 2, no_response: 1\n"
                              "round trip: min 8.0 ms, median 8.0 ms, max 9.0 ms\n");
 }
@@ -192,17 +192,18 @@ TEST(LineLoop, WithoutPollEachStationOnceAndNoSummary) {
     const LinePlan plan = std::get<LinePlan>(PlanLine(inv));
     StepWorld w;
     std::vector<int> order;
-    std::ostringstream summary;
+    std::string summary;
+    const auto say = [&](std::string_view line) { summary += std::string(line) + "\n"; };
     const int exit = RunLineSteps(
         plan, w.world(),
         [&](int station) {
             order.push_back(station);
             return StepResult{station == 6 ? 1 : 0, "x", std::nullopt};
         },
-        summary);
+        say);
     EXPECT_EQ(order, (std::vector<int>{5, 6, 7}));
     EXPECT_EQ(exit, 1);
-    EXPECT_EQ(summary.str(), "");
+    EXPECT_EQ(summary, "");
 }
 
 } // namespace

@@ -1,0 +1,156 @@
+#include "cli/line_report.h"
+
+#include "cli/csv_rows.h"
+#include "exchange/status.h"
+
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+bool ShowsParameter(const Request& request) {
+    return request.display != exchange::Display::Values;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : text) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    return lines;
+}
+
+// The values as --quiet shows them: typed, or in the command's own form.
+std::vector<std::string> QuietTexts(const Record& r, const std::vector<ShownValue>& values,
+                                    bool typed) {
+    if (!typed)
+        return Lines(QuietReport(r));
+    std::vector<std::string> texts;
+    for (const ShownValue& v : values)
+        texts.push_back(ValueText(v.value));
+    return texts;
+}
+
+} // namespace
+
+std::vector<std::string> ValueColumns(const Request& request, ValueType type) {
+    const bool parameter = ShowsParameter(request);
+    const unsigned width = exchange::ReadsBits(request.function) || parameter ? 1 : Width(type);
+    const unsigned count = parameter ? 1 : request.count / width;
+    std::vector<std::string> names;
+    for (unsigned k = 0; k < count; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04X",
+                      static_cast<unsigned>(request.address) + k * width);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+LineReport::LineReport(const LinePlan& plan, std::ostream& out, SayLine say)
+    : plan_(plan), out_(out), say_(std::move(say)) {}
+
+std::vector<ShownValue> LineReport::shown(const Record& r) const {
+    std::vector<RawValue> raw;
+    const unsigned mask = ShowsParameter(r.request) ? 0xFFu : 0xFFFFu;
+    for (const ReadValue& v : r.outcome.values)
+        raw.push_back({v.address, v.value & mask});
+    return ShowValues(raw, plan_.type, plan_.order, plan_.limits);
+}
+
+StepResult LineReport::show(const Record& r, std::chrono::microseconds roundTrip) {
+    const std::vector<ShownValue> values = shown(r);
+    StepResult result;
+    result.exit = exchange::ExitStatus(r.outcome.status);
+    result.status = std::string(exchange::StatusName(r.outcome.status));
+    if (result.exit == 0 && AnyOutside(values)) {
+        result.exit = kExitOutsideLimits;
+        result.status = "outside";
+    }
+    if (r.outcome.status != STATUS_NO_RESPONSE)
+        result.roundTrip = roundTrip;
+    const LineOptions& o = plan_.inv.line;
+    if (o.csv)
+        csv(r, values, result.status);
+    else if (plan_.inv.json)
+        out_ << JsonReport(r, plan_.typed || !plan_.limits.empty()
+                                  ? ShownValuesJson(values, plan_.typed)
+                                  : std::string());
+    else if (o.pollMs)
+        pollLine(r, values, result.status);
+    else if (plan_.inv.quiet)
+        quiet(r, values);
+    else
+        text(r, values);
+    out_.flush();
+    return result;
+}
+
+void LineReport::text(const Record& r, const std::vector<ShownValue>& values) {
+    if (plan_.stations.size() > 1)
+        out_ << "station " << static_cast<int>(r.request.station) << ":\n";
+    if (!plan_.typed && plan_.limits.empty()) {
+        out_ << TextReport(r);
+        return;
+    }
+    Record bare = r;
+    bare.outcome.readData.clear();
+    out_ << TextReport(bare);
+    if (plan_.typed) {
+        for (const ShownValue& v : values)
+            out_ << TypedLine(v) << OutsideMark(v) << "\n";
+        return;
+    }
+    // The console's Read Data lines, one per value, each marked when outside its limit.
+    const std::vector<std::string> lines = Lines(TextReport(r).substr(TextReport(bare).size()));
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        out_ << lines[k] << (lines.size() == values.size() ? OutsideMark(values[k]) : "") << "\n";
+}
+
+void LineReport::quiet(const Record& r, const std::vector<ShownValue>& values) {
+    const std::string station =
+        plan_.stations.size() > 1 ? std::to_string(r.request.station) + ": " : "";
+    const std::vector<std::string> texts = QuietTexts(r, values, plan_.typed);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        out_ << station << texts[k] << "\n";
+        if (k < values.size() && !values[k].within) {
+            char address[16];
+            std::snprintf(address, sizeof address, "%04X", values[k].address);
+            say_(station + address + ": " + texts[k] + OutsideMark(values[k]));
+        }
+    }
+    if (r.outcome.status != STATUS_CORRECT)
+        say_(station + r.outcome.verdict);
+}
+
+void LineReport::pollLine(const Record& r, const std::vector<ShownValue>& values,
+                          const std::string& status) {
+    const std::vector<std::string> texts = QuietTexts(r, values, plan_.typed);
+    std::string line = r.time + " station " + std::to_string(r.request.station) + ": ";
+    line += plan_.inv.quiet ? status : r.outcome.verdict;
+    if (r.outcome.exceptionCode)
+        line += " " + ExceptionText(r.outcome);
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        line += " " + texts[k] + (k < values.size() ? OutsideMark(values[k]) : "");
+    out_ << line << "\n";
+}
+
+void LineReport::csv(const Record& r, const std::vector<ShownValue>& values,
+                     const std::string& status) {
+    const std::vector<std::string> columns = ValueColumns(r.request, plan_.type);
+    if (!headerDone_) {
+        out_ << CsvHeader(columns);
+        headerDone_ = true;
+    }
+    out_ << CsvRow(r.time, r.request.station, status, QuietTexts(r, values, plan_.typed),
+                   columns.size());
+}
+
+} // namespace cli

@@ -1,0 +1,41 @@
+// How one transaction of a test-line run prints: typed values and limit marks in text,
+// --quiet and --json, one line per poll, or CSV rows; each result marked with its station
+// when there are several. Without any of the test-line options it prints as report.h does.
+#pragma once
+
+#include "cli/line_loop.h"
+#include "cli/line_plan.h"
+#include "cli/report.h"
+#include "cli/shown_values.h"
+
+#include <chrono>
+#include <ostream>
+
+namespace cli {
+
+class LineReport {
+public:
+    LineReport(const LinePlan& plan, std::ostream& out, SayLine say);
+
+    // Prints `r` and says how it came out: a correct read with a value outside its limit
+    // exits 5 with the status "outside".
+    StepResult show(const Record& r, std::chrono::microseconds roundTrip);
+
+private:
+    std::vector<ShownValue> shown(const Record& r) const;
+    void text(const Record& r, const std::vector<ShownValue>& values);
+    void quiet(const Record& r, const std::vector<ShownValue>& values);
+    void pollLine(const Record& r, const std::vector<ShownValue>& values,
+                  const std::string& status);
+    void csv(const Record& r, const std::vector<ShownValue>& values, const std::string& status);
+
+    const LinePlan& plan_;
+    std::ostream& out_;
+    SayLine say_;
+    bool headerDone_ = false;
+};
+
+// The address of each value a request reads, lower first, as CSV names its columns: "0010".
+std::vector<std::string> ValueColumns(const Request& request, ValueType type);
+
+} // namespace cli

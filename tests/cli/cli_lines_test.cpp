@@ -1,0 +1,225 @@
+// Typed values, limits, several stations and polling, end to end against plcsim on its
+// pseudo-terminal. The register words are written out by hand; polls are counted, not timed.
+#include "tests/cli/cli_fixture.h"
+#include "tests/support/named_rows.h"
+#include "tests/support/pty_pair.h"
+
+#include <QJsonArray>
+#include <algorithm>
+#include <csignal>
+#include <sstream>
+
+namespace cli_test {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct OrderCase {
+    const char* order;
+    const char* registers; // what plcsim holds at 0x10 and 0x11 after writing 3.25
+};
+
+const OrderCase kOrders[] = {
+    {"ABCD", "4050\n0000\n"},
+    {"CDAB", "0000\n4050\n"},
+    {"BADC", "5040\n0000\n"},
+    {"DCBA", "0000\n5040\n"},
+};
+
+TEST_F(CliOnPlcsim, TypedWriteAndReadOf3Point25InEachWordOrder) {
+    Start({});
+    for (const OrderCase& c : kOrders) {
+        SCOPED_TRACE(c.order);
+        const CliResult w =
+            Cli({"write-registers", "0x10", "--type", "f32", "--order", c.order, "3.25"});
+        EXPECT_EQ(w.status, 0) << w.err;
+        EXPECT_EQ(Cli({"-q", "read-registers", "0x10", "2"}).out, c.registers);
+        const CliResult r = Cli({"-q", "--type", "f32", "--order", c.order, "read-registers", "0x10"});
+        EXPECT_EQ(r.out, "3.25\n") << r.err;
+    }
+}
+
+TEST_F(CliOnPlcsim, TypedReadShowsEachValueBesideItsRegisters) {
+    Start({});
+    ASSERT_EQ(Cli({"write-registers", "0", "--type", "s32", "-1,-2"}).status, 0);
+    const CliResult r = Cli({"--type", "s32", "read-registers", "0", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "request:  " + Hex("01 03 00 00 00 04") + "\n" +
+                         "response: " + Hex("01 03 08 FF FF FF FF FF FF FF FE") + "\n" +
+                         "Correct!\n"
+                         "R 0000 \xEF\xBC\x9A-1 (FFFF FFFF)\n"
+                         "R 0002 \xEF\xBC\x9A-2 (FFFF FFFE)\n");
+    const std::vector<QJsonObject> json =
+        JsonLines(Cli({"--json", "--type", "s32", "read-registers", "0", "2"}).out);
+    ASSERT_EQ(json.size(), 1u);
+    const QJsonObject second = json[0]["values"].toArray()[1].toObject();
+    EXPECT_EQ(second["address"].toInt(), 2);
+    EXPECT_EQ(second["value"].toInt(), -2);
+    EXPECT_EQ(second["type"].toString(), "s32");
+    EXPECT_EQ(second["registers"].toArray(), QJsonArray({0xFFFF, 0xFFFE}));
+}
+
+TEST_F(CliOnPlcsim, AValueOutsideItsLimitExits5AfterEveryValueIsShown) {
+    Start({});
+    // 0x1000 and 0x1001 are 4096 and 4097.
+    const CliResult text =
+        Cli({"--type", "u16", "--expect", "4096", "--expect", "4000..4096", "read-registers",
+             "0", "2"});
+    EXPECT_EQ(text.status, 5) << text.err;
+    EXPECT_NE(text.out.find("R 0000 \xEF\xBC\x9A" "4096 (1000)\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("R 0001 \xEF\xBC\x9A" "4097 (1001) outside 4000..4096\n"),
+              std::string::npos)
+        << text.out;
+
+    const CliResult quiet = Cli({"-q", "--expect", "1000..1001", "read-registers", "0", "3"});
+    EXPECT_EQ(quiet.status, 5);
+    EXPECT_EQ(quiet.out, "1000\n1001\n1002\n") << "every value, the one outside too";
+    EXPECT_EQ(quiet.err, "ravelin-cli: 0002: 1002 outside 1000..1001\n");
+
+    const std::vector<QJsonObject> json =
+        JsonLines(Cli({"--json", "--expect", "1000..1001", "read-registers", "0", "3"}).out);
+    ASSERT_EQ(json.size(), 1u);
+    const QJsonArray values = json[0]["values"].toArray();
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_EQ(values[0]["expect"].toString(), "1000..1001");
+    EXPECT_TRUE(values[1]["within"].toBool());
+    EXPECT_FALSE(values[2]["within"].toBool());
+    EXPECT_EQ(json[0]["status"].toString(), "correct") << "the reply itself was correct";
+
+    const CliResult inside = Cli({"-q", "--expect", "1", "read-coils", "0"});
+    EXPECT_EQ(inside.status, 0) << inside.err;
+}
+
+TEST_F(CliOnPlcsim, SeveralStationsRunInOrderEachMarkedAndTheWorstExits) {
+    Start({"--address", "3"});
+    const CliResult r = Cli({"-w", "200", "-a", "1,3:4", "read-registers", "0"});
+    EXPECT_EQ(r.status, 3) << "stations 1 and 4 do not answer";
+    const std::size_t one = r.out.find("station 1:\n");
+    const std::size_t three = r.out.find("station 3:\n");
+    const std::size_t four = r.out.find("station 4:\n");
+    ASSERT_NE(one, std::string::npos) << r.out;
+    ASSERT_NE(three, std::string::npos) << r.out;
+    ASSERT_NE(four, std::string::npos) << r.out;
+    EXPECT_LT(one, three);
+    EXPECT_LT(three, four);
+    EXPECT_NE(r.out.find("station 3:\nrequest:  " + Hex("03 03 00 00 00 01") + "\nresponse: " +
+                         Hex("03 03 02 10 00") + "\nCorrect!\n"),
+              std::string::npos)
+        << r.out;
+    const std::vector<QJsonObject> json = JsonLines(Cli({"--json", "-w", "200", "-a", "3,1",
+                                                          "read-registers", "0"}).out);
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[0]["slave"].toInt(), 3);
+    EXPECT_EQ(json[0]["status"].toString(), "correct");
+    EXPECT_EQ(json[1]["slave"].toInt(), 1);
+    EXPECT_EQ(json[1]["status"].toString(), "no_response");
+    const CliResult quiet = Cli({"-q", "-w", "200", "-a", "3,1", "read-registers", "0"});
+    EXPECT_EQ(quiet.out, "3: 1000\n");
+    EXPECT_EQ(quiet.err, "ravelin-cli: 1: Error! No Respond!\n");
+}
+
+TEST_F(CliOnPlcsim, PollWithCountWritesACsvHeaderAndOneRowPerPollAndASummary) {
+    Start({});
+    const CliResult r =
+        Cli({"--poll", "20", "--count", "3", "--csv", "--type", "s16", "read-registers", "0", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> rows = Lines(r.out);
+    ASSERT_EQ(rows.size(), 4u) << r.out;
+    EXPECT_EQ(rows[0], "time,station,status,0000,0001");
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        SCOPED_TRACE(rows[k]);
+        // time,1,correct,4096,4097 with the time as JSON has it
+        EXPECT_EQ(rows[k].find(','), std::string("2026-12-19T01:00:00.000Z").size());
+        EXPECT_EQ(rows[k].substr(rows[k].find(',')), ",1,correct,4096,4097");
+    }
+    EXPECT_NE(r.err.find("polls: 3 (late: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nravelin-cli: correct: 3\nravelin-cli: round trip: min "), std::string::npos) << r.err;
+}
+
+TEST_F(CliOnPlcsim, PollAsJsonIsOneDocumentPerLineAndWorstExitOfAllPolls) {
+    Start({"--address", "2"});
+    const CliResult r = Cli({"--json", "-w", "100", "-a", "1:2", "--poll", "20", "--count", "2",
+                             "read-registers", "0"});
+    EXPECT_EQ(r.status, 3);
+    const std::vector<QJsonObject> json = JsonLines(r.out);
+    ASSERT_EQ(json.size(), 4u) << r.out;
+    const char* statuses[] = {"no_response", "correct", "no_response", "correct"};
+    for (std::size_t k = 0; k < json.size(); ++k)
+        EXPECT_EQ(json[k]["status"].toString(), statuses[k]) << k;
+    EXPECT_NE(r.err.find("no_response: 2, correct: 2"), std::string::npos) << r.err;
+}
+
+struct StopCase {
+    const char* name;
+    int signal;
+};
+
+TEST_F(CliOnPlcsim, PollStopsOnCtrlCOrSigtermAfterThePollInFlightWithASummary) {
+    Start({});
+    for (const StopCase c : {StopCase{"SIGINT", SIGINT}, StopCase{"SIGTERM", SIGTERM}}) {
+        SCOPED_TRACE(c.name);
+        CliInput stop;
+        stop.stopSignal = c.signal;
+        const CliResult r = Cli({"--poll", "20", "read-registers", "0"}, stop);
+        EXPECT_EQ(r.status, 0) << "a stop is no failure: " << r.err;
+        const std::vector<std::string> lines = Lines(r.out);
+        ASSERT_FALSE(lines.empty());
+        for (const std::string& line : lines)
+            EXPECT_NE(line.find(" station 1: Correct! 1000"), std::string::npos)
+                << "a poll cut short: " << line;
+        EXPECT_NE(r.err.find("polls: " + std::to_string(lines.size()) + " (late: "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("correct: " + std::to_string(lines.size()) + "\n"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+struct LineUsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says;
+};
+
+const LineUsageCase kLineUsage[] = {
+    {"unknown type", {"--type", "float", "read-registers", "0"},
+     "--type: \"float\" is not a type (u16, s16, u32, s32, f32, hex, bits)"},
+    {"unknown order", {"--type", "f32", "--order", "abcd", "read-registers", "0"},
+     "--order: \"abcd\" is not a word order (ABCD, CDAB, BADC, DCBA)"},
+    {"station list past 247", {"-a", "1,3,240:248", "read-baud"},
+     "--slave: \"1,3,240:248\" is not a station address (decimal 0..247)"},
+    {"poll 0", {"--poll", "0", "read-baud"}, "--poll: \"0\" is not a poll period"},
+    {"count without poll", {"--count", "3", "read-baud"}, "--count: counts polls"},
+    {"limit on a write", {"--expect", "1", "write-register", "0", "1"},
+     "--expect: write-register reads no values"},
+    {"typed count too high", {"--type", "u32", "read-registers", "0", "63"},
+     "(decimal 1..62 u32 values)"},
+    {"typed value that does not fit", {"--type", "s16", "write-registers", "0", "1,40000"},
+     "value \"40000\" is not one of the s16 values"},
+    {"scan with a type", {"--type", "u16", "scan"}, "scan takes none of --type"},
+};
+
+TEST(CliLineUsage, BadTestLineOptionsExit64WithOneLineAndSendNothing) {
+    for (const LineUsageCase& c : kLineUsage) {
+        SCOPED_TRACE(c.name);
+        ravelin_test::PtyPair line;
+        std::vector<std::string> args = {"-p", line.slavePath()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 64);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(line.readMaster(1, 100).empty()) << "the line heard a byte";
+    }
+}
+
+} // namespace
+} // namespace cli_test
