@@ -1,7 +1,7 @@
 // Modbus TCP behind the line interface: RTU frames in, MBAP ADUs on the wire, the reply ADU
 // back as an RTU frame with its CRC. Against a libmodbus server, and against a scripted peer
 // for what a server can get wrong.
-#include "libmodbus_tcp_server.h"
+#include "tests/support/libmodbus_tcp_server.h"
 #include "link/modbus_tcp_link.h"
 #include "loopback.h"
 #include "tests/support/named_rows.h"
@@ -72,7 +72,7 @@ protected:
         return TakeUntil(link_, replySize);
     }
 
-    tcp_test::LibmodbusTcpServer server_;
+    ravelin_test::LibmodbusTcpServer server_;
     ModbusTcpLink link_ = LinkTo(server_.port());
 };
 
@@ -99,7 +99,7 @@ TEST_F(ModbusTcpLibmodbus, EachRequestHasItsOwnTransaction) {
 }
 
 TEST(ModbusTcpSilent, ASilentServerGivesNothing) {
-    tcp_test::LibmodbusTcpServer server(true);
+    ravelin_test::LibmodbusTcpServer server(true);
     ModbusTcpLink link = LinkTo(server.port());
     link.open(LineSettings{});
     link.write(kReadTwo, Link::Clock::now() + 5s);

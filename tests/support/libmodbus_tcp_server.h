@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace tcp_test {
+namespace ravelin_test {
 
 class LibmodbusTcpServer {
 public:
@@ -38,4 +38,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace tcp_test
+} // namespace ravelin_test

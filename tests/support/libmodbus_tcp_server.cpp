@@ -1,4 +1,4 @@
-#include "libmodbus_tcp_server.h"
+#include "tests/support/libmodbus_tcp_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace tcp_test {
+namespace ravelin_test {
 
 namespace {
 
@@ -87,4 +87,4 @@ void LibmodbusTcpServer::serve() {
     }
 }
 
-} // namespace tcp_test
+} // namespace ravelin_test
