@@ -1,0 +1,157 @@
+// The Win32 serial line under wine, COM1 mapped to a pseudo-terminal with a libmodbus slave
+// (station 1, register a = 0x3000 + a) on the far end. No GoogleTest there: each check prints
+// what broke and the exit code says whether any did. The frames are literal bytes.
+#include "link/serial_win.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Clock = Link::Clock;
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    if (!ok)
+        ++failures;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The message of what `step` threw, or empty when it threw nothing.
+template <typename Step>
+std::string Refusal(Step step) {
+    try {
+        step();
+    } catch (const SerialError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// Sends `request` and takes bytes until `size` have come or a second has passed.
+Bytes Exchange(Link& link, const Bytes& request, std::size_t size) {
+    link.write(request, Clock::now() + std::chrono::seconds(1));
+    Bytes reply;
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (reply.size() < size && link.waitReadable(deadline))
+        link.take(reply, 1024);
+    return reply;
+}
+
+DCB StateOf(const Link& link) {
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    ::GetCommState(reinterpret_cast<HANDLE>(link.watchHandle()), &dcb);
+    return dcb;
+}
+
+DWORD QueuedIn(const Link& link) {
+    DWORD errors = 0;
+    COMSTAT status{};
+    ::ClearCommError(reinterpret_cast<HANDLE>(link.watchHandle()), &errors, &status);
+    return status.cbInQue;
+}
+
+const Bytes kReadTen = {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xC5, 0xCD};
+const Bytes kTenRegisters = {0x01, 0x03, 0x14, 0x30, 0x00, 0x30, 0x01, 0x30, 0x02, 0x30,
+                             0x03, 0x30, 0x04, 0x30, 0x05, 0x30, 0x06, 0x30, 0x07, 0x30,
+                             0x08, 0x30, 0x09, 0xFE, 0xD5};
+const Bytes kReadTwoAtFive = {0x01, 0x03, 0x00, 0x05, 0x00, 0x02, 0xD4, 0x0A};
+const Bytes kTwoRegisters = {0x01, 0x03, 0x04, 0x30, 0x05, 0x30, 0x06, 0x71, 0x30};
+const Bytes kStationNine = {0x09, 0x03, 0x00, 0x00, 0x00, 0x01, 0x85, 0x42};
+const Bytes kStationNineAnswers = {0x09, 0x03, 0x02, 0x00, 0x00, 0x59, 0x85};
+
+void OpenFailures() {
+    Win32SerialLink missing("COM200");
+    const std::string noPort = Refusal([&] { missing.open({}); });
+    Check(Contains(noPort, "COM200: no such port ("), "a missing port: " + noPort);
+    Check(!missing.isOpen(), "a failed open leaves the line closed");
+    const std::string closed = Refusal([&] { missing.write(kReadTen, Clock::now()); });
+    Check(closed == "COM200: port is not open", "a write on a closed line: " + closed);
+    // Windows refuses a port another program holds with access denied; wine does not hold
+    // ports exclusively, so COM2 leads to a folder, which the system refuses the same way.
+    Win32SerialLink denied("COM2");
+    const std::string held = Refusal([&] { denied.open({}); });
+    Check(Contains(held, "COM2: in use by another program ("), "access denied: " + held);
+}
+
+void Frames(Win32SerialLink& link) {
+    Check(Exchange(link, kReadTen, kTenRegisters.size()) == kTenRegisters,
+          "read of 10 registers: the slave's 25 bytes exactly");
+    link.write(kStationNine, Clock::now() + std::chrono::seconds(1));
+    Check(!link.waitReadable(Clock::now() + std::chrono::milliseconds(300)),
+          "a silent line: waitReadable ends at its deadline with nothing");
+    Bytes none;
+    Check(link.take(none, 1024) == 0 && none.empty(), "take on a silent line returns at once");
+    // The slave takes the next frame on the line for station 9's answer and ignores it, as
+    // on a bus: send what station 9 would have.
+    link.write(kStationNineAnswers, Clock::now() + std::chrono::seconds(1));
+}
+
+void Discard(Win32SerialLink& link) {
+    link.write(kReadTen, Clock::now() + std::chrono::seconds(1));
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (QueuedIn(link) < kTenRegisters.size() && Clock::now() < deadline)
+        ::Sleep(1); // the reply is still coming in
+    Check(QueuedIn(link) == kTenRegisters.size(), "the whole reply waits in the driver");
+    // waitReadable holds a byte of its own now: discardInput must drop that one too.
+    Check(link.waitReadable(Clock::now() + std::chrono::seconds(1)), "the reply is readable");
+    link.discardInput();
+    Bytes after;
+    Check(link.take(after, 1024) == 0, "discardInput drops the waiting reply");
+    Check(!link.waitReadable(Clock::now() + std::chrono::milliseconds(200)),
+          "and nothing of it comes later");
+}
+
+void Settings(Win32SerialLink& link) {
+    // A pty takes no parity (wine's tcsetattr fails there): speed and stop bits show.
+    link.apply({19200, 'N', 8, 2});
+    const DCB set = StateOf(link);
+    Check(set.BaudRate == 19200, "19200 baud reaches the DCB");
+    Check(set.StopBits == TWOSTOPBITS, "two stop bits reach the DCB");
+    Check(!set.fOutxCtsFlow && !set.fOutX && !set.fInX && set.fBinary, "no flow control, binary");
+    Check(set.Parity == NOPARITY && set.ByteSize == 8, "no parity, 8 data bits");
+    Check(Exchange(link, kReadTwoAtFive, kTwoRegisters.size()) == kTwoRegisters,
+          "a read after the change: the slave's 9 bytes exactly");
+    const std::string parity = Refusal([&] { link.apply({9600, 'X', 8, 1}); });
+    Check(Contains(parity, "COM1: the port refuses parity \"X\""), "parity X: " + parity);
+    const std::string bits = Refusal([&] { link.apply({9600, 'N', 9, 1}); });
+    Check(Contains(bits, "COM1: the port refuses data bits \"9\""), "9 data bits: " + bits);
+    Check(StateOf(link).BaudRate == 19200, "a refused setting leaves the line as it was");
+    Check(link.isOpen() && link.lost().empty(), "a refused setting does not lose the line");
+}
+
+} // namespace
+
+int main() {
+    OpenFailures();
+    Win32SerialLink link("COM1");
+    const std::string opened = Refusal([&] { link.open({9600, 'N', 8, 1}); });
+    Check(opened.empty(), "COM1 opens: " + opened);
+    if (!opened.empty()) {
+        std::printf("%d failure(s)\n", failures + 1);
+        return 1;
+    }
+    Bytes early;
+    Check(QueuedIn(link) == 0 && link.take(early, 1024) == 0,
+          "what the peer sent before the open is discarded");
+    const DCB dcb = StateOf(link);
+    Check(dcb.BaudRate == 9600 && dcb.ByteSize == 8 && dcb.StopBits == ONESTOPBIT,
+          "9600,N,8,1 on open");
+    Check(link.name() == "COM1" && link.watchHandle() != -1, "the line names itself");
+    Frames(link);
+    Discard(link);
+    Settings(link);
+    Check(link.lost().empty() && link.overruns() == 0, "no loss and no overrun");
+    // The line stays at 19200 with two stop bits for the peer to report after we end.
+    std::printf("%d failure(s)\n", failures);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,80 @@
+// The far end of COM1 for the wine test: a libmodbus slave (station 1, register a = 0x3000 + a)
+// on a fresh pseudo-terminal, with five bytes already waiting there. Prints "PEER=/dev/pts/N" once it serves, serves until SIGTERM,
+// then prints the line settings the Windows side left on the pty ("speed=19200 cstopb=1").
+#include "tests/support/pty_pair.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <modbus.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+// libmodbus reads and writes the pty master; the device name it is given is never opened.
+void Serve(int masterFd) {
+    modbus_t* ctx = modbus_new_rtu("wine-peer", 9600, 'N', 8, 1);
+    modbus_mapping_t* map = modbus_mapping_new(0, 0, 100, 0);
+    for (int a = 0; a < 100; ++a)
+        map->tab_registers[a] = static_cast<std::uint16_t>(0x3000 + a);
+    modbus_set_socket(ctx, masterFd);
+    modbus_set_slave(ctx, 1); // requests to other stations go unanswered
+    modbus_set_indication_timeout(ctx, 0, 50000);
+    std::uint8_t request[MODBUS_RTU_MAX_ADU_LENGTH];
+    while (!g_stop) {
+        const int length = modbus_receive(ctx, request);
+        if (length > 0)
+            modbus_reply(ctx, request, length, map);
+    }
+    modbus_mapping_free(map);
+    modbus_free(ctx);
+}
+
+unsigned Baud(speed_t speed) {
+    switch (speed) {
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int main() {
+    // Blocked before the slave's thread starts, so that only sigwait takes them.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    ravelin_test::PtyPair pty;
+    // Sent before COM1 is opened: the open must discard it.
+    pty.writeMaster({0xAA, 0x55, 0xAA, 0x55, 0xAA});
+    std::thread server(Serve, pty.masterFd());
+    std::printf("PEER=%s\n", pty.slavePath().c_str());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop, &signal);
+    g_stop = true;
+    server.join();
+    // Settings are the pty's own, whoever set them: a second look through its name.
+    const int fd = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios line{};
+    if (fd < 0 || ::tcgetattr(fd, &line) != 0) {
+        std::printf("settings: unreadable\n");
+        return 1;
+    }
+    ::close(fd);
+    std::printf("speed=%u cstopb=%d\n", Baud(cfgetospeed(&line)), (line.c_cflag & CSTOPB) ? 1 : 0);
+    return 0;
+}
