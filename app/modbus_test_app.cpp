@@ -13,5 +13,8 @@ bool CModbusTestApp::InitInstance() {
     Compose(dlg);
     dlg.setJournal(journal_);
     dlg.DoModal(); // its result is of no use: the program ends either way
+    // However the console ended (Esc, its close box, a stop signal), its port closes as "Close
+    // serial port" closes it, and the journal has the close line.
+    dlg.OnClosePort();
     return false;
 }

@@ -2,11 +2,13 @@
 // bytes, opening and closing the port, errors of the serial control, and the system-menu
 // entry that opens the journal's folder.
 #include "console/modbus_test_dlg.h"
+#include "dialog/message_box.h"
 #include "journal/journal.h"
 #include "link/serial_error.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QMenu>
 #include <QUrl>
 
@@ -45,20 +47,30 @@ void CModbusTestDlg::journalLateBytes(const std::vector<std::uint8_t>& bytes) {
         m_journal->late(m_journalId, bytes);
 }
 
-void CModbusTestDlg::journalPortEvent(bool opened) {
+// The close line names the port and device of its open line: by then CommPort may already
+// name the next port.
+void CModbusTestDlg::journalPortState() {
     if (m_journal == nullptr)
         return;
-    if (opened) {
+    const bool open = m_comm.GetPortOpen();
+    if (m_journaledPort && !open) {
+        m_journal->closed(m_journaledPort->first, m_journaledPort->second);
+        m_journaledPort.reset();
+    }
+    if (open && !m_journaledPort) {
         m_journalId.clear(); // bytes on a new connection belong to no earlier transaction
+        m_journaledPort.emplace(m_comm.comName(), m_comm.devicePath());
         m_journal->opened(m_comm.comName(), m_comm.devicePath(), m_comm.GetSettings());
-    } else {
-        m_journal->closed(m_comm.comName(), m_comm.devicePath());
     }
 }
 
+// A setting refused after the port opened ends "Open the serial port" with the port open at
+// the settings it had: the journal says so before the refusal.
 void CModbusTestDlg::OnHandlerError(const std::exception& error) {
-    if (dynamic_cast<const SerialError*>(&error) != nullptr)
-        journalPortError(error.what());
+    if (dynamic_cast<const SerialError*>(&error) == nullptr)
+        return;
+    journalPortState();
+    journalPortError(error.what());
 }
 
 void CModbusTestDlg::journalPortError(const std::string& message) {
@@ -85,5 +97,8 @@ void CModbusTestDlg::openJournalFolder() {
     // Made here if no line has been written yet, so the file manager has something to show.
     (void)m_journal->makeFolder();
     const QString folder = QString::fromStdString(m_journal->folder());
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    // Without a file manager (a bare desktop, no xdg-open) the path is the next best thing.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        dlg::AfxMessageBox("No program could be started to show the journal folder. It is:\n" +
+                           QDir::toNativeSeparators(folder).toStdString());
 }

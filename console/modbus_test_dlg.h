@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CModbusTestDlgProbe; // tests read and set members through it
@@ -109,7 +110,8 @@ private:
     // The journal's side of a command: the verdict, late bytes, port events.
     void journalTransaction();
     void journalLateBytes(const std::vector<std::uint8_t>& bytes);
-    void journalPortEvent(bool opened);
+    // Writes an open or a close line where the port's state differs from the journal's last.
+    void journalPortState();
     void journalPortError(const std::string& message);
     void addJournalMenuEntry();
     void openJournalFolder();
@@ -167,6 +169,7 @@ private:
     ResponseText m_response{m_strResponse};
     journal::Journal* m_journal = nullptr;
     std::string m_journalId;                  // the last transaction's, for its late bytes
+    std::optional<std::pair<std::string, std::string>> m_journaledPort; // COM name, device
     std::vector<journal::Value> m_readValues; // Read Data's lines as numbers
     std::chrono::milliseconds m_replyWait = kReplyWait;
     std::function<void(QWidget* owner)> m_showAbout;

@@ -32,6 +32,7 @@ void CModbusTestDlg::OnOpenPort() {
     if (m_comm.GetPortOpen()) {
         m_comm.SetPortOpen(false);
         enableCommandSet(false); // a failed open of the new port leaves it so
+        journalPortState();
     }
     if (m_comm.GetPortOpen()) {
         dlg::AfxMessageBox("cannot open serial port");
@@ -52,21 +53,24 @@ void CModbusTestDlg::OnOpenPort() {
     // Which device the COM name leads to and why, seen without hovering the port list.
     m_strInfo = OpenedNote(m_comm.portTarget()) + "\r\n";
     UpdateData(false);
-    journalPortEvent(true);
+    journalPortState();
 }
 
 void CModbusTestDlg::OnClosePort() {
     if (!m_comm.GetPortOpen())
         return;
-    journalPortEvent(false); // while the device is still the one that was open
     m_comm.SetPortOpen(false);
     enableCommandSet(false);
+    journalPortState();
 }
 
 // The port closed on its own, and the command set goes with it. A loss the event loop found is
 // said here: no command can be pressed any more to find it.
 void CModbusTestDlg::OnPortLost(const std::string& message) {
     journalPortError(message);
+    if (!message.empty())
+        m_journaledPort.reset(); // the error line says the port went; without one, a close line
+    journalPortState();
     enableCommandSet(false);
     if (!message.empty())
         dlg::AfxMessageBox(message);

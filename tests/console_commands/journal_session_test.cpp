@@ -222,6 +222,55 @@ TEST_F(JournalSession, OpenJournalFolderShowsTheStateFolderAndAboutStaysLast) {
     EXPECT_TRUE(QDir(state_.filePath("ravelin")).exists()) << "made for the file manager";
 }
 
+// A parity the line cannot take ends "Open the serial port" after the port opened. The journal
+// still has the close of the port before, the open at the settings the line keeps, then the
+// refusal; bytes on the new connection belong to no earlier transaction.
+TEST_F(JournalSession, ASettingRefusedAfterTheOpenFollowsItsOpenLine) {
+    openPort();
+    const Bytes read = Frame("01 03 00 00 00 01 84 0A");
+    ASSERT_EQ(exchange(IDC_READ_REGISTER, read.size(), Frame("01 03 02 AB CD 06 E1")), read);
+    typeComboText(IDC_PARITY, "xx");
+    click(IDC_OPEN_PORT);
+    ASSERT_EQ(takeBoxes().size(), 1u) << "the refusal";
+    ASSERT_TRUE(dlg_.comm().GetPortOpen());
+    const std::string before = text(IDC_RESPONSE);
+    pty().writeMaster(Frame("01 02"));
+    waitForResponseChange(before);
+    ASSERT_EQ(exchange(IDC_READ_REGISTER, read.size(), Frame("01 03 02 AB CD 06 E1")), read);
+    click(IDC_CLOSE_PORT);
+
+    const auto lines = ReadJournal(dayFile());
+    std::vector<std::string> kinds;
+    for (const QJsonObject& line : lines)
+        kinds.push_back(line.contains("event")     ? line["event"].toString().toStdString()
+                        : line.contains("error")   ? std::string("error")
+                        : line.contains("late")    ? std::string("late")
+                        : line.contains("verdict") ? std::string("transaction")
+                                                   : std::string("?"));
+    const std::vector<std::string> expected = {"open",  "transaction", "close",       "open",
+                                               "error", "late",        "transaction", "close"};
+    ASSERT_EQ(kinds, expected);
+    EXPECT_EQ(lines[3]["settings"].toString(), "9600,N,8,1") << "the settings the line kept";
+    EXPECT_TRUE(lines[5]["id"].isNull()) << "late bytes on a new connection are no one's";
+    EXPECT_EQ(lines[6]["settings"].toString(), lines[3]["settings"].toString());
+}
+
+// Where no program can show a folder, the console says where the journal is.
+TEST_F(JournalSession, OpenJournalFolderWithoutALauncherShowsThePath) {
+    QTemporaryDir emptyPath;
+    ravelin_test::ScopedEnv path("PATH", emptyPath.path().toStdString());
+    QAction* entry = nullptr;
+    for (QAction* action : dlg_.systemMenu()->actions())
+        if (action->data().toInt() == CModbusTestDlg::IDM_JOURNAL_FOLDER)
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    const std::vector<std::string> boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << "nothing visible happened";
+    EXPECT_NE(boxes[0].find(state_.filePath("ravelin").toStdString()), std::string::npos)
+        << boxes[0];
+}
+
 TEST_F(ConsoleTest, WithoutAJournalTheEntryIsDisabledAndNothingIsWritten) {
     QTemporaryDir state;
     ravelin_test::ScopedEnv stateHome("XDG_STATE_HOME", state.path().toStdString());

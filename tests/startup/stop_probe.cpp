@@ -1,16 +1,22 @@
 // The program's own way of running the console (application object, stop signals), offscreen,
 // with "Open the serial port" pressed as soon as the console shows: prints "box: <text>" per
-// message box and "open: 1|0", then runs until the console closes or a signal stops it.
+// message box and "open: 1|0", then runs until the console closes or a signal stops it; with
+// "esc" or "close" as its argument it then ends the console by Esc or its close box itself.
+// RAVELIN_PROBE_JOURNAL names a file for the console's journal.
 #include "app/modbus_test_app.h"
 #include "app/stop_signals.h"
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
+#include "journal/journal.h"
 #include "res/resource.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <iostream>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -32,7 +38,8 @@ int main(int argc, char** argv) {
         return 1;
     });
     const StopSignals stop;
-    QTimer::singleShot(0, [] {
+    const std::string end = argc > 1 ? argv[1] : "";
+    QTimer::singleShot(0, [end] {
         CModbusTestDlg* console = FindConsole();
         if (console == nullptr) {
             std::cout << "no console" << std::endl;
@@ -41,8 +48,18 @@ int main(int argc, char** argv) {
         if (auto* open = qobject_cast<QAbstractButton*>(console->item(IDC_OPEN_PORT)))
             open->click();
         std::cout << "open: " << console->comm().GetPortOpen() << std::endl;
+        if (end == "esc") {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(console, &press);
+        } else if (end == "close") {
+            console->close();
+        }
     });
-    CModbusTestApp app;
+    std::unique_ptr<journal::Journal> journal;
+    if (const QByteArray file = qgetenv("RAVELIN_PROBE_JOURNAL"); !file.isEmpty())
+        journal = std::make_unique<journal::Journal>(
+            journal::Place{journal::Place::Kind::File, file.toStdString()}, "console");
+    CModbusTestApp app(journal.get());
     app.InitInstance();
     dlg::SetMessageBoxHook({});
     return stop.exitCode(0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The console with its port open, stopped by SIGTERM, SIGINT, SIGHUP and SIGQUIT: it exits
-# with 128 + the signal's number and its lock file (/var/lock/LCK..name) is gone. After a
+# with 128 + the signal's number, its lock file (/var/lock/LCK..name) is gone and its journal
+# ends with the port's close line; so does it when Esc or its close box ends it. After a
 # kill -9 the lock file stays, and the next start opens the port all the same.
 set -euo pipefail
 # Job control: background jobs then keep SIGINT and SIGQUIT as they are, instead of ignoring them.
@@ -37,10 +38,18 @@ lock=/var/lock/LCK..${name//\//_}
 locks=
 [ -w /var/lock ] && locks=1
 
-# Starts the probe; returns once it says whether the port opened.
+export RAVELIN_PROBE_JOURNAL="$work/journal.jsonl"
+# The journal's last line is the close of the port.
+closed_last() {
+  tail -n 1 "$RAVELIN_PROBE_JOURNAL" | grep -q '"event":"close"' ||
+    fail "$1: the journal does not end with a close line: $(tail -n 2 "$RAVELIN_PROBE_JOURNAL")"
+}
+
+# Starts the probe (its argument, if any, passed on); returns once it says whether the port opened.
 start_console() {
   : >"$work/probe.out"
-  "$probe" >"$work/probe.out" 2>"$work/probe.err" &
+  : >"$RAVELIN_PROBE_JOURNAL"
+  "$probe" "$@" >"$work/probe.out" 2>"$work/probe.err" &
   console=$!
   for _ in $(seq 1 100); do
     grep -q '^open: ' "$work/probe.out" && break
@@ -71,6 +80,20 @@ for sig in TERM INT HUP QUIT; do
   expected=$((128 + $(kill -l "$sig")))
   [ "$rc" -eq "$expected" ] || fail "$sig: exit code $rc, not $expected"
   [ ! -e "$lock" ] || fail "$sig: lock file $lock left behind"
+  closed_last "$sig"
+done
+
+for end in esc close; do
+  if start_console "$end"; then
+    rc=0
+    wait "$console" || rc=$?
+    console=
+    [ "$rc" -eq 0 ] || fail "$end: exit code $rc, not 0"
+    closed_last "$end"
+  else
+    fail "$end: port did not open: $(cat "$work/probe.out" "$work/probe.err")"
+    kill -9 "$console"; wait "$console" 2>/dev/null || true; console=
+  fi
 done
 
 # kill -9 can be neither caught nor cleaned up after: the next start copes with the stale lock.
