@@ -1,56 +1,62 @@
 #include "cli/port.h"
 
 #include "cli/outcome.h"
+#include "link/line_settings.h"
+#include "link/serial_error.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
+#include <iostream>
 
 namespace cli {
+namespace {
 
-int ComNumber(const std::string& name) {
-    if (name.size() < 4 || name.size() > 6)
-        return 0;
-    for (std::size_t i = 0; i < 3; ++i)
-        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i])
-            return 0;
-    int number = 0;
-    for (std::size_t i = 3; i < name.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(name[i])))
-            return 0;
-        number = number * 10 + (name[i] - '0');
-    }
-    return number >= 1 && number <= 255 && name[3] != '0' ? number : 0;
+LineSettings Parsed(const std::string& name, const std::string& settings) {
+    const LineSettingsResult parsed = ParseLineSettings(settings);
+    if (const auto* error = std::get_if<std::string>(&parsed))
+        throw SerialError(name + ": " + *error);
+    return std::get<LineSettings>(parsed);
 }
 
+} // namespace
+
 void Port::open(const std::string& name, const std::string& settings) {
-    if (const int number = ComNumber(name); number != 0)
-        comm_.SetCommPort(static_cast<short>(number));
-    else
-        comm_.SetDevicePath(name);
-    comm_.SetSettings(settings);
-    comm_.SetInBufferSize(static_cast<short>(kReplyStoreSize));
-    comm_.SetInputMode(comInputModeBinary);
-    comm_.SetPortOpen(true);
+    const LineSettings wanted = Parsed(name, settings);
+    target_ = ResolvePortName(name);
+    link_ = MakeLink(target_);
+    link_->open(wanted);
+    settings_ = wanted;
+    if (const std::string notice = link_->notice(); !notice.empty())
+        std::cerr << "ravelin-cli: " << notice << std::endl;
 }
 
 void Port::applySettings(const std::string& settings) {
-    comm_.SetSettings(settings);
+    const LineSettings wanted = Parsed(target_.comName, settings);
+    link_->apply(wanted);
+    settings_ = wanted;
+}
+
+std::string Port::device() const {
+    return link_ && link_->isOpen() ? link_->target().devicePath : target_.devicePath;
 }
 
 Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
                      long long& elapsedMs) {
-    using Clock = std::chrono::steady_clock;
+    using Clock = Link::Clock;
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::milliseconds(waitMs);
-    comm_.SetInBufferCount(0); // stale bytes are no part of this reply
-    comm_.SetOutput(request);
+    // Generous: the time the bytes take on the line at this baud, plus two seconds.
+    const auto sendTime = std::chrono::milliseconds(
+        2000 + static_cast<long long>(request.size()) * 11LL * 1000 / settings_.baud);
+    link_->discardInput(); // stale bytes are no part of this reply
+    link_->write(request, start + sendTime);
     Bytes reply;
-    for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-        if (!comm_.WaitForInput(static_cast<int>(left)))
+    std::vector<std::uint8_t> input;
+    while (Clock::now() < deadline) {
+        if (!link_->waitReadable(deadline))
             continue;
-        const std::vector<std::uint8_t> input = comm_.GetInput();
+        input.clear();
+        link_->take(input, 64 * 1024);
         // A babbling device may send for the whole wait: what is past the store is not kept.
         const std::size_t room = kReplyStoreSize - std::min(reply.size(), kReplyStoreSize);
         reply.insert(reply.end(), input.begin(),

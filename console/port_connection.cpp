@@ -52,6 +52,8 @@ void CModbusTestDlg::OnOpenPort() {
     (void)m_comm.GetInput(); // drops whatever arrived before the port was ours
     // Which device the COM name leads to and why, seen without hovering the port list.
     m_strInfo = OpenedNote(m_comm.portTarget()) + "\r\n";
+    if (const std::string notice = m_comm.openNotice(); !notice.empty())
+        m_strInfo += notice + "\r\n"; // a stale lock file taken over, and whose
     UpdateData(false);
     journalPortState();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "link/line_settings.h"
+#include "link/port_names.h"
 #include "link/serial_error.h"
 #include "platform/platform.h"
 
@@ -55,4 +56,16 @@ public:
     // messages name it ("/dev/ttyUSB0 = /dev/serial/by-id/...", "tcp:host:port").
     virtual std::string name() const = 0;
     virtual std::string device() const = 0;
+    // The device and how it was found, as far as the line knows it: for a serial port the
+    // node it opened (which may be another node of the device the name led to).
+    virtual PortTarget target() const {
+        PortTarget given;
+        given.comName = name();
+        given.devicePath = device();
+        given.choice = PortChoice::SystemName;
+        return given;
+    }
+    // What the last open had to say beside success, for the user (a stale lock file taken
+    // over, and whose); empty when nothing.
+    virtual std::string notice() const { return {}; }
 };

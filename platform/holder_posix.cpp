@@ -1,4 +1,5 @@
-// Who holds a device on POSIX: Qt's lock file, else the process table in /proc.
+// Who holds a device on POSIX: a flock on it, else the process table in /proc. Lock files in
+// /var/lock are read before the open, by the serial line itself.
 #include "platform/platform.h"
 
 #include <filesystem>
@@ -17,25 +18,13 @@
 namespace platform {
 namespace {
 
-// Qt's QSerialPort locks "/dev/pts/3" as LCK..pts_3 in the first usable lock folder.
+// Serial programs lock "/dev/pts/3" as LCK..pts_3: a name past the system's limit cannot be locked.
 std::string LockFileName(const std::string& devicePath) {
     std::string name = devicePath.rfind("/dev/", 0) == 0 ? devicePath.substr(5) : devicePath;
     for (char& c : name)
         if (c == '/')
             c = '_';
     return "LCK.." + name;
-}
-
-long PidFromLockFile(const std::string& devicePath) {
-    const std::string name = LockFileName(devicePath).substr(5);
-    for (const char* dir :
-         {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
-        std::ifstream lock(std::string(dir) + "/LCK.." + name);
-        long pid = 0;
-        if (lock >> pid && pid > 0)
-            return pid;
-    }
-    return 0;
 }
 
 // The flock on the device's inode, whatever name it was opened by: /proc/locks gives the
@@ -98,7 +87,7 @@ bool ValidUtf8(const std::string& text) {
     return true;
 }
 
-// What keeps Qt from opening and locking `path`; empty when nothing does.
+// What keeps `path` from being locked (and shown) by its name; empty when nothing does.
 std::string NameProblem(const std::string& path) {
     if (!ValidUtf8(path))
         return "the path is not valid UTF-8";
@@ -142,8 +131,6 @@ OpenName NameToOpen(const std::string& devicePath) {
 }
 
 long PortHolder(const std::string& devicePath) {
-    if (const long pid = PidFromLockFile(devicePath); pid != 0)
-        return pid;
     if (const long pid = PidFromFlock(devicePath); pid != 0)
         return pid;
     return PidFromProcFs(devicePath);

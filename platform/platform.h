@@ -53,13 +53,13 @@ void ClearStickParity(Handle handle);
 
 // --- Devices and who holds them (holder_*.cpp) ---
 
-// The process holding the device (a lock file, a flock, else the process table), 0 when
-// unknown.
+// The process holding the device (a flock, else the process table), 0 when unknown. Lock
+// files are the serial line's own business (link/lock_file_posix.h).
 long PortHolder(const std::string& devicePath);
 
-// The name to open a device by. Qt locks "/dev/x/y" as LCK..x_y and opens the name as UTF-8,
-// so a path that is not valid UTF-8, or whose lock file name would pass the system's 255
-// bytes, is opened by another node of the same device under /dev. `problem` says why
+// The name to open a device by. Serial programs lock "/dev/x/y" as LCK..x_y, and messages and
+// the journal show the name as UTF-8, so a path that is not valid UTF-8, or whose lock file
+// name would pass the system's 255 bytes, is opened by another node of the same device under /dev. `problem` says why
 // there is none ("no such device (...)", "... lock file name ..."); `path` is then empty.
 struct OpenName {
     std::string path;

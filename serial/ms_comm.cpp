@@ -1,11 +1,11 @@
 // The properties of the serial control, each checked and mapped onto the port.
 #include "serial/ms_comm.h"
 
-#include "serial/comm_messages.h"
 #include "link/line_settings.h"
-#include "serial/ms_comm_state.h"
 #include "link/port_names.h"
 #include "link/serial_error.h"
+#include "link/serial_messages.h"
+#include "serial/ms_comm_state.h"
 
 #include <algorithm>
 #include <limits>
@@ -62,17 +62,8 @@ void CMSComm::SetSettings(const std::string& settings) {
     if (const auto* error = std::get_if<std::string>(&parsed))
         throw SerialError(comName() + ": " + *error);
     const LineSettings wanted = std::get<LineSettings>(parsed);
-    if (d_->isOpen()) {
-        try {
-            d_->applySettings(wanted);
-        } catch (const SerialError&) {
-            try {
-                d_->applySettings(d_->settings); // back to what the line had
-            } catch (const SerialError&) {
-            }
-            throw;
-        }
-    }
+    if (d_->isOpen())
+        d_->applySettings(wanted); // a refusal leaves the line as it was
     d_->settings = wanted;
 }
 
@@ -109,8 +100,8 @@ void CMSComm::SetInBufferCount(short count) {
 short CMSComm::GetInBufferCount() {
     d_->requireOpen();
     d_->pullFromSystem();
-    return static_cast<short>(
-        std::min<qsizetype>(d_->received.size(), std::numeric_limits<short>::max()));
+    return static_cast<short>(std::min<std::size_t>(
+        d_->received.size(), static_cast<std::size_t>(std::numeric_limits<short>::max())));
 }
 
 void CMSComm::SetInputLen(short length) {
@@ -139,18 +130,16 @@ void CMSComm::SetOutput(const std::vector<std::uint8_t>& bytes) {
                           std::to_string(d_->outBufferSize));
     // From here until the next Input the reply belongs to the transaction.
     d_->awaitingInput = true;
-    d_->write(QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                         static_cast<qsizetype>(bytes.size())));
+    d_->write(bytes);
 }
 
 std::vector<std::uint8_t> CMSComm::GetInput() {
     d_->requireOpen();
     d_->pullFromSystem();
-    qsizetype limit = d_->inBufferSize;
+    std::size_t limit = static_cast<std::size_t>(d_->inBufferSize);
     if (d_->inputLen > 0)
-        limit = std::min<qsizetype>(limit, d_->inputLen);
-    const QByteArray bytes = d_->take(limit);
-    return {bytes.begin(), bytes.end()};
+        limit = std::min(limit, static_cast<std::size_t>(d_->inputLen));
+    return d_->take(limit);
 }
 
 std::uint64_t CMSComm::takeDroppedCount() {
@@ -175,6 +164,10 @@ std::string CMSComm::comName() const {
 
 std::string CMSComm::devicePath() const {
     return portTarget().devicePath;
+}
+
+std::string CMSComm::openNotice() const {
+    return d_->isOpen() ? d_->openNotice : std::string();
 }
 
 PortTarget CMSComm::portTarget() const {

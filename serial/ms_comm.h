@@ -1,5 +1,6 @@
-// The console's serial control: the properties and the receive event the console uses,
-// over Qt SerialPort. Every failing access throws SerialError.
+// The console's serial control: the properties and the receive event the console uses, over
+// a Link (link/); the receive event comes from watching the line's descriptor. Every failing
+// access throws SerialError.
 #pragma once
 
 #include "link/port_names.h"
@@ -22,8 +23,8 @@ public:
 
     void SetCommPort(short port); // 1 for COM1 ... 255; while open it counts from the next open
     short GetCommPort() const;
-    // A device path opened in place of what CommPort leads to (empty: CommPort again);
-    // messages then name the path. For front ends that take a path from the user.
+    // A port name opened in place of what CommPort leads to (empty: CommPort again): a device
+    // path, which messages then name, or anything else the link factory knows.
     void SetDevicePath(const std::string& path);
     void SetPortOpen(bool open);
     bool GetPortOpen() const;
@@ -58,6 +59,9 @@ public:
     std::string devicePath() const;
     // The device and how it was chosen: the open one while open, else where CommPort leads now.
     PortTarget portTarget() const;
+    // What the open had to say beside success (a stale lock file taken over); empty when
+    // nothing, or while closed.
+    std::string openNotice() const;
 
 signals:
     // Receive event; never raised between SetOutput and the next GetInput.

@@ -1,10 +1,9 @@
 // Sending, receiving and the receive event.
-#include "platform/platform.h"
 #include "serial/ms_comm_state.h"
-#include "link/serial_error.h"
 
 #include <QMetaObject>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -12,79 +11,47 @@ namespace {
 // device sending as fast as it is read cannot keep the caller, and the event loop, busy.
 constexpr std::size_t kMaxPull = 64 * 1024;
 
-// Marks a blocking Qt call, so an error raised inside it is left to the caller.
-class SyncCall {
-public:
-    explicit SyncCall(bool& flag) : flag_(flag) { flag_ = true; }
-    ~SyncCall() { flag_ = false; }
-    SyncCall(const SyncCall&) = delete;
-    SyncCall& operator=(const SyncCall&) = delete;
-
-private:
-    bool& flag_;
-};
-
 } // namespace
 
+void CMSComm::State::pull() {
+    std::vector<std::uint8_t> bytes;
+    link->take(bytes, kMaxPull);
+    hold(bytes);
+}
+
 void CMSComm::State::pullFromSystem() {
-    hold(port.readAll());
-    std::string queued;
-    const platform::PullResult pulled =
-        platform::PullQueued(platform::ToHandle(port.handle()), queued, kMaxPull);
-    hold(QByteArray::fromRawData(queued.data(), static_cast<qsizetype>(queued.size())));
-    if (!pulled.lost.empty())
-        lose(pulled.lost);
-    if (pulled.supported)
-        return;
-    SyncCall guard(inSyncCall);
-    for (qsizetype taken = 0; taken < qsizetype(kMaxPull) && port.waitForReadyRead(0);) {
-        const QByteArray bytes = port.readAll();
-        taken += bytes.size();
-        hold(bytes);
-    }
+    onLine([this] { pull(); });
 }
 
-void CMSComm::State::write(const QByteArray& bytes) {
-    SyncCall guard(inSyncCall);
-    if (port.write(bytes) != bytes.size())
-        lose(port.errorString().toStdString());
+void CMSComm::State::write(const std::vector<std::uint8_t>& bytes) {
     // Generous: the time the bytes take on the line at this baud, plus two seconds.
-    const int timeoutMs = static_cast<int>(2000 + bytes.size() * 11LL * 1000 / settings.baud);
-    while (port.bytesToWrite() > 0) {
-        if (!port.waitForBytesWritten(timeoutMs)) {
-            if (!lostReason.empty() || port.error() == QSerialPort::ResourceError ||
-                port.error() == QSerialPort::WriteError)
-                lose(port.errorString().toStdString());
-            // Reported as not sent, so none of it may go out later when the line moves
-            // again; and no reply is awaited any more.
-            port.clear(QSerialPort::Output);
-            port.clearError();
-            awaitingInput = false;
-            throw SerialError(openName + " (" + openPath + "): could not send " +
-                              std::to_string(bytes.size()) + " bytes within " +
-                              std::to_string(timeoutMs) + " ms");
-        }
+    const auto timeout = std::chrono::milliseconds(
+        2000 + static_cast<long long>(bytes.size()) * 11LL * 1000 / settings.baud);
+    try {
+        onLine([&] { link->write(bytes, Link::Clock::now() + timeout); });
+    } catch (const SerialError&) {
+        awaitingInput = false; // not sent: no reply is awaited any more
+        throw;
     }
-    if (const std::string drainError = platform::DrainOutput(platform::ToHandle(port.handle()));
-        !drainError.empty())
-        lose(drainError);
-    if (!lostReason.empty())
-        lose(port.errorString().toStdString());
 }
 
-void CMSComm::State::hold(const QByteArray& bytes) {
-    const qsizetype room = std::max<qsizetype>(0, inBufferSize - received.size());
-    const qsizetype kept = std::min(room, bytes.size());
-    received.append(bytes.constData(), kept);
-    dropped += static_cast<std::uint64_t>(bytes.size() - kept);
+void CMSComm::State::hold(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t size = static_cast<std::size_t>(inBufferSize);
+    const std::size_t room = size - std::min(received.size(), size);
+    const std::size_t kept = std::min(room, bytes.size());
+    received.insert(received.end(), bytes.begin(),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(kept));
+    dropped += bytes.size() - kept;
 }
 
-QByteArray CMSComm::State::take(qsizetype max) {
-    const QByteArray out = received.left(max);
-    received.remove(0, out.size());
+std::vector<std::uint8_t> CMSComm::State::take(std::size_t max) {
+    const std::size_t count = std::min(max, received.size());
+    std::vector<std::uint8_t> out(received.begin(),
+                                  received.begin() + static_cast<std::ptrdiff_t>(count));
+    received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(count));
     awaitingInput = false;
     // What is left over gets its event later, from the event loop.
-    if (!received.isEmpty())
+    if (!received.empty())
         scheduleEvent();
     return out;
 }
@@ -92,27 +59,17 @@ QByteArray CMSComm::State::take(qsizetype max) {
 void CMSComm::State::discardInput() {
     received.clear();
     dropped = 0;
-    port.clear(QSerialPort::Input); // Qt's buffer and the driver's (tcflush)
+    onLine([this] { link->discardInput(); }); // the driver's buffer too
 }
 
 bool CMSComm::State::waitForInput(int timeoutMs) {
     pullFromSystem();
-    if (received.isEmpty() && timeoutMs > 0) {
-        {
-            SyncCall guard(inSyncCall);
-            port.waitForReadyRead(timeoutMs); // readyRead moves the bytes into `received`
-        }
-        requireOpen(); // throws the loss noticed during the wait
+    if (received.empty() && timeoutMs > 0) {
+        const auto deadline = Link::Clock::now() + std::chrono::milliseconds(timeoutMs);
+        onLine([&] { link->waitReadable(deadline); });
         pullFromSystem();
     }
-    return !received.isEmpty();
-}
-
-void CMSComm::State::onReadyRead() {
-    if (!port.isOpen())
-        return;
-    hold(port.readAll());
-    scheduleEvent();
+    return !received.empty();
 }
 
 void CMSComm::State::scheduleEvent() {
@@ -130,7 +87,8 @@ void CMSComm::State::scheduleEvent() {
 
 void CMSComm::State::deliverEvent() {
     // Never while a transaction waits for its reply: the handler would take it away.
-    if (awaitingInput || !isOpen() || rThreshold <= 0 || received.size() < rThreshold)
+    if (awaitingInput || !isOpen() || rThreshold <= 0 ||
+        received.size() < static_cast<std::size_t>(rThreshold))
         return;
     commEvent = comEvReceive;
     emit q->OnComm();

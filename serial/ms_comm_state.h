@@ -1,21 +1,25 @@
-// The inner working of CMSComm: the Qt port, the receive buffer and the
-// event guard. Private to the serial component.
+// The inner working of CMSComm: the line, the receive buffer and the event guard. Private to
+// the serial component.
 #pragma once
 
 #include "link/line_settings.h"
-#include "serial/ms_comm.h"
+#include "link/link.h"
 #include "link/port_names.h"
+#include "link/serial_error.h"
+#include "serial/ms_comm.h"
 
-#include <QByteArray>
-#include <QSerialPort>
+#include <QSocketNotifier>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct CMSComm::State {
-    explicit State(CMSComm* owner);
+    explicit State(CMSComm* owner) : q(owner) {}
 
     CMSComm* q;
-    QSerialPort port;
+    std::unique_ptr<Link> link;                 // the open line; none while closed
+    std::unique_ptr<QSocketNotifier> notifier;  // input on the line's descriptor
     short commPort = 1;
     std::string devicePathOverride; // set: opened instead of what CommPort leads to
     LineSettings settings;          // applied at every open
@@ -26,34 +30,49 @@ struct CMSComm::State {
     long inputMode = comInputModeText;
     short commEvent = 0;
 
-    QByteArray received;        // taken from the port, not yet handed out by Input; at most
-                                // inBufferSize bytes, what comes beyond is dropped
+    std::vector<std::uint8_t> received; // taken from the line, not yet handed out by Input; at
+                                        // most inBufferSize bytes, what comes beyond is dropped
     std::uint64_t dropped = 0;  // input overrun since the last takeDroppedCount
     bool awaitingInput = false; // between Output and the next Input: no receive event
     bool deliveryQueued = false;
-    bool inSyncCall = false; // inside one of our own blocking Qt calls
-    PortTarget openTarget;   // what is open and how it was found
-    std::string openName;    // what is open, for messages
-    std::string openPath;    // as messages name it: "/dev/ttyUSB0 = /dev/serial/by-id/..."
-    std::string lostReason;  // set when the device vanished; thrown at the next access, or
-                             // handed over by PortLost when the event loop closes the port
+    PortTarget openTarget;  // what is open and how it was found
+    std::string openName;   // what is open, for messages
+    std::string openPath;   // as messages name it: "/dev/ttyUSB0 = /dev/serial/by-id/..."
+    std::string openNotice; // what the open had to say beside success
+    std::string lostReason; // set when the event loop found the line gone; thrown at the next
+                            // access, or handed over by PortLost when the port closes
 
-    bool isOpen() const { return port.isOpen() && lostReason.empty(); }
+    bool isOpen() const { return link && link->isOpen() && lostReason.empty(); }
     void open();
     void close();
     void applySettings(const LineSettings& wanted); // throws; port must be open
     void requireOpen();                             // throws "port is not open" or the loss
-    void pullFromSystem();                          // everything the OS holds into `received`
-    void write(const QByteArray& bytes);
-    void hold(const QByteArray& bytes); // into `received`, as far as it has room
-    QByteArray take(qsizetype max);
+    void pullFromSystem();                          // what the line holds into `received`
+    void write(const std::vector<std::uint8_t>& bytes);
+    void hold(const std::vector<std::uint8_t>& bytes); // into `received`, as far as it has room
+    std::vector<std::uint8_t> take(std::size_t max);
     void discardInput();
     bool waitForInput(int timeoutMs);
     PortTarget target() const;
     [[noreturn]] void lose(const std::string& reason);
+    // Runs an access of the line: a loss it finds closes the port and is thrown as such.
+    template <typename Access>
+    void onLine(Access access);
 
-    void onReadyRead();
-    void onError(QSerialPort::SerialPortError error);
+    void pull(); // one bounded take from the line; throws the line's error as it is
+    void watch();
+    void onReadable();
     void scheduleEvent();
     void deliverEvent();
 };
+
+template <typename Access>
+void CMSComm::State::onLine(Access access) {
+    try {
+        access();
+    } catch (const SerialError&) {
+        if (const std::string reason = link ? link->lost() : std::string(); !reason.empty())
+            lose(reason);
+        throw;
+    }
+}

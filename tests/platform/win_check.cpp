@@ -2,7 +2,7 @@
 // so each check prints what broke and the exit code counts the failures.
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "serial/access_advice.h"
+#include "link/access_advice.h"
 #include "link/port_names.h"
 
 #include <cstdio>

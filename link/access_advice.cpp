@@ -1,4 +1,4 @@
-#include "serial/access_advice.h"
+#include "link/access_advice.h"
 
 #include "link/port_names.h"
 

@@ -1,0 +1,18 @@
+// The one place a port name becomes a line: "COM3" (any case) through the COM names, anything
+// else as the device path it is. Front ends take names from users and hand them here.
+#pragma once
+
+#include "link/link.h"
+#include "link/port_names.h"
+
+#include <memory>
+#include <string>
+
+// 1..255 for "COM1".."COM255" (any case), 0 for anything else.
+int ComNumber(const std::string& name);
+
+// Where a name leads, looked up now (RAVELIN_COMn, the machine's ports).
+PortTarget ResolvePortName(const std::string& name);
+
+// The line to what `target` leads to; nothing is opened before Link::open.
+std::unique_ptr<Link> MakeLink(const PortTarget& target);

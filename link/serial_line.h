@@ -1,0 +1,10 @@
+// A serial port as a Link: termios on POSIX (serial_posix.cpp), the COMM API on Windows.
+#pragma once
+
+#include "link/link.h"
+#include "link/port_names.h"
+
+#include <memory>
+
+// The line to the device `target` leads to; nothing is opened before open().
+std::unique_ptr<Link> MakeSerialLine(const PortTarget& target);

@@ -1,0 +1,7 @@
+// The serial line of the factory on Windows: COMn is the device's own name.
+#include "link/serial_line.h"
+#include "link/serial_win.h"
+
+std::unique_ptr<Link> MakeSerialLine(const PortTarget& target) {
+    return std::make_unique<Win32SerialLink>(target.devicePath);
+}
