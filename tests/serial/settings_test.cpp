@@ -1,6 +1,7 @@
 // Line settings: what the line really gets, and every text it cannot take.
 #include "link/line_settings.h"
 #include "tests/serial/comm_fixture.h"
+#include "tests/serial/termios_lock.h"
 #include "tests/support/line_state.h"
 
 namespace {
@@ -124,6 +125,30 @@ TEST(LineSettingsParser, ReadsEveryFieldAsGiven) {
 TEST(LineSettingsParser, LargestIntBaudIsAcceptedOneMoreIsNot) {
     EXPECT_TRUE(std::holds_alternative<LineSettings>(ParseLineSettings("2147483647,N,8,1")));
     EXPECT_TRUE(std::holds_alternative<std::string>(ParseLineSettings("2147483648,N,8,1")));
+}
+
+} // namespace
+
+namespace {
+
+// A driver that keeps its rate whatever is asked: the control says so with the driver's value,
+// and Settings, like the line, stay as they were.
+TEST_F(SettingsOnPty, RateTheDriverKeepsIsRefusedAndSettingsStay) {
+    OpenLikeConsole("4800,N,8,2");
+    if (!LockBaudRate(pty.slaveFd()))
+        GTEST_SKIP() << "locking a terminal's settings takes CAP_SYS_ADMIN";
+    try {
+        comm.SetSettings("19200,N,8,2");
+        ADD_FAILURE() << "accepted";
+    } catch (const SerialError& error) {
+        EXPECT_EQ(std::string(error.what()), "COM1 (" + pty.slavePath() +
+                                                 "): the port refuses baud rate \"19200\" (the "
+                                                 "driver keeps 4800)");
+    }
+    UnlockLine(pty.slaveFd());
+    EXPECT_TRUE(comm.GetPortOpen());
+    EXPECT_EQ(comm.GetSettings(), "4800,N,8,2");
+    EXPECT_EQ(Describe(ReadLineState(pty.slaveFd())), "4800,N,8,2");
 }
 
 } // namespace
