@@ -1,10 +1,10 @@
 // ravelin-cli: the console's commands from a shell, over the same protocol core and serial
-// component, for scripts and production lines. QtCore only: no display needed.
+// component, for scripts and production lines. No Qt: the standard library, the link and the
+// platform seam.
 #include "cli/arguments.h"
 #include "cli/messages.h"
 #include "cli/run.h"
 
-#include <QCoreApplication>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -31,7 +31,6 @@ bool AskOnTerminal(const std::string& question) {
 int main(int argc, char** argv) {
     const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    QCoreApplication app(argc, argv);
     const cli::ParseResult parsed = cli::ParseArguments(args);
     if (const auto* info = std::get_if<cli::Info>(&parsed)) {
         if (*info == cli::Info::Help)

@@ -17,7 +17,6 @@
 #include "link/port_names.h"
 #include "link/serial_error.h"
 
-#include <QDateTime>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -37,7 +36,7 @@ constexpr unsigned kFirstStation = 1;
 constexpr unsigned kLastStation = 247;
 
 std::string Now() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+    return journal::UtcTimeText(journal::Clock::now());
 }
 
 journal::Journal OpenJournal(const Invocation& inv) {

@@ -4,6 +4,7 @@
 #include "link/lock_file_posix.h"
 #include "link/make_link.h"
 #include "link/serial_error.h"
+#include "tests/serial/comm_fixture.h"
 #include "tests/support/named_rows.h"
 #include "tests/support/pty_pair.h"
 
@@ -219,6 +220,27 @@ TEST(LockFileText, PidOfReadsTheFormatsSerialProgramsWrite) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(lock_file::PidOf(row.text), row.pid);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The console's control hands the takeover on: the console shows it under the opened note.
+TEST_F(CommOnPty, StaleLockTakenOverAtOpenIsSaidOnce) {
+    SKIP_WITHOUT_LOCK_FOLDER();
+    const std::string lockPath = lock_file::PathFor(pty.slavePath());
+    const long dead = DeadPid();
+    WriteFile(lockPath, TenDigits(dead));
+    OpenLikeConsole();
+    EXPECT_EQ(comm.openNotice(), "COM1 (" + pty.slavePath() + "): took over the lock file " +
+                                     lockPath + " of pid " + std::to_string(dead) +
+                                     ", which is no longer running");
+    OpenLikeConsole(); // the next open finds our own lock gone, and nothing to say
+    EXPECT_EQ(comm.openNotice(), "");
+    comm.SetPortOpen(false);
+    EXPECT_EQ(comm.openNotice(), "");
+    EXPECT_FALSE(Exists(lockPath));
 }
 
 } // namespace
