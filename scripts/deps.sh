@@ -6,13 +6,14 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev libgl-dev
   libmodbus-dev
   fonts-wqy-zenhei
 )
 test_packages=(
   git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  qt6-serialport-dev
   clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev lintian appstream man-db
   xvfb xauth dbus-x11 dbus-daemon at-spi2-core python3-pyatspi x11-utils
