@@ -2,6 +2,7 @@
 // and with --json a refusal (bad usage, a port that cannot be used) is also one JSON line on
 // stdout, so that a script always has a line to read.
 #include "tests/cli/cli_run.h"
+#include "tests/support/expect_contains.h"
 #include "tests/support/named_rows.h"
 #include "tests/support/pty_pair.h"
 
@@ -60,7 +61,7 @@ TEST(CliVoice, EveryMessageStartsWithTheProgramsName) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_CONTAINS(r.err, c.says);
         EXPECT_EQ(r.err.rfind(kPrefix, 0), 0u) << r.err;
         EXPECT_EQ(ForeignLines(r.err), std::vector<std::string>()) << r.err;
     }
@@ -81,7 +82,7 @@ TEST(CliVoice, AnArgumentIsRepeatedOnlyInPart) {
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.status, 64);
         EXPECT_LT(r.err.size(), 300u) << r.err.substr(0, 300);
-        EXPECT_NE(r.err.find("77777777..."), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_CONTAINS(r.err.substr(0, 300), "77777777...");
     }
 }
 
@@ -106,7 +107,7 @@ TEST_P(CliJsonRefusal, IsOneJsonLineWithStatusAndMessage) {
     EXPECT_EQ(lines[0].keys(), QStringList({"message", "status"}));
     EXPECT_EQ(lines[0]["status"].toString().toStdString(), c.jsonStatus);
     const std::string message = lines[0]["message"].toString().toStdString();
-    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_CONTAINS(message, c.says);
     // The same words as on stderr, without the program's name.
     EXPECT_EQ(r.err, kPrefix + message + "\n");
 }

@@ -5,6 +5,7 @@
 #include "serial/ms_comm.h"
 #include "link/serial_error.h"
 #include "tests/cli/cli_run.h"
+#include "tests/support/expect_contains.h"
 #include "tests/support/pty_pair.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ TEST(CliUsage, BadArgumentsExit64WithOneLineAndSendNothing) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.status, 64);
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_CONTAINS(r.err, c.says);
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(line.readMaster(1, 100).empty()) << "the line heard a byte";
@@ -100,7 +101,7 @@ TEST(CliUsage, ComNameWithoutADeviceExits74) {
     const CliResult r =
         RunCli({"-p", "COM200", "read-baud"}, {"", false, {{"RAVELIN_COM200", ""}}});
     EXPECT_EQ(r.status, 74);
-    EXPECT_NE(r.err.find("COM200: no device"), std::string::npos) << r.err;
+    EXPECT_CONTAINS(r.err, "COM200: no device");
 }
 
 TEST(CliUsage, HelpListsEveryCommandAndOption) {
@@ -109,12 +110,12 @@ TEST(CliUsage, HelpListsEveryCommandAndOption) {
     EXPECT_EQ(r.out.rfind("Usage: ravelin-cli [OPTIONS] COMMAND [ARGUMENTS]\n", 0), 0u) << r.out;
     for (const cli::CommandRow& row : cli::Commands()) {
         SCOPED_TRACE(row.name);
-        EXPECT_NE(r.out.find(std::string("  ") + row.name + " "), std::string::npos);
+        EXPECT_CONTAINS(r.out, std::string("  ") + row.name + " ");
     }
     for (const char* word :
          {"  scan ", "  list-ports ", "-p, --port NAME", "-s, --settings TEXT", "-a, --slave N",
           "-w, --wait MS", "--json", "-q, --quiet", "-v, --verbose", "-h, --help, --version"})
-        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+        EXPECT_CONTAINS(r.out, word);
     EXPECT_EQ(RunCli({"-h"}).out, r.out);
 }
 
@@ -134,7 +135,7 @@ TEST(CliUsage, ListPortsSaysWhereEachComNameLeadsAndWhy) {
     EXPECT_NE(r.out.find("COM2\t" + line.slavePath() + "\tCOM2: " + why + "\n"), std::string::npos)
         << r.out;
     for (const char* name : {"COM1\t", "COM3\t", "COM6\t", "COM9\t"})
-        EXPECT_NE(r.out.find(name), std::string::npos) << name << " in " << r.out;
+        EXPECT_CONTAINS(r.out, name);
     EXPECT_EQ(r.out.find("COM7\t"), std::string::npos) << "COM7 leads nowhere and is past COM6";
     const CliResult json = RunCli({"--json", "list-ports"}, env);
     bool found = false;

@@ -1,4 +1,4 @@
-#include "tests/protocol/frame_text.h"
+#include "tests/protocol/receive_store.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,15 @@ TEST(ModbusCrc16, MatchesPrintedFrames) {
     }
 }
 
+// The tests' own CRC, which frames too long to print take, against the same printed frames.
+TEST(TestCrc, MatchesPrintedFrames) {
+    for (const char* text : kPrintedFrames) {
+        SCOPED_TRACE(text);
+        const Bytes frame = Frame(text);
+        EXPECT_EQ(WithTestCrc(Bytes(frame.begin(), frame.end() - 2)), frame);
+    }
+}
+
 TEST(ModbusCrc16, EmptyRunIsInitialValue) {
     const std::uint8_t none = 0x55;
     EXPECT_EQ(ModbusCrc16(&none, 0), 0xFFFF);
@@ -44,7 +53,7 @@ TEST(ModbusCrc16, FullEightBitLengthCoversAll255Bytes) {
     for (std::size_t i = 0; i < frame.size(); ++i) {
         frame[i] = static_cast<std::uint8_t>(i * 7 + 3);
     }
-    frame = WithCrc(frame);
+    frame = WithTestCrc(frame);
     EXPECT_EQ(ModbusCrc16(frame.data(), 255), 0x0000);
     frame[254] ^= 0x01;
     EXPECT_NE(ModbusCrc16(frame.data(), 255), 0x0000);

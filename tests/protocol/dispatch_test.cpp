@@ -1,5 +1,5 @@
 // ModbusRtuProcess routes by mode and type; unknown combinations leave every buffer alone.
-#include "tests/protocol/frame_text.h"
+#include "tests/protocol/receive_store.h"
 
 #include <gtest/gtest.h>
 

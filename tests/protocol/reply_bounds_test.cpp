@@ -1,6 +1,6 @@
 // Checks handed a store smaller than the positions a reply calls for. Each store is a heap copy
 // of exactly its size, so a sanitizer build also catches any read past it.
-#include "tests/protocol/frame_text.h"
+#include "tests/protocol/receive_store.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ Bytes RegisterReply(std::size_t count) {
         reply.push_back(static_cast<std::uint8_t>(k));
         reply.push_back(static_cast<std::uint8_t>(k));
     }
-    return WithCrc(reply);
+    return WithTestCrc(reply);
 }
 
 struct BoundsCase {
@@ -30,29 +30,29 @@ TEST(ReplyBounds, RegisterCheckStaysInsideTheStore) {
     const BoundsCase cases[] = {
         {"125 registers in a store that holds them", reply125, {255, 0x83, 8}, STATUS_CORRECT},
         {"125 registers cut to the 128-byte store",
-         ReceiveStore(reply125),
+         ReceiveStore(reply125, kSmallStore),
          {255, 0x83, 8},
          STATUS_CRC_ERROR},
         {"expected length one past the store", RegisterReply(2), {10, 0x83, 8}, STATUS_CRC_ERROR},
         {"expected length 1 (126 registers) puts the CRC before the start",
-         ReceiveStore(Frame("01 03 04 12 34 56 78 81 07")),
+         ReceiveStore(Frame("01 03 04 12 34 56 78 81 07"), kSmallStore),
          {1, 0x83, 8},
          STATUS_CRC_ERROR},
         {"expected length 0 likewise",
-         ReceiveStore(Frame("01 03 00 20 F0")),
+         ReceiveStore(Frame("01 03 00 20 F0"), kSmallStore),
          {0, 0x83, 8},
          STATUS_CRC_ERROR},
         // CRC fine at 3, 4; the byte count then asks for reply[255 + 2].
         {"byte count 255 past the store",
-         ReceiveStore(WithCrc(Frame("01 03 FF"))),
+         ReceiveStore(WithTestCrc(Frame("01 03 FF")), kSmallStore),
          {5, 0x83, 8},
          STATUS_CRC_ERROR},
         {"byte count reaching the last byte of the store",
-         ReceiveStore(WithCrc(Frame("01 03 7D"))),
+         ReceiveStore(WithTestCrc(Frame("01 03 7D")), kSmallStore),
          {5, 0x83, 8},
          STATUS_CORRECT},
         {"byte count one past the last byte of the store",
-         ReceiveStore(WithCrc(Frame("01 03 7E"))),
+         ReceiveStore(WithTestCrc(Frame("01 03 7E")), kSmallStore),
          {5, 0x83, 8},
          STATUS_CRC_ERROR},
         {"exception reply exactly filling its store",
@@ -60,7 +60,7 @@ TEST(ReplyBounds, RegisterCheckStaysInsideTheStore) {
          {9, 0x83, 8},
          STATUS_EXCEPTION},
         {"exception reply to 125 registers in the 128-byte store",
-         ReceiveStore(Frame("01 83 02 C0 F1")),
+         ReceiveStore(Frame("01 83 02 C0 F1"), kSmallStore),
          {255, 0x83, 8},
          STATUS_EXCEPTION},
         {"empty store", Bytes{}, {5, 0x83, 8}, STATUS_CRC_ERROR},

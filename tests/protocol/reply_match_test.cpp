@@ -1,6 +1,6 @@
 // The match of a reply against its request, over every function a command sends. The CRC is
 // not the match's business (the check before it tests it), so the replies carry none.
-#include "tests/protocol/frame_text.h"
+#include "tests/protocol/receive_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/protocol/frame_text.h"
+#include "tests/protocol/receive_store.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -124,7 +124,7 @@ TEST(RequestBuilders, ExpectedLengthIsEightBit) {
         EXPECT_EQ(info.requestLength, 8);
         EXPECT_EQ(buffer[4], 0x00) << "quantity high byte";
         EXPECT_EQ(buffer[5], c.quantity);
-        EXPECT_EQ(ModbusCrc16(buffer.data(), 8), 0x0000) << "frame ends in its CRC";
+        EXPECT_EQ(TestCrc(buffer.data(), 8), 0x0000U) << "frame ends in its CRC";
     }
 }
 
@@ -133,11 +133,11 @@ TEST(RequestBuilders, CoilOffAndFullWidthRegisterValue) {
     ExchangeInfo info;
     BuildWriteCoil(1, 0, false, buffer, info);
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 6), Frame("01 05 00 00 00 00"));
-    EXPECT_EQ(ModbusCrc16(buffer.data(), 8), 0x0000);
+    EXPECT_EQ(TestCrc(buffer.data(), 8), 0x0000U);
 
     BuildWriteRegister(1, 0, -1, buffer, info);
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 6), Frame("01 06 00 00 FF FF"));
-    EXPECT_EQ(ModbusCrc16(buffer.data(), 8), 0x0000);
+    EXPECT_EQ(TestCrc(buffer.data(), 8), 0x0000U);
 }
 
 TEST(RequestBuilders, LargestWriteFillsTheOneByteRequestLength) {
@@ -152,7 +152,7 @@ TEST(RequestBuilders, LargestWriteFillsTheOneByteRequestLength) {
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 7), Frame("07 10 4D 00 00 7B F6"));
     EXPECT_EQ(buffer[7 + 2 * 122], 122);
     EXPECT_EQ(buffer[8 + 2 * 122], 122);
-    EXPECT_EQ(ModbusCrc16(buffer.data(), 255), 0x0000);
+    EXPECT_EQ(TestCrc(buffer.data(), 255), 0x0000U);
 }
 
 struct RefusedCase {

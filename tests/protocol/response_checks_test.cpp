@@ -1,5 +1,5 @@
 // Reply checks over a 128-byte receive store pre-filled with 0xCC, as the console fills its own.
-#include "tests/protocol/frame_text.h"
+#include "tests/protocol/receive_store.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(CheckRegisterResponse, ClassifiesAndDecodes) {
 
 TEST(CheckRegisterResponse, ByteCountIsNotComparedWithTheRequest) {
     // A four-register payload against a two-register request: the copy follows byte 2.
-    const Bytes reply = ReceiveStore(WithCrc(Frame("01 03 08 00 01 00 02 00 03 00 04")));
+    const Bytes reply = ReceiveStore(WithTestCrc(Frame("01 03 08 00 01 00 02 00 03 00 04")));
     const ExchangeInfo info{13, 0x83, 8};
     Bytes result = FreshResult();
     CheckRegisterResponse(reply, result, info);
@@ -144,7 +144,7 @@ TEST(CheckWriteResponse, ClassifiesTheEcho) {
 
 TEST(CheckWriteResponse, EchoCarryingTheExceptionCodeIsAnException) {
     // CRC right at the echo positions, function byte equal to the exception code.
-    const Bytes store = ReceiveStore(WithCrc(Frame("01 86 00 00 12 34")));
+    const Bytes store = ReceiveStore(WithTestCrc(Frame("01 86 00 00 12 34")));
     Bytes result = FreshResult();
     CheckWriteResponse(store, kRegisterWrite, result);
     EXPECT_EQ(result[0], STATUS_EXCEPTION);

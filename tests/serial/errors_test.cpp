@@ -1,6 +1,7 @@
 // Failing accesses raise SerialError with COM name, device and reason; afterwards
 // the control reports the port closed and keeps working.
 #include "tests/serial/comm_fixture.h"
+#include "tests/support/expect_contains.h"
 
 #include <array>
 #include <cstdio>
@@ -22,9 +23,6 @@ std::string ErrorOf(Access access) {
     }
     return "";
 }
-
-#define EXPECT_CONTAINS(text, part)                                                                \
-    EXPECT_NE(std::string(text).find(part), std::string::npos) << (text)
 
 using Errors = CommOnPty;
 

@@ -7,6 +7,7 @@
 #include "res/resource.h"
 #include "tests/support/console_probe.h"
 #include "tests/support/event_waits.h"
+#include "tests/support/expect_contains.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/scoped_env.h"
 
@@ -81,6 +82,3 @@ inline constexpr Command kCommands[] = {
 std::vector<const ConsoleCommand*> CommandSet();
 
 } // namespace ravelin_test
-
-#define EXPECT_CONTAINS(text, part)                                                                \
-    EXPECT_NE(std::string(text).find(part), std::string::npos) << "in: " << (text)
