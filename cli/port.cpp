@@ -1,12 +1,12 @@
 #include "cli/port.h"
 
+#include "cli/messages.h"
 #include "cli/outcome.h"
 #include "link/line_settings.h"
 #include "link/serial_error.h"
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 
 namespace cli {
 namespace {
@@ -27,7 +27,7 @@ void Port::open(const std::string& name, const std::string& settings) {
     link_->open(wanted);
     settings_ = wanted;
     if (const std::string notice = link_->notice(); !notice.empty())
-        std::cerr << "ravelin-cli: " << notice << std::endl;
+        Say(notice);
 }
 
 void Port::applySettings(const std::string& settings) {
