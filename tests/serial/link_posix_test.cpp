@@ -7,6 +7,7 @@
 #include "tests/serial/termios_lock.h"
 #include "tests/support/line_flood.h"
 #include "tests/support/line_state.h"
+#include "tests/support/expect_contains.h"
 #include "tests/support/named_rows.h"
 #include "tests/support/pty_pair.h"
 
@@ -20,9 +21,6 @@ namespace {
 
 using ravelin_test::PrintTo;
 using Bytes = std::vector<std::uint8_t>;
-
-#define EXPECT_CONTAINS(text, part)                                                                \
-    EXPECT_NE(std::string(text).find(part), std::string::npos) << (text)
 
 const Bytes kRequest{0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B};
 

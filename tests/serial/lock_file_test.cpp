@@ -5,6 +5,7 @@
 #include "link/make_link.h"
 #include "link/serial_error.h"
 #include "tests/serial/comm_fixture.h"
+#include "tests/support/expect_contains.h"
 #include "tests/support/named_rows.h"
 #include "tests/support/pty_pair.h"
 
@@ -21,9 +22,6 @@
 namespace {
 
 using ravelin_test::PrintTo;
-
-#define EXPECT_CONTAINS(text, part)                                                                \
-    EXPECT_NE(std::string(text).find(part), std::string::npos) << (text)
 
 #define SKIP_WITHOUT_LOCK_FOLDER()                                                                 \
     do {                                                                                           \
