@@ -20,5 +20,7 @@ deb=$(find "$out" -maxdepth 1 -name 'ravelin_*.deb')
 echo "== $(basename "$deb")"
 dpkg-deb --field "$deb" Package Version Maintainer Section Priority Depends
 echo "== lintian"
-lintian --fail-on error,warning --display-info "$deb" 2> >(grep -v 'running with root privileges' >&2)
+# lintian leaves its mldbm-elf-* stores in TMPDIR: in $out they go with the rest.
+TMPDIR=$out lintian --fail-on error,warning --display-info "$deb" \
+  2> >(grep -v 'running with root privileges' >&2)
 echo "lintian: no error, no warning"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the fuzzing scripts. fuzz_build ROOT installs what is missing and builds the
 # libFuzzer harnesses with clang, under AddressSanitizer and UBSan, into ROOT/build/fuzz;
 # afterwards fuzz_dir is that folder and fuzz_findings the folder for what they find.

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Usage: scripts/test.sh [--sanitize]
+# The tests run with a TMPDIR of their own, which must be empty afterwards: every test
+# removes what it makes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" --test
@@ -12,4 +14,14 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+chmod 1777 "$tmp" # as /tmp: the tests that run a program as nobody need it too
+rc=0
+TMPDIR=$tmp ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600 || rc=$?
+left=$(ls -A "$tmp")
+if [ -n "$left" ]; then
+  echo "The tests left this behind in their TMPDIR: ${left//$'\n'/ }" >&2
+  [ "$rc" -ne 0 ] || rc=1
+fi
+exit "$rc"

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -17,6 +18,7 @@ extern char** environ;
 namespace {
 
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
+constexpr uid_t kNobody = 65534;
 
 int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -32,8 +34,16 @@ bool ChildProcess::CanDropPrivileges() {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool asNobody) {
     std::vector<std::string> args;
-    if (asNobody && ::geteuid() == 0)
+    if (asNobody && ::geteuid() == 0) {
+        // A runtime folder of nobody's own, or Qt makes $TMPDIR/runtime-nobody and leaves it.
+        std::string dir =
+            (std::filesystem::temp_directory_path() / "ravelin-nobody-XXXXXX").string();
+        if (::mkdtemp(dir.data()) == nullptr || ::chown(dir.c_str(), kNobody, kNobody) != 0)
+            throw std::runtime_error("cannot make a runtime folder for nobody");
+        runtimeDir_ = dir;
         args = {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+        args.insert(args.end(), {"/usr/bin/env", "XDG_RUNTIME_DIR=" + dir});
+    }
     args.insert(args.end(), argv.begin(), argv.end());
     std::vector<char*> cargs;
     for (std::string& arg : args)
@@ -42,14 +52,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool asNobody) 
 
     int inPipe[2];
     int outPipe[2];
-    if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0)
+    if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0) {
+        removeRuntimeDir();
         throw std::runtime_error("pipe failed");
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // setpriv execs the program, so this pid is the program's.
+    // setpriv and env exec the program, so this pid is the program's.
     const int rc = ::posix_spawn(&pid_, cargs[0], &actions, nullptr, cargs.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(inPipe[0]);
@@ -59,6 +71,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool asNobody) 
     if (rc != 0) {
         pid_ = -1;
         exited_ = true;
+        removeRuntimeDir();
         throw std::runtime_error("cannot start " + args.front());
     }
 }
@@ -71,6 +84,14 @@ ChildProcess::~ChildProcess() {
     }
     if (out_ >= 0)
         ::close(out_);
+    removeRuntimeDir();
+}
+
+void ChildProcess::removeRuntimeDir() {
+    std::error_code ignored;
+    if (!runtimeDir_.empty())
+        std::filesystem::remove_all(runtimeDir_, ignored);
+    runtimeDir_.clear();
 }
 
 std::string ChildProcess::readUntil(const std::string& marker, int timeoutMs) {

@@ -27,9 +27,11 @@ public:
 private:
     void closeInput();
     bool waitExit(int timeoutMs);
+    void removeRuntimeDir();
 
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;
     bool exited_ = false;
+    std::string runtimeDir_; // nobody's XDG_RUNTIME_DIR, removed once the program ended
 };

@@ -6,6 +6,12 @@ set -euo pipefail
 console=$(realpath "${1:?usage: one_voice_test.sh console cli plcsim}")
 cli=$(realpath "${2:?}")
 plcsim=$(realpath "${3:?}")
+# Without XDG_RUNTIME_DIR Qt makes $TMPDIR/runtime-$USER and leaves it: one of our own instead.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime=$(mktemp -d)
+  trap 'rm -rf "$runtime"' EXIT
+  export XDG_RUNTIME_DIR=$runtime
+fi
 failures=0
 
 fail() {

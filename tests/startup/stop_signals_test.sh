@@ -9,6 +9,11 @@ set -m
 probe=$(realpath "${1:?usage: stop_signals_test.sh path/to/stop_probe path/to/plcsim}")
 plcsim=$(realpath "${2:?usage: stop_signals_test.sh path/to/stop_probe path/to/plcsim}")
 work=$(mktemp -d)
+# Without XDG_RUNTIME_DIR Qt makes $TMPDIR/runtime-$USER and leaves it: one in $work instead.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  mkdir -m 700 "$work/runtime"
+  export XDG_RUNTIME_DIR=$work/runtime
+fi
 sim=
 console=
 cleanup() {
