@@ -23,8 +23,6 @@ if(TARGET plcsim)
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ravelin-plcsim\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
-  install(FILES ${PROJECT_SOURCE_DIR}/tools/plcsim/README.md
-          DESTINATION ${RAVELIN_DOC_DIR} RENAME plcsim.md)
 endif()
 
 set(RAVELIN_DESKTOP_FILE ${CMAKE_CURRENT_LIST_DIR}/ravelin.desktop)
@@ -33,9 +31,15 @@ set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${PROJECT_SOURCE_DIR}/res/icons/ravelin-16.png DESTINATION ${icons}/16x16/apps RENAME ravelin.png)
 install(FILES ${PROJECT_SOURCE_DIR}/res/icons/ravelin-32.png DESTINATION ${icons}/32x32/apps RENAME ravelin.png)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/ravelin.svg DESTINATION ${icons}/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${RAVELIN_DOC_DIR})
-# The pictures the README shows, where its links lead.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/console-read-register.png DESTINATION ${RAVELIN_DOC_DIR}/docs)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/COPYING
+        DESTINATION ${RAVELIN_DOC_DIR})
+# What the README links to, at the same places as in the tree, so that its links lead there
+# (the packaging.doc_links test follows them).
+foreach(doc IN ITEMS docs/console-read-register.png tools/plcsim/README.md bench/README.md
+                     tests/README.md)
+  get_filename_component(doc_dir ${doc} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${doc} DESTINATION ${RAVELIN_DOC_DIR}/${doc_dir})
+endforeach()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${RAVELIN_DOC_DIR})
 # Compressed as Debian wants it: best compression, no name or time stamp in the header.
 set(RAVELIN_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
@@ -74,6 +78,16 @@ if(RAVELIN_BUILD_TESTS)
              "echo 'appstreamcli is not installed (package appstream): skipped'; exit 77")
     set_tests_properties(packaging.metainfo_valid PROPERTIES SKIP_RETURN_CODE 77)
   endif()
+  if(NOT RAVELIN_SANITIZE)
+    add_test(NAME packaging.cpack_names_what_it_needs
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_cpack_needs.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(packaging.cpack_names_what_it_needs PROPERTIES SKIP_RETURN_CODE 77
+                         TIMEOUT 300)
+  endif()
+  add_test(NAME packaging.licence COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_licence.sh
+                                           ${PROJECT_SOURCE_DIR})
+  add_test(NAME packaging.doc_links
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_doc_links.sh ${CMAKE_BINARY_DIR})
   add_test(NAME packaging.udev_rule_only_tags_adapters
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_udev_rule.sh ${RAVELIN_UDEV_RULES})
 endif()

@@ -5,18 +5,33 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-help=
+dir="$root/build/run"
+bin="$dir/bin"
+
 for arg in "$@"; do
-  case "$arg" in -h | --help) help=1 ;; esac
+  case "$arg" in
+    -h | --help)
+      # At once, before installing or building anything.
+      echo "Usage: scripts/run.sh [--hardware] [plcsim options...]"
+      echo "  --hardware  the console alone, COM names leading to the machine's serial ports"
+      echo "Other options go to the simulated device:"
+      echo
+      [ -x "$bin/plcsim" ] && exec "$bin/plcsim" --help
+      echo "  (listed here once built; until then see $root/tools/plcsim/README.md)"
+      exit 0
+      ;;
+  esac
 done
-# Checked before the build, which takes a while: only --help needs no display.
-if [ -z "$help" ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found. Run this from a desktop session, or under a virtual one: xvfb-run -a $0" >&2
+# Checked before the build, which takes a while.
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  virtual="xvfb-run -a $0"
+  # deps.sh installs xvfb-run (packages xvfb and xauth) with the rest.
+  command -v xvfb-run >/dev/null || virtual="$(dirname "$0")/deps.sh && $virtual"
+  echo "No display found. Run this from a desktop session, or under a virtual one: $virtual" >&2
   exit 1
 fi
 
 "$root/scripts/deps.sh"
-dir="$root/build/run"
 # The build's output goes to a log, shown only when the build fails.
 echo "Building into $dir (the first time takes a minute; log: $dir.log)"
 mkdir -p "$root/build"
@@ -25,15 +40,6 @@ if ! BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OF
   tail -n 40 "$dir.log" >&2
   echo "The build failed; the whole log is in $dir.log" >&2
   exit 1
-fi
-bin="$dir/bin"
-
-if [ -n "$help" ]; then
-  echo "Usage: scripts/run.sh [--hardware] [plcsim options...]"
-  echo "  --hardware  the console alone, COM names leading to the machine's serial ports"
-  echo "Other options go to the simulated device:"
-  echo
-  exec "$bin/plcsim" --help
 fi
 
 if [ "${1:-}" = "--hardware" ] || [ -n "${RAVELIN_COM1:-}" ]; then
