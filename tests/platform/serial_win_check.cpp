@@ -129,6 +129,22 @@ void Settings(Win32SerialLink& link) {
     Check(link.isOpen() && link.lost().empty(), "a refused setting does not lose the line");
 }
 
+// The script sees this line, has the peer report the line's settings and close its end.
+void HangUp(Win32SerialLink& link) {
+    std::printf("HANG UP\n");
+    std::fflush(stdout);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::string reason;
+    while ((reason = link.lost()).empty() && Clock::now() < deadline)
+        ::Sleep(10);
+    Check(Contains(reason, "COM1: the port is gone ("), "a hang-up is a loss: " + reason);
+    const std::string after = Refusal([&] { link.write(kReadTen, Clock::now()); });
+    Check(after == reason, "every call after the loss says so: " + after);
+    Check(link.isOpen(), "the lost line stays open until close");
+    link.close();
+    Check(!link.isOpen() && link.lost().empty(), "close ends the loss");
+}
+
 } // namespace
 
 int main() {
@@ -151,7 +167,8 @@ int main() {
     Discard(link);
     Settings(link);
     Check(link.lost().empty() && link.overruns() == 0, "no loss and no overrun");
-    // The line stays at 19200 with two stop bits for the peer to report after we end.
+    // The line stays at 19200 with two stop bits for the peer to report, then hangs up.
+    HangUp(link);
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
 }

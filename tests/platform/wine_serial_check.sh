@@ -14,6 +14,7 @@ peer=$3
 if [ "${4:-}" = --inside ]; then
   pty=$5
   wine=$6
+  peer_pid=$7
   hide_serial_ports || exit 1
   export WINEPREFIX="$work/prefix" TMPDIR="$work/prefix-tmp" WINEDEBUG="${RAVELIN_WINEDEBUG:--all}" DISPLAY=
   server="$(dirname "$wine")/wineserver"
@@ -29,7 +30,15 @@ if [ "${4:-}" = --inside ]; then
   "$server" -w
   ready=$EPOCHREALTIME
   status=0
-  "$wine" "$work/serial_win_check.exe" >"$work/wine.out" 2>"$work/wine.err" || status=$?
+  "$wine" "$work/serial_win_check.exe" >"$work/wine.out" 2>"$work/wine.err" &
+  check=$!
+  # The check asks for a hang-up: the peer reports the line's settings and closes its end.
+  for _ in $(seq 1 300); do
+    grep -q "^HANG UP" "$work/wine.out" 2>/dev/null && { kill -USR1 "$peer_pid"; break; }
+    kill -0 "$check" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$check" || status=$?
   awk -v a="$start" -v b="$ready" -v c="$EPOCHREALTIME" \
     'BEGIN {printf "timing: prefix made and COM1 mapped in %.1f s, check ran in %.1f s\n", b - a, c - b}'
   cat "$work/wine.out"
@@ -86,12 +95,12 @@ if [ -z "$pty" ]; then
 fi
 
 status=0
-"${sandbox[@]}" bash "$0" "$src" "$work" "$peer" --inside "$pty" "$wine" || status=$?
+"${sandbox[@]}" bash "$0" "$src" "$work" "$peer" --inside "$pty" "$wine" "$peer_pid" || status=$?
 kill "$peer_pid"
 wait "$peer_pid" 2>/dev/null || true
 peer_pid=
 # What the Windows side left on the pty, seen from this side of it.
-settings=$(sed -n 's/^speed=/speed=/p' "$work/peer.out")
+settings=$(sed -n '/^speed=/p' "$work/peer.out")
 echo "the pty after the check: $settings"
 if [ "$settings" != "speed=19200 cstopb=1" ]; then
   echo "FAILED: the pty should be at 19200 baud with two stop bits"

@@ -1,12 +1,13 @@
 // The far end of COM1 for the wine test: a libmodbus slave (station 1, register a = 0x3000 + a)
-// on a fresh pseudo-terminal, with five bytes already waiting there. Prints "PEER=/dev/pts/N" once it serves, serves until SIGTERM,
-// then prints the line settings the Windows side left on the pty ("speed=19200 cstopb=1").
+// on a fresh pseudo-terminal, with five bytes already waiting there. Prints "PEER=/dev/pts/N"
+// once it serves and serves until a signal: then prints the line settings the Windows side
+// left on the pty ("speed=19200 cstopb=1"); on SIGUSR1 it hangs the line up and waits for
+// SIGTERM.
 #include "tests/support/pty_pair.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <modbus.h>
 #include <termios.h>
 #include <thread>
@@ -48,15 +49,28 @@ unsigned Baud(speed_t speed) {
     }
 }
 
+// What the Windows side left on the pty: settings are the pty's own, whoever set them.
+bool PrintSettings(int slaveFd) {
+    termios line{};
+    if (::tcgetattr(slaveFd, &line) != 0) {
+        std::printf("settings: unreadable\n");
+        return false;
+    }
+    std::printf("speed=%u cstopb=%d\n", Baud(cfgetospeed(&line)), (line.c_cflag & CSTOPB) ? 1 : 0);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main() {
     // Blocked before the slave's thread starts, so that only sigwait takes them.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     ravelin_test::PtyPair pty;
     // Sent before COM1 is opened: the open must discard it.
     pty.writeMaster({0xAA, 0x55, 0xAA, 0x55, 0xAA});
@@ -64,17 +78,13 @@ int main() {
     std::printf("PEER=%s\n", pty.slavePath().c_str());
     std::fflush(stdout);
     int signal = 0;
-    sigwait(&stop, &signal);
+    sigwait(&signals, &signal);
     g_stop = true;
     server.join();
-    // Settings are the pty's own, whoever set them: a second look through its name.
-    const int fd = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios line{};
-    if (fd < 0 || ::tcgetattr(fd, &line) != 0) {
-        std::printf("settings: unreadable\n");
-        return 1;
+    const bool read = PrintSettings(pty.slaveFd());
+    if (signal == SIGUSR1) {
+        pty.closeMaster(); // the line hangs up, as when an adapter is pulled
+        sigwait(&signals, &signal);
     }
-    ::close(fd);
-    std::printf("speed=%u cstopb=%d\n", Baud(cfgetospeed(&line)), (line.c_cflag & CSTOPB) ? 1 : 0);
-    return 0;
+    return read ? 0 : 1;
 }
