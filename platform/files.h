@@ -44,8 +44,9 @@ public:
     ~AppendFile();
 
     // Opens `path`, making it (0600) when it is not there. `ownOnly`: never through a symbolic
-    // link, and only a regular file of the running user, so that nothing planted beside it is
-    // written to. Empty when open; else why not, with the system's reason.
+    // link, and only a regular file of the running user in a folder of the running user (not
+    // a link either), so that nothing planted there is written to. Empty when open; else why
+    // not, with the system's reason.
     std::string open(const std::string& path, bool ownOnly);
     void close();
     bool isOpen() const;

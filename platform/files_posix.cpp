@@ -26,6 +26,26 @@ int Descriptor(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
 
+// The folder of `path`, opened without following a link, when it is this user's own: a file is
+// then opened inside it by name, so that no link swapped in on the way is followed either.
+int OpenOwnFolder(const std::string& path, std::string& refused) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        refused = errno == ELOOP || errno == ENOTDIR ? "its folder is a symbolic link or no folder"
+                                                     : ErrorText(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid()) {
+        refused = "its folder belongs to another user";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 std::string StateFolder() {
@@ -92,17 +112,28 @@ AppendFile::~AppendFile() {
 
 std::string AppendFile::open(const std::string& path, bool ownOnly) {
     close();
+    std::string refused;
+    int folder = AT_FDCWD;
+    std::string name = path;
+    if (ownOnly) {
+        folder = OpenOwnFolder(path, refused);
+        if (folder < 0)
+            return refused;
+        name = path.substr(path.rfind('/') + 1);
+    }
     // Non-blocking too: a planted FIFO must not hold the open until it is refused below.
     const int follow = ownOnly ? O_NOFOLLOW | O_NONBLOCK : 0;
     // Read and write, so that the last byte can be read back; a file we may only write to is
     // still written.
-    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | follow, 0600);
+    int fd = ::openat(folder, name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | follow, 0600);
     if (fd < 0 && errno == EACCES)
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | follow, 0600);
+        fd = ::openat(folder, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | follow, 0600);
+    const int code = errno;
+    if (folder != AT_FDCWD)
+        ::close(folder);
     if (fd < 0)
-        return errno == ELOOP && ownOnly ? std::string("it is a symbolic link") : ErrorText(errno);
+        return code == ELOOP && ownOnly ? std::string("it is a symbolic link") : ErrorText(code);
     struct stat info {};
-    std::string refused;
     if (::fstat(fd, &info) != 0)
         refused = ErrorText(errno);
     else if (ownOnly && !S_ISREG(info.st_mode))

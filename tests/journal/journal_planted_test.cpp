@@ -87,6 +87,26 @@ TEST_F(JournalPlanted, AFileOfAnotherUserIsNotWritten) {
     EXPECT_NE(said.find("another user"), std::string::npos) << said;
 }
 
+// The state folder itself swapped for a link: the day file would land wherever it points.
+TEST_F(JournalPlanted, AStateFolderThatIsALinkIsNotFollowed) {
+    const QString elsewhere = dir_.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    ASSERT_EQ(::symlink(elsewhere.toLocal8Bit().constData(), folder().toLocal8Bit().constData()), 0);
+    const std::string said = writeOne();
+    EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "a day file was made through the link";
+    EXPECT_NE(said.find("symbolic link"), std::string::npos) << said;
+}
+
+TEST_F(JournalPlanted, AStateFolderOfAnotherUserIsNotWritten) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    ASSERT_EQ(::chown(folder().toLocal8Bit().constData(), 65534, 65534), 0);
+    const std::string said = writeOne();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dayFile())));
+    EXPECT_NE(said.find("another user"), std::string::npos) << said;
+}
+
 TEST_F(JournalPlanted, FoldersTheJournalMakesAreTheUsersAlone) {
     const QString fresh = dir_.filePath("fresh/state/ravelin");
     Journal j({Place::Kind::DayFiles, fresh.toStdString()}, "console");
