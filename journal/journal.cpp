@@ -23,12 +23,11 @@ std::string UtcTimeText(Clock::time_point when) {
     const year_month_day date{day};
     const hh_mm_ss time{ms - day};
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()),
-                  static_cast<int>(time.subseconds().count()));
+    std::snprintf(
+        text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+        static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
     return text;
 }
 
@@ -102,7 +101,8 @@ void Journal::closed(std::string_view port, std::string_view device) {
 // names it: deleted, or rotated away by another program.
 bool Journal::openFor(Clock::time_point now) {
     const bool dayFiles = place_.kind == Place::Kind::DayFiles;
-    const std::string path = dayFiles ? DayFilePath(place_.path, platform::LocalDay(now)) : place_.path;
+    const std::string path =
+        dayFiles ? DayFilePath(place_.path, platform::LocalDay(now)) : place_.path;
     if (file_.isOpen() && path == filePath_ && file_.isAt(path))
         return true;
     file_.close();

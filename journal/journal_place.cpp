@@ -45,7 +45,8 @@ std::chrono::year_month_day DayOfFile(const std::string& name) {
     const auto at = prefix.size();
     const std::chrono::year_month_day day{
         std::chrono::year{static_cast<int>(Digits(name, at, 4, ok))},
-        std::chrono::month{Digits(name, at + 5, 2, ok)}, std::chrono::day{Digits(name, at + 8, 2, ok)}};
+        std::chrono::month{Digits(name, at + 5, 2, ok)},
+        std::chrono::day{Digits(name, at + 8, 2, ok)}};
     return ok ? day : none;
 }
 

@@ -30,7 +30,9 @@ int Descriptor(std::intptr_t handle) {
 // then opened inside it by name, so that no link swapped in on the way is followed either.
 int OpenOwnFolder(const std::string& path, std::string& refused) {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         refused = errno == ELOOP || errno == ENOTDIR ? "its folder is a symbolic link or no folder"
@@ -51,8 +53,8 @@ int OpenOwnFolder(const std::string& path, std::string& refused) {
 std::string StateFolder() {
     // A relative XDG_STATE_HOME is invalid and is ignored, as the base directory rules say.
     const char* state = std::getenv("XDG_STATE_HOME");
-    const std::string base = state != nullptr && state[0] == '/' ? std::string(state)
-                                                                 : HomeFolder() + "/.local/state";
+    const std::string base =
+        state != nullptr && state[0] == '/' ? std::string(state) : HomeFolder() + "/.local/state";
     std::string folder = std::filesystem::path(base + "/ravelin").lexically_normal().string();
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
@@ -127,7 +129,8 @@ std::string AppendFile::open(const std::string& path, bool ownOnly) {
     // still written.
     int fd = ::openat(folder, name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | follow, 0600);
     if (fd < 0 && errno == EACCES)
-        fd = ::openat(folder, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | follow, 0600);
+        fd = ::openat(folder, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | follow,
+                      0600);
     const int code = errno;
     if (folder != AT_FDCWD)
         ::close(folder);

@@ -20,8 +20,8 @@ std::string Narrow(const std::wstring& wide) {
     const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                                            nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
-                          size, nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                          nullptr, nullptr);
     return text;
 }
 
@@ -63,12 +63,15 @@ std::string StateFolder() {
 
 std::string MakeFolders(const std::string& folder) {
     // Each folder from the top down; a drive ("C:") or a share is there or not at all.
-    for (std::size_t end = folder.find_first_of("\\/", 1);; end = folder.find_first_of("\\/", end + 1)) {
+    for (std::size_t end = folder.find_first_of("\\/", 1);;
+         end = folder.find_first_of("\\/", end + 1)) {
         const std::string part = folder.substr(0, end);
-        const bool root = part.empty() || part.back() == ':' || part.find_first_not_of("\\/") == std::string::npos;
+        const bool root = part.empty() || part.back() == ':' ||
+                          part.find_first_not_of("\\/") == std::string::npos;
         if (!root && !::CreateDirectoryW(Wide(part).c_str(), nullptr) &&
             ::GetLastError() != ERROR_ALREADY_EXISTS)
-            return "the folder " + part + " cannot be created: " + ErrorText(static_cast<int>(::GetLastError()));
+            return "the folder " + part +
+                   " cannot be created: " + ErrorText(static_cast<int>(::GetLastError()));
         if (end == std::string::npos)
             break;
     }
@@ -90,8 +93,8 @@ std::string ErrorText(int code) {
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text = length == 0 ? "error " + std::to_string(code)
-                                   : Narrow(std::wstring(buffer, length));
+    std::string text =
+        length == 0 ? "error " + std::to_string(code) : Narrow(std::wstring(buffer, length));
     ::LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
         text.pop_back();
@@ -163,15 +166,15 @@ bool AppendFile::isOpen() const {
 bool AppendFile::isAt(const std::string& path) const {
     if (handle_ == -1)
         return false;
-    HANDLE named = ::CreateFileW(Wide(path).c_str(), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                 nullptr);
+    HANDLE named = ::CreateFileW(
+        Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (named == INVALID_HANDLE_VALUE)
         return false;
     FileIdentity open;
     FileIdentity there;
-    const bool same = IdentityOf(Native(handle_), open) && IdentityOf(named, there) && open == there;
+    const bool same =
+        IdentityOf(Native(handle_), open) && IdentityOf(named, there) && open == there;
     ::CloseHandle(named);
     return same;
 }
@@ -207,8 +210,8 @@ std::string AppendFile::append(std::string_view bytes) {
             written += n;
             continue;
         }
-        const DWORD code = n == 0 && ::GetLastError() == ERROR_SUCCESS ? ERROR_WRITE_FAULT
-                                                                        : ::GetLastError();
+        const DWORD code =
+            n == 0 && ::GetLastError() == ERROR_SUCCESS ? ERROR_WRITE_FAULT : ::GetLastError();
         std::uint64_t now = 0;
         // Cut back only while nothing came after our bytes.
         if (written > 0 && sized && SizeOf(file, now) && now == before + written) {

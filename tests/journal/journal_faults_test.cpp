@@ -43,7 +43,9 @@ journal::Transaction ReadOf(int registers) {
     t.verdict = "Correct!";
     t.response.assign(5 + 2 * registers, 0x10);
     for (int k = 0; k < registers; ++k)
-        t.values.push_back({"R 0000 \xEF\xBC\x9A" "1010", k, 0x1010});
+        t.values.push_back({"R 0000 \xEF\xBC\x9A"
+                            "1010",
+                            k, 0x1010});
     return t;
 }
 
@@ -73,7 +75,9 @@ protected:
     QString dayFile() const {
         return QString::fromStdString(journal::DayFilePath(folder().toStdString(), Today()));
     }
-    Journal dayFiles() { return Journal({Place::Kind::DayFiles, folder().toStdString()}, "console"); }
+    Journal dayFiles() {
+        return Journal({Place::Kind::DayFiles, folder().toStdString()}, "console");
+    }
     QTemporaryDir dir_;
 };
 
@@ -101,7 +105,8 @@ TEST_F(JournalFaults, LineCutShortByAFileSizeLimitIsTakenBackAndTheNextStandsAlo
     ::sigaction(SIGXFSZ, &before, nullptr);
 
     EXPECT_EQ(Contents(dayFile()), first) << "the torn line is cut back off";
-    EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos) << "the system's reason: " << said;
+    EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos)
+        << "the system's reason: " << said;
     j.transaction(ReadOf(3));
     ExpectWholeLines(Contents(dayFile()), 2);
 }
@@ -133,7 +138,8 @@ TEST_F(JournalFaults, AFullDiskLeavesOnlyWholeLinesAndSaysWhy) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Only what this child sees is mounted; nothing is left behind when it ends.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", place.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
             ::_exit(77);
         const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -92,7 +92,8 @@ TEST_F(JournalPlanted, AStateFolderThatIsALinkIsNotFollowed) {
     const QString elsewhere = dir_.filePath("elsewhere");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(QDir(folder()).removeRecursively());
-    ASSERT_EQ(::symlink(elsewhere.toLocal8Bit().constData(), folder().toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::symlink(elsewhere.toLocal8Bit().constData(), folder().toLocal8Bit().constData()),
+              0);
     const std::string said = writeOne();
     EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "a day file was made through the link";
     EXPECT_NE(said.find("symbolic link"), std::string::npos) << said;
