@@ -1,41 +1,60 @@
-// The console's command table and what is driven from it: binding, the command set and
-// the pending flags.
+// The console's command table and what is driven from it: binding, the command set, and for
+// each command its request and whether its reply is shown in Read Data.
 #include "console/modbus_test_dlg.h"
 #include "res/resource.h"
 
 std::span<const ConsoleCommand> CModbusTestDlg::Commands() {
     using C = CModbusTestDlg;
     using E = ConsoleCommand::Event;
+    using S = ConsoleCommand::Start;
+    using D = CommandRequest::Data;
+    using V = exchange::Display;
+    constexpr auto kByCoilType = CommandRequest::kByCoilType;
     static const ConsoleCommand kCommands[] = {
-        {"WriteRegister", IDC_WRITE_REGISTER, E::Clicked, &C::OnWriteRegister, nullptr, true,
-         nullptr},
-        {"ReadCoil", IDC_READ_COIL, E::Clicked, &C::OnReadCoil, &C::m_bReadCoil, true,
-         &C::showCoilResult},
-        {"ReadRegister", IDC_READ_REGISTER, E::Clicked, &C::OnReadRegister, &C::m_bReadRegister,
-         true, &C::showRegisterResult},
-        {"ReadBaudRate", IDC_READ_BAUD, E::Clicked, &C::OnReadBaud, &C::m_bReadBaud, true,
-         &C::showBaudResult},
-        {"ReadPlcAddress", IDC_READ_PLC_ADDR, E::Clicked, &C::OnReadPlcAddr, &C::m_bReadPlcAddr,
-         true, &C::showPlcAddrResult},
-        {"WritePlcAddress", IDC_WRITE_PLC_ADDR, E::Clicked, &C::OnWritePlcAddr, &C::m_bWritePlcAddr,
-         true, nullptr},
-        {"WriteBaudRate", IDC_WRITE_BAUD, E::Clicked, &C::OnWriteBaud, &C::m_bWriteBaud, true,
-         nullptr},
-        {"OpenPort", IDC_OPEN_PORT, E::Clicked, &C::OnOpenPort, nullptr, false, nullptr},
-        {"ClosePort", IDC_CLOSE_PORT, E::Clicked, &C::OnClosePort, nullptr, false, nullptr},
-        {"ClearDisplay", IDC_CLEAR_DISPLAY, E::Clicked, &C::ClearDisplays, nullptr, false, nullptr},
-        {"ChangeWriteAddress", IDC_WRITE_ADDR, E::TextChanged, &C::OnChangeWriteAddr, nullptr,
-         false, nullptr},
-        {"ChangeReadAddress", IDC_READ_ADDR, E::TextChanged, &C::OnChangeReadAddr, nullptr, false,
-         nullptr},
+        {"WriteRegister", IDC_WRITE_REGISTER, E::Clicked, &C::OnWriteRegister, true, S::Form,
+         {0x06, true, false, &C::m_strWriteAddr, 0, false, D::FirstFour, V::Values}, false},
+        {"ReadCoil", IDC_READ_COIL, E::Clicked, &C::OnReadCoil, true, S::Form,
+         {kByCoilType, false, false, &C::m_strCoilAddr, 0, true, D::None, V::Values}, true},
+        {"ReadRegister", IDC_READ_REGISTER, E::Clicked, &C::OnReadRegister, true, S::Form,
+         {0x03, false, false, &C::m_strReadAddr, 0, true, D::None, V::Values}, true},
+        {"ReadBaudRate", IDC_READ_BAUD, E::Clicked, &C::OnReadBaud, true, S::Parameter,
+         {0x03, false, false, nullptr, kBaudRegister, false, D::None, V::Baud}, true},
+        {"ReadPlcAddress", IDC_READ_PLC_ADDR, E::Clicked, &C::OnReadPlcAddr, true, S::Parameter,
+         {0x03, false, true, nullptr, kPlcAddrRegister, false, D::None, V::PlcAddr}, true},
+        {"WritePlcAddress", IDC_WRITE_PLC_ADDR, E::Clicked, &C::OnWritePlcAddr, true,
+         S::Parameter, {0x06, false, true, nullptr, kPlcAddrRegister, false, D::PlcAddr, V::Values},
+         false},
+        {"WriteBaudRate", IDC_WRITE_BAUD, E::Clicked, &C::OnWriteBaud, true, S::Parameter,
+         {0x06, false, false, nullptr, kBaudRegister, false, D::WholeText, V::Values}, false},
+        {"OpenPort", IDC_OPEN_PORT, E::Clicked, &C::OnOpenPort, false, S::None, {}, false},
+        {"ClosePort", IDC_CLOSE_PORT, E::Clicked, &C::OnClosePort, false, S::None, {}, false},
+        {"ClearDisplay", IDC_CLEAR_DISPLAY, E::Clicked, &C::ClearDisplays, false, S::None, {},
+         false},
+        {"ChangeWriteAddress", IDC_WRITE_ADDR, E::TextChanged, &C::OnChangeWriteAddr, false,
+         S::None, {}, false},
+        {"ChangeReadAddress", IDC_READ_ADDR, E::TextChanged, &C::OnChangeReadAddr, false,
+         S::None, {}, false},
     };
     return kCommands;
+}
+
+const ConsoleCommand* CModbusTestDlg::FindCommand(int id) {
+    for (const ConsoleCommand& command : Commands())
+        if (command.id == id)
+            return &command;
+    return nullptr;
 }
 
 void CModbusTestDlg::bindHandlers() {
     for (const ConsoleCommand& command : Commands()) {
         const auto handler = command.handler;
-        const auto run = [this, handler] { (this->*handler)(); };
+        const int id = command.id;
+        const auto run = [this, handler, id] {
+            if (handler != nullptr)
+                (this->*handler)();
+            else
+                runCommand(id);
+        };
         switch (command.event) {
         case ConsoleCommand::Event::Clicked:
             onClicked(command.id, run);
@@ -59,9 +78,6 @@ void CModbusTestDlg::enableCommandSet(bool enable) {
             enableItem(command.id, enable);
 }
 
-void CModbusTestDlg::clearPendingFlags() {
-    m_bIsRead = false;
-    for (const ConsoleCommand& command : Commands())
-        if (command.flag != nullptr)
-            this->*command.flag = false;
+void CModbusTestDlg::clearPending() {
+    m_pending = nullptr;
 }

@@ -12,33 +12,16 @@
 #include <QMenu>
 #include <QUrl>
 
-namespace {
-
-std::string WithoutLineEnd(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
-} // namespace
-
 void CModbusTestDlg::journalTransaction() {
     if (m_journal == nullptr)
         return;
-    journal::Transaction t;
+    journal::Transaction t = m_outcome.record;
     // The caption of the button pressed; a handler run otherwise has none.
     if (const int id = clickedControl())
         t.command = itemText(id);
     t.port = m_comm.comName();
     t.device = m_comm.devicePath();
     t.settings = m_comm.GetSettings();
-    t.request.assign(m_sendBuf.begin(), m_sendBuf.begin() + m_exchange.requestLength);
-    t.slave = t.request.empty() ? m_nPlcAddr : t.request[0]; // as sent: 0 for a broadcast
-    t.response.assign(m_recvBuf.begin(), m_recvBuf.begin() + static_cast<long>(m_nReceived));
-    t.verdict = WithoutLineEnd(m_strInfo);
-    t.status = m_nStatus;
-    t.values = std::move(m_readValues);
-    m_readValues.clear();
     m_journalId = m_journal->transaction(t);
 }
 

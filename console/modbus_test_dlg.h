@@ -3,6 +3,7 @@
 
 #include "dialog/controls.h"
 #include "dialog/dialog.h"
+#include "exchange/outcome.h"
 #include "hex/response_text.h"
 #include "journal/journal_lines.h"
 #include "protocol/modbus_rtu.h"
@@ -22,17 +23,44 @@
 struct CModbusTestDlgProbe; // tests read and set members through it
 class CModbusTestDlg;
 
-// One row per control the console handles. Binding, enabling the command set and clearing
-// the pending flags are all read from the table, and the tests iterate the same rows.
+// Where a command's request takes its parts from: the form fields it reads, or fixed values.
+struct CommandRequest {
+    enum class Data {
+        None,      // a read
+        FirstFour, // Write Data's first four narrow characters, one value
+        WholeText, // the whole Write Data text, one value
+        PlcAddr,   // the PLC Address field, one value
+    };
+    // The Coil Type selector's function, 0x01 ("01 Code") or 0x02: a row's `function`.
+    static constexpr std::uint8_t kByCoilType = 0;
+
+    std::uint8_t function;
+    bool wordsBox;  // "Write words" ticked: function 0x10 with Register Number values from
+                    // the comma list of Write Data
+    bool station0;  // the broadcast address; else the PLC Address field
+    std::string CModbusTestDlg::*address; // a hexadecimal address field; nullptr: `fixed`
+    std::int32_t fixed;                   // the parameter register
+    bool readNumber;                      // Read Number items; else one
+    Data data;
+    exchange::Display display;
+};
+
+// One row per control the console handles. Binding, enabling the command set, each
+// command's request and how its reply is shown are all read from the table, and the tests
+// iterate the same rows.
 struct ConsoleCommand {
     enum class Event { Clicked, TextChanged };
+    // What a command does before its request: a form command clears the displays and reads
+    // the form first; a parameter command goes straight to its request.
+    enum class Start { None, Form, Parameter };
     const char* name;
     int id;
     Event event;
-    void (CModbusTestDlg::*handler)();
-    bool CModbusTestDlg::*flag;                       // pending flag it sets; nullptr: none
-    bool inCommandSet;                                // enabled only while the port is open
-    void (CModbusTestDlg::*showResult)(bool correct); // its Read Data; nullptr: none
+    void (CModbusTestDlg::*handler)(); // nullptr: a command that runs its row
+    bool inCommandSet;                 // enabled only while the port is open
+    Start start;
+    CommandRequest request; // for a row of the command set
+    bool showsReadData;     // a read: its reply is shown in Read Data
 };
 
 namespace journal {
@@ -52,12 +80,12 @@ public:
     static constexpr short kInBufferSize = 1024;
     static constexpr short kOutBufferSize = 1024;
     // The store holds one whole read of Input, so a 112-register reply fits.
-    static constexpr std::size_t kRecvStoreSize = kInBufferSize;
+    static_assert(exchange::kStoreSize == kInBufferSize);
     static constexpr int IDM_ABOUTBOX = 0x0010;
     static constexpr int IDM_JOURNAL_FOLDER = 0x0020;
 
-    // Rows with a result display stand in the order ShowReadResult gives them priority.
     static std::span<const ConsoleCommand> Commands();
+    static const ConsoleCommand* FindCommand(int id);
 
     // Test seam: shortens the wait; the program never calls it.
     void setReplyWaitForTesting(std::chrono::milliseconds wait) { m_replyWait = wait; }
@@ -96,11 +124,12 @@ private:
     void addInitialListItems();
     void selectStartItems();
     void enableCommandSet(bool enable);
-    void clearPendingFlags();
+    void clearPending();
 
-    void SendWrite();
-    void SendRegisterRead();
-    void SendCoilRead();
+    void runCommand(int id);
+    void SendRequest();
+    std::optional<exchange::Request> makeRequest(const ConsoleCommand& row);
+    std::vector<std::int32_t> parseWriteValues();
     void TransmitFrame();
     void ReceiveAndEvaluate();
     void EvaluateResponse();
@@ -115,15 +144,7 @@ private:
     void journalPortError(const std::string& message);
     void addJournalMenuEntry();
     void openJournalFolder();
-    // Helpers of the engines and the result display.
-    void startCommand(bool isRead);
-    void parseWriteValues();
-    void showCoilResult(bool correct);
-    void showRegisterResult(bool correct);
-    void showBaudResult(bool correct);
-    void showPlcAddrResult(bool correct);
-    std::optional<unsigned> parameterValue(bool correct) const;
-    void keepParameterValue(std::int32_t address);
+    void startCommand();
 
     // Members in the declaration order of the form.
     dlg::ComboBox m_cbCoilType;
@@ -143,24 +164,19 @@ private:
     std::string m_strRequest;
     std::string m_strReadData;
     std::uint8_t m_nReadCount = 1;
-    bool m_bIsRead = false;
-    std::int8_t m_nOperation = 0;
     std::string m_strInfo;
     std::uint8_t m_nPlcAddr = 1;
     std::string m_strCoilAddr = "0";
     std::int32_t m_nRegCount = 1;
-    std::array<std::uint8_t, kMaxRequestLength> m_sendBuf{};
-    std::array<std::uint8_t, kRecvStoreSize> m_recvBuf{};
-    ExchangeInfo m_exchange{};
-    std::array<std::uint8_t, kDecodeResultSize> m_result{};
+    exchange::Frame m_frame;  // the request as sent
+    exchange::Store m_recvBuf{}; // the receive store
     std::array<std::int32_t, kMaxWriteRegisters> m_values{};
     std::uint8_t m_nStatus = 0;
-    bool m_bWritePlcAddr = false;
-    bool m_bWriteBaud = false;
-    bool m_bReadPlcAddr = false;
-    bool m_bReadBaud = false;
-    bool m_bReadCoil = false;
-    bool m_bReadRegister = false;
+    // The command whose transaction runs, up to its verdict; a read stays pending until its
+    // Read Data is shown, a write only until its request is built.
+    const ConsoleCommand* m_pending = nullptr;
+    exchange::Request m_request;  // what the transaction asked
+    exchange::Outcome m_outcome;  // and what came of it
     QIcon m_hIcon;
 
     std::size_t m_nReceived = 0; // bytes the last transaction took from the line
@@ -168,9 +184,8 @@ private:
     bool m_bCommEventHeld = false;
     ResponseText m_response{m_strResponse};
     journal::Journal* m_journal = nullptr;
-    std::string m_journalId;                  // the last transaction's, for its late bytes
+    std::string m_journalId; // the last transaction's, for its late bytes
     std::optional<std::pair<std::string, std::string>> m_journaledPort; // COM name, device
-    std::vector<journal::Value> m_readValues; // Read Data's lines as numbers
     std::chrono::milliseconds m_replyWait = kReplyWait;
     std::function<void(QWidget* owner)> m_showAbout;
 };

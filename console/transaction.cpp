@@ -1,8 +1,7 @@
-// The cycle every command ends in: show and send the request, wait, take the reply,
-// check it by operation code and show the verdict.
+// The cycle every command ends in: show and send the request, wait, take the reply, judge it
+// against the request through the transaction core and show what came of it.
 #include "hex/hex_text.h"
 #include "console/modbus_test_dlg.h"
-#include "exchange/read_data.h"
 #include "exchange/status.h"
 #include "res/resource.h"
 
@@ -25,9 +24,9 @@ void CModbusTestDlg::TransmitFrame() {
     m_strRequest.clear();
     m_comm.SetInBufferCount(0);
     std::string compact;
-    for (std::size_t i = 0; i < m_exchange.requestLength; ++i) {
-        compact += FormatHexByte(m_sendBuf[i]);
-        m_strRequest += FormatHexByteSpaced(m_sendBuf[i]);
+    for (const std::uint8_t byte : m_frame.sent()) {
+        compact += FormatHexByte(byte);
+        m_strRequest += FormatHexByteSpaced(byte);
     }
     std::vector<std::uint8_t> bytes;
     HexTextToBytes(compact, bytes);
@@ -43,47 +42,30 @@ void CModbusTestDlg::ReceiveAndEvaluate() {
     UpdateData(true);
     const std::vector<std::uint8_t> input = m_comm.GetInput();
     m_strResponse.clear();
-    m_recvBuf.fill(0xCC);
-    m_nReceived = std::min(input.size(), m_recvBuf.size());
-    std::copy_n(input.begin(), m_nReceived, m_recvBuf.begin());
+    m_nReceived = exchange::TakeIntoStore(m_recvBuf, input);
     m_response.append(input, m_comm.takeDroppedCount());
     UpdateData(false);
     EvaluateResponse();
-    if (m_bIsRead) {
+    if (m_pending != nullptr && m_pending->showsReadData)
         ShowReadResult();
-        m_bIsRead = false;
-    }
     ShowStatus();
+    clearPending();
 }
 
 void CModbusTestDlg::EvaluateResponse() {
     UpdateData(true);
-    const std::span<const std::uint8_t> reply(m_recvBuf);
-    switch (m_nOperation) {
-    case OP_REGISTER_READ:
-        ModbusRtuProcess(MODE_CHECK_READ, m_nPlcAddr, READ_REGISTERS, 0, 1, 0, m_sendBuf, reply,
-                         m_exchange, m_result);
-        break;
-    case OP_COIL_READ:
-        // Only the status counts here; the requested bits are decoded one by one later.
-        ModbusRtuProcess(MODE_CHECK_READ, m_nPlcAddr, READ_COILS, ParseHex(m_strCoilAddr),
-                         m_nReadCount, 0, m_sendBuf, reply, m_exchange, m_result);
-        break;
-    case OP_WRITE:
-        ModbusRtuProcess(MODE_CHECK_WRITE, m_nPlcAddr, TYPE_NONE, 0, 1, 0, m_sendBuf, reply,
-                         m_exchange, m_result);
-        break;
-    default:
-        break;
-    }
+    m_outcome = exchange::Judge(m_request, std::span(m_recvBuf).first(m_nReceived));
+    UpdateData(false);
+}
+
+void CModbusTestDlg::ShowReadResult() {
+    UpdateData(true);
+    m_strReadData = m_outcome.readData;
     UpdateData(false);
 }
 
 void CModbusTestDlg::ShowStatus() {
-    m_nStatus = m_result[0];
-    // Counting the bytes, not testing for CC CC: a reply may well begin with CC CC.
-    if (m_nReceived == 0)
-        m_nStatus = STATUS_NO_RESPONSE;
+    m_nStatus = m_outcome.status;
     m_strInfo = exchange::StatusText(m_nStatus);
     UpdateData(false);
     journalTransaction();

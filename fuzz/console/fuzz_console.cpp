@@ -1,4 +1,4 @@
-// The console's receive, check and display path under libFuzzer. Reply bytes travel the
+// The console's receive, judging and display path under libFuzzer. Reply bytes travel the
 // real way: into a pseudo-terminal's master end, out of the console's own serial control in
 // ReceiveAndEvaluate; what comes after it (or did not fit one read) through receive events
 // and OnCommEvent. Each run sets the pending state a command would have left first.
@@ -50,6 +50,8 @@ const char* ExpectedInfo(std::uint8_t status) {
         return "CRC checksum error!\r\n";
     case STATUS_CORRECT:
         return "Correct!\r\n";
+    case STATUS_MISMATCH:
+        return "Reply does not match the request!\r\n";
     default:
         return "Error! No Respond!\r\n";
     }
@@ -78,39 +80,62 @@ void WaitQueued(std::size_t count) {
     }
 }
 
-void BuildRequest(CModbusTestDlgProbe p, const ReplyCase& c) {
-    p.sendBuf().fill(0);
-    p.exchange() = ExchangeInfo{c.rawInfo[0], c.rawInfo[1], c.rawInfo[2]};
+// The request a command would have sent, as the case describes it.
+exchange::Request MakeRequest(const ReplyCase& c) {
+    exchange::Request r;
+    r.station = c.plcAddr;
+    r.count = c.readCount;
     switch (c.request) {
-    case RequestKind::Raw:
+    case RequestKind::Raw: {
+        // By operation code: 3 reads registers, 4 coils, 5 writes; anything else has no builder.
+        r.function = c.operation == 3 ? 0x03 : c.operation == 4 ? 0x01 : c.operation == 5 ? 0x06 : 0;
+        r.address = c.start;
+        r.values = {c.writeValue};
         break;
+    }
     case RequestKind::Read: {
-        static constexpr std::uint8_t kTypes[] = {READ_REGISTERS, READ_COILS, READ_INPUTS};
-        const std::uint8_t type = kTypes[c.requestType % 3];
-        const std::int32_t start =
-            ParseHex(type == READ_REGISTERS ? c.readAddrText : c.coilAddrText);
-        ModbusRtuProcess(MODE_BUILD_READ, c.plcAddr, type, start, c.readCount, 1, p.sendBuf(),
-                         p.recvBuf(), p.exchange(), p.result());
+        static constexpr std::uint8_t kFunctions[] = {0x03, 0x01, 0x02};
+        r.function = kFunctions[c.requestType % 3];
+        r.address = ParseHex(r.function == 0x03 ? c.readAddrText : c.coilAddrText);
         break;
     }
     case RequestKind::ParamRead: {
         const bool baud = (c.requestType & 1) != 0;
-        ModbusRtuProcess(MODE_BUILD_READ, baud ? c.plcAddr : 0, READ_REGISTERS,
-                         baud ? kBaudRegister : kPlcAddrRegister, 1, 1, p.sendBuf(), p.recvBuf(),
-                         p.exchange(), p.result());
+        r.function = 0x03;
+        r.station = baud ? c.plcAddr : 0;
+        r.address = baud ? kBaudRegister : kPlcAddrRegister;
+        r.count = 1;
+        r.display = baud ? exchange::Display::Baud : exchange::Display::PlcAddr;
         break;
     }
     case RequestKind::SingleWrite:
-        ModbusRtuProcess(MODE_BUILD_WRITE, c.plcAddr, c.requestType % 4, c.start, 1, c.writeValue,
-                         p.sendBuf(), p.recvBuf(), p.exchange(), p.result());
+        // Write types 1 (coil) and 2 (register); 0 and 3 build nothing.
+        r.function = c.requestType % 4 == 1 ? 0x05 : c.requestType % 4 == 2 ? 0x06 : 0;
+        r.address = c.start;
+        r.count = 1;
+        r.values = {c.writeValue};
         break;
     case RequestKind::MultiWrite:
-        for (std::size_t i = 0; i < p.values().size(); ++i)
-            p.values()[i] = c.writeValue + static_cast<std::int32_t>(i);
-        BuildWriteRegisters(c.plcAddr, c.start, c.writeQuantity, p.values(), p.sendBuf(),
-                            p.exchange());
+        r.function = 0x10;
+        r.address = c.start;
+        r.count = c.writeQuantity;
+        for (unsigned i = 0; i < kMaxWriteRegisters; ++i)
+            r.values.push_back(c.writeValue + static_cast<std::int32_t>(i));
         break;
     }
+    return r;
+}
+
+// The read whose Read Data is pending, by the first flag the case sets; none for a write.
+const ConsoleCommand* PendingRow(const ReplyCase& c) {
+    if (!c.isRead)
+        return nullptr;
+    const int id = c.readCoil       ? IDC_READ_COIL
+                   : c.readRegister ? IDC_READ_REGISTER
+                   : c.readBaud     ? IDC_READ_BAUD
+                   : c.readPlcAddr  ? IDC_READ_PLC_ADDR
+                                    : 0;
+    return CModbusTestDlg::FindCommand(id);
 }
 
 // Sets the pending state a command would have left.
@@ -126,17 +151,12 @@ void Prepare(CModbusTestDlgProbe p, const ReplyCase& c) {
     p.coilAddr() = c.coilAddrText;
     p.readAddr() = c.readAddrText;
     p.readData().clear();
-    p.operation() = c.operation;
-    p.isRead() = c.isRead;
-    p.readCoil() = c.readCoil;
-    p.readRegister() = c.readRegister;
-    p.readBaud() = c.readBaud;
-    p.readPlcAddr() = c.readPlcAddr;
-    p.result().fill(c.resultFill);
-    BuildRequest(p, c);
+    p.sentRequest() = MakeRequest(c);
+    p.frame() = exchange::BuildFrame(p.sentRequest());
+    p.pending() = PendingRow(c);
 }
 
-void CheckVerdict(CModbusTestDlgProbe p, const ReplyCase& c) {
+void CheckVerdict(CModbusTestDlgProbe p, const ReplyCase& c, const ConsoleCommand* pending) {
     const std::size_t taken = std::min(c.early.size(), std::size_t{1024});
     const std::string shown = SpacedHex(c.early, taken);
     if (p.responseDropped() > 0)
@@ -144,28 +164,21 @@ void CheckVerdict(CModbusTestDlgProbe p, const ReplyCase& c) {
     else
         Check(p.response() == shown, "Response is not the bytes taken");
     Check(p.dlg.itemText(IDC_RESPONSE) == p.response(), "Response field differs from its member");
-    Check(!p.isRead(), "m_bIsRead still set");
-    const std::uint8_t status = c.early.empty() ? STATUS_NO_RESPONSE : p.result()[0];
-    Check(p.status() == status, "status is not the check's verdict");
-    Check(p.info() == ExpectedInfo(status), "Information text does not match the status");
+    Check(!p.anyPending(), "a command still pending after its verdict");
+    if (c.early.empty())
+        Check(p.status() == STATUS_NO_RESPONSE, "no bytes but not no response");
+    Check(p.status() == p.outcome().status, "status is not the outcome's");
+    Check(p.info() == ExpectedInfo(p.status()), "Information text does not match the status");
     Check(p.dlg.itemText(IDC_INFO) == p.info(), "Information field differs from its member");
-
-    // One pending flag is consumed per result display, in priority order.
-    bool coil = c.readCoil, reg = c.readRegister, baud = c.readBaud, plc = c.readPlcAddr;
-    if (c.isRead) {
-        bool* first = coil ? &coil : reg ? &reg : baud ? &baud : plc ? &plc : nullptr;
-        if (first)
-            *first = false;
-    }
-    Check(p.readCoil() == coil && p.readRegister() == reg && p.readBaud() == baud &&
-              p.readPlcAddr() == plc,
-          "pending read flags not consumed in their order");
-    if (!c.isRead) {
+    if (p.status() == STATUS_CORRECT)
+        Check(ReplyMatchesRequest(p.frame().sent(), std::span(c.early).first(taken)),
+              "correct but the reply does not answer the request");
+    if (pending == nullptr) {
         Check(p.readData().empty(), "Read Data written without a pending read");
         return;
     }
     Check(CountLines(p.readData()) <= p.readCount(), "more value lines than Read Number");
-    if (!c.readCoil && !c.readRegister && !c.readBaud && c.readPlcAddr)
+    if (p.sentRequest().display == exchange::Display::PlcAddr)
         Check(p.readData().rfind("PLCAddr: ", 0) == 0, "PLC address line lost its label");
 }
 
@@ -218,11 +231,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QCoreApplication::processEvents();
     d.comm().SetInBufferCount(0);
     Prepare({d}, c);
+    const ConsoleCommand* pending = CModbusTestDlgProbe{d}.pending();
 
     g_rig.pty->writeMaster(c.early);
     WaitQueued(c.early.size());
     CModbusTestDlgProbe{d}.receiveAndEvaluate();
-    CheckVerdict({d}, c);
+    CheckVerdict({d}, c, pending);
 
     // What did not fit one read reaches OnCommEvent from the event loop, then what came late:
     // for inputs of odd size the late bytes reach the line while that event is still queued,

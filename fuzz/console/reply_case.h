@@ -1,5 +1,5 @@
-// One fuzz input decoded into what the console holds when a reply comes in: the pending
-// operation and read flags, the form texts, the request's ExchangeInfo and the reply bytes.
+// One fuzz input decoded into what the console holds when a reply comes in: the request and
+// the pending read, the form texts and the reply bytes.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +23,9 @@ private:
     std::size_t size_;
 };
 
-// How m_exchange and m_sendBuf are set before the reply is read.
+// Which request the reply answers.
 enum class RequestKind : std::uint8_t {
-    Raw,         // ExchangeInfo bytes straight from the input, request buffer untouched
+    Raw,         // the function by operation code, the rest from the input
     Read,        // the read engine's call (type 3, 4 or 1)
     ParamRead,   // the PLC-address read: slave 0, 0x4D00, one register
     SingleWrite, // the write engine's single-write call (mode 3)
@@ -33,17 +33,18 @@ enum class RequestKind : std::uint8_t {
 };
 
 struct ReplyCase {
-    std::int8_t operation = 0; // m_nOperation: 3, 4, 5 or anything else
+    std::int8_t operation = 0; // for Raw: 3 registers, 4 coils, 5 a write, else no function
     bool isRead = false;
-    bool readCoil = false, readRegister = false, readBaud = false, readPlcAddr = false;
+    bool readCoil = false, readRegister = false, readBaud = false, readPlcAddr = false; // the
+    // first of them set, with isRead, is the pending read
     std::uint8_t readCount = 0; // m_nReadCount, any byte value
     std::uint8_t plcAddr = 0;
     std::string readCountText; // the Read Number field: the count in decimal, or garbage
     std::string coilAddrText, readAddrText;
-    std::uint8_t resultFill = 0; // what m_result holds before the check
+    std::uint8_t resultFill = 0; // no longer used: the outcome starts afresh
 
     RequestKind request = RequestKind::Raw;
-    std::uint8_t rawInfo[3] = {};
+    std::uint8_t rawInfo[3] = {}; // no longer used: the frame comes from the request
     std::uint8_t requestType = 0;
     std::uint16_t start = 0;
     std::uint8_t writeQuantity = 0;

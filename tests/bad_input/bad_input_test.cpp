@@ -171,7 +171,7 @@ TEST_P(BadInput, EveryCommandStillSendsAWellFormedFrame) {
         EXPECT_EQ(message, rule);
     for (const std::string& problem : peer.problems())
         ADD_FAILURE() << "request frame: " << problem;
-    EXPECT_FALSE(probe().anyPendingFlag());
+    EXPECT_FALSE(probe().anyPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, BadInput,

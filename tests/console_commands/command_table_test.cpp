@@ -24,9 +24,12 @@ TEST_F(CommandTableTest, EveryRowNamesAControlOfItsKind) {
         else
             EXPECT_TRUE(qobject_cast<QLineEdit*>(widget) != nullptr ||
                         qobject_cast<QPlainTextEdit*>(widget) != nullptr);
-        EXPECT_NE(command.handler, nullptr);
-        if (command.showResult != nullptr) {
-            EXPECT_NE(command.flag, nullptr) << "a result display is chosen by its flag";
+        EXPECT_TRUE(command.handler != nullptr || command.inCommandSet)
+            << "only a command runs its row without a handler";
+        EXPECT_EQ(command.start != ConsoleCommand::Start::None, command.inCommandSet)
+            << "a command of the set and only one starts a transaction";
+        if (command.showsReadData) {
+            EXPECT_TRUE(command.inCommandSet) << "only a command shows Read Data";
         }
     }
 }

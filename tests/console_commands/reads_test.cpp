@@ -83,12 +83,13 @@ const ReadCase kReadCases[] = {
      "01 03 4D 01 00 01 C2 A6", "01 03 02 00 02 39 85", "data error!", "Correct!\r\n"},
     {"BaudLooksAtTheLowByteOnly", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
      "01 03 4D 01 00 01 C2 A6", "01 03 02 01 01 78 14", "19200bps", "Correct!\r\n"},
-    {"OddByteCountShowsOnlyWholeRegisters", IDC_READ_REGISTER, nullptr, nullptr, "2", nullptr,
-     kKeep, "01 03 00 00 00 02 C4 0B", "01 03 03 A1 A2 A3 B4 B5 6A", "R 0000 " COLON "A1A2\t\r\n",
-     "Correct!\r\n"},
-    {"OddByteCountOfFiveShowsTwoRegisters", IDC_READ_REGISTER, "20", nullptr, "3", nullptr, kKeep,
-     "01 03 00 20 00 03 04 01", "01 03 05 11 22 33 44 55 66 19 18",
-     "R 0020 " COLON "1122\t\r\nR 0021 " COLON "3344\t\r\n", "Correct!\r\n"},
+    // An odd byte count with the CRC where the request's reply has it answers no register read.
+    {"OddByteCountDoesNotMatchTwoRegisters", IDC_READ_REGISTER, nullptr, nullptr, "2", nullptr,
+     kKeep, "01 03 00 00 00 02 C4 0B", "01 03 03 A1 A2 A3 B4 B5 6A", "",
+     "Reply does not match the request!\r\n"},
+    {"OddByteCountOfFiveDoesNotMatchThreeRegisters", IDC_READ_REGISTER, "20", nullptr, "3",
+     nullptr, kKeep, "01 03 00 20 00 03 04 01", "01 03 05 11 22 33 44 55 66 19 18", "",
+     "Reply does not match the request!\r\n"},
     {"BaudBadCrcShowsNothing", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
      "01 03 4D 01 00 01 C2 A6", "01 03 02 00 01 79 85", "", "CRC checksum error!\r\n"},
 };
@@ -118,7 +119,7 @@ TEST_P(ReadCommandTest, SendsTheFrameAndShowsTheResult) {
     EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply));
     EXPECT_EQ(text(IDC_READ_DATA), c.readData);
     EXPECT_EQ(text(IDC_INFO), c.info);
-    EXPECT_FALSE(probe().anyPendingFlag());
+    EXPECT_FALSE(probe().anyPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ReadCommandTest, ::testing::ValuesIn(kReadCases),
@@ -143,7 +144,7 @@ TEST_F(ReadRangeTest, ParameterReplyWithoutAValueShowsNone) {
         const char* request;
         const char* before; // a reply with a value, first
         const char* beforeData;
-        const char* empty; // then a correct reply that carries none
+        const char* empty; // then a reply with a good CRC that carries none
         const char* emptyData;
     };
     const Row rows[] = {
@@ -163,7 +164,7 @@ TEST_F(ReadRangeTest, ParameterReplyWithoutAValueShowsNone) {
         EXPECT_EQ(exchange(row.button, request.size(), Frame(row.before)), request);
         EXPECT_EQ(text(IDC_READ_DATA), row.beforeData);
         EXPECT_EQ(exchange(row.button, request.size(), Frame(row.empty)), request);
-        EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+        EXPECT_EQ(text(IDC_INFO), "Reply does not match the request!\r\n");
         EXPECT_EQ(text(IDC_READ_DATA), row.emptyData);
     }
 }
@@ -211,7 +212,7 @@ TEST_P(ReadTooManyTest, SendsNothingAndSaysWhy) {
     EXPECT_EQ(text(IDC_READ_DATA), "");
     EXPECT_EQ(text(IDC_INFO), "Read Number too large: at most 191 registers!\r\n");
     EXPECT_EQ(boxes_.size(), 2U); // the range prompt of the handler's and the engine's form reads
-    EXPECT_FALSE(probe().anyPendingFlag());
+    EXPECT_FALSE(probe().anyPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ReadTooManyTest,

@@ -31,7 +31,7 @@ struct CcCase {
 
 class ReplyStartingWithCcTest : public ConsoleTest, public ::testing::WithParamInterface<CcCase> {};
 
-// Slave 204 answering with function byte CC: a reply like any other.
+// Slave 204 answering with function byte CC: a reply like any other, of another function.
 TEST_P(ReplyStartingWithCcTest, IsCheckedLikeAnyOther) {
     openPort();
     setText(IDC_PLC_ADDR, "204");
@@ -44,7 +44,8 @@ TEST_P(ReplyStartingWithCcTest, IsCheckedLikeAnyOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyStartingWithCcTest,
-    ::testing::Values(CcCase{"GoodCrc", "CC CC 00 00 12 34 0C B0", "Correct!\r\n"},
+    ::testing::Values(CcCase{"GoodCrc", "CC CC 00 00 12 34 0C B0",
+                             "Reply does not match the request!\r\n"},
                       CcCase{"BadCrc", "CC CC 00 00 12 34 0C B1", "CRC checksum error!\r\n"},
                       CcCase{"JustTheTwoBytes", "CC CC", "CRC checksum error!\r\n"}),
     ravelin_test::RowName());
@@ -55,32 +56,30 @@ struct ShortCase {
     const char* count;
     const char* request;
     const char* reply;
-    const char* readData;
 };
 
 class ShortReplyTest : public ConsoleTest, public ::testing::WithParamInterface<ShortCase> {};
 
-// A correct reply whose byte count covers fewer values than asked shows only those.
-TEST_P(ShortReplyTest, ShowsOnlyTheValuesItCarries) {
+// A reply with a good CRC whose byte count covers fewer values than asked answers another
+// read: it shows none of them.
+TEST_P(ShortReplyTest, DoesNotMatchAndShowsNoValues) {
     const ShortCase& c = GetParam();
     openPort();
     setText(IDC_READ_COUNT, c.count);
     const Bytes expected = Frame(c.request);
     EXPECT_EQ(exchange(c.button, expected.size(), Frame(c.reply)), expected);
-    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
-    EXPECT_EQ(text(IDC_READ_DATA), c.readData);
+    EXPECT_EQ(text(IDC_INFO), "Reply does not match the request!\r\n");
+    EXPECT_EQ(text(IDC_READ_DATA), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ShortReplyTest,
     ::testing::Values(
         ShortCase{"TwoOfThreeRegisters", IDC_READ_REGISTER, "3", "01 03 00 00 00 03 05 CB",
-                  "01 03 04 12 34 56 78 00 00 21 92",
-                  "R 0000 " COLON "1234\t\r\nR 0001 " COLON "5678\t\r\n"},
+                  "01 03 04 12 34 56 78 00 00 21 92"},
         ShortCase{
             "EightOfTenCoils", IDC_READ_COIL, "10", "01 01 00 00 00 0A BC 0D",
-            "01 01 01 A5 00 32 AC",
-            "M00: 1\r\nM01: 0\r\nM02: 1\r\nM03: 0\r\nM04: 0\r\nM05: 1\r\nM06: 0\r\nM07: 1\r\n"}),
+            "01 01 01 A5 00 32 AC"}),
     ravelin_test::RowName());
 
 // Bytes after the wait: the store and the Response grow, nothing else on the form changes.
@@ -153,7 +152,7 @@ TEST_F(TransactionTest, LateBytesAfterClearDisplayBringBackOnlyTheResponse) {
 TEST_F(TransactionTest, AbandonedReadLeavesNothingStaleForTheNextCommand) {
     dlg_.dispatch([this] { dlg_.OnReadPlcAddr(); }); // port closed: the first access fails
     ASSERT_EQ(boxes_.size(), 1U);
-    ASSERT_TRUE(probe().anyPendingFlag());
+    ASSERT_TRUE(probe().anyPending());
     openPort();
     setText(IDC_READ_ADDR, "10");
     setText(IDC_READ_COUNT, "2");
@@ -161,7 +160,7 @@ TEST_F(TransactionTest, AbandonedReadLeavesNothingStaleForTheNextCommand) {
     EXPECT_EQ(exchange(IDC_READ_REGISTER, expected.size(), Frame("01 03 04 12 34 56 78 81 07")),
               expected);
     EXPECT_EQ(text(IDC_READ_DATA), "R 0010 " COLON "1234\t\r\nR 0011 " COLON "5678\t\r\n");
-    EXPECT_FALSE(probe().anyPendingFlag());
+    EXPECT_FALSE(probe().anyPending());
 }
 
 TEST_F(TransactionTest, StaleFlagSetFromOutsideIsClearedByEveryCommand) {
@@ -179,11 +178,11 @@ TEST_F(TransactionTest, StaleFlagSetFromOutsideIsClearedByEveryCommand) {
     openPort();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.button);
-        probe().readPlcAddr() = true;
+        probe().pending() = CModbusTestDlg::FindCommand(IDC_READ_PLC_ADDR);
         const Bytes expected = Frame(row.request);
         EXPECT_EQ(exchange(row.button, expected.size(), {}), expected);
         EXPECT_NE(text(IDC_READ_DATA).rfind("PLCAddr", 0), 0U);
-        EXPECT_FALSE(probe().anyPendingFlag());
+        EXPECT_FALSE(probe().anyPending());
     }
 }
 

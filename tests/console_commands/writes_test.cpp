@@ -90,7 +90,7 @@ TEST_P(WriteCommandTest, SendsTheFrameAndJudgesTheEcho) {
     EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply));
     EXPECT_EQ(text(IDC_INFO), c.info);
     EXPECT_EQ(text(IDC_READ_DATA), "");
-    EXPECT_FALSE(probe().anyPendingFlag());
+    EXPECT_FALSE(probe().anyPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, WriteCommandTest, ::testing::ValuesIn(kWriteCases),
@@ -112,7 +112,7 @@ TEST_P(WriteBadCountTest, SendsNothingAndSaysWhy) {
     EXPECT_TRUE(pty().readMaster(512, 0).empty());
     EXPECT_EQ(text(IDC_REQUEST), "");
     EXPECT_EQ(text(IDC_INFO), "Register number out of range (0..123)!\r\n");
-    EXPECT_FALSE(probe().anyPendingFlag());
+    EXPECT_FALSE(probe().anyPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, WriteBadCountTest,

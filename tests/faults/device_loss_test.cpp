@@ -78,7 +78,7 @@ protected:
         EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
         EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(kReadReply));
         EXPECT_TRUE(takeBoxes().empty());
-        EXPECT_FALSE(probe().anyPendingFlag());
+        EXPECT_FALSE(probe().anyPending());
     }
 };
 

@@ -45,7 +45,7 @@ TEST_P(ExceptionCodes, EveryCodeIsAnException) {
     RecordProperty("retries", retries_);
     EXPECT_TRUE(peer.problems().empty());
     EXPECT_TRUE(boxes_.empty());
-    EXPECT_FALSE(probe().anyPendingFlag());
+    EXPECT_FALSE(probe().anyPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExceptionCodes, ::testing::ValuesIn(kCommands),

@@ -97,20 +97,20 @@ const ReplyRow kRows[] = {
      {},
      "Correct!\r\n",
      ""},
-    // The address byte is not compared: another slave's well-formed reply is correct.
+    // The address byte is compared: another slave's well-formed reply does not match.
     {"ReadReplyFromSlave2",
      IDC_READ_REGISTER,
      kReadRequest,
      WithTestCrc(Frame("02 03 02 AB CD")),
      {},
-     "Correct!\r\n",
-     "R 0000 " COLON "ABCD\t\r\n"},
+     "Reply does not match the request!\r\n",
+     ""},
     {"WriteEchoFromSlave2",
      IDC_WRITE_REGISTER,
      kWriteRequest,
      WithTestCrc(Frame("02 06 00 00 12 34")),
      {},
-     "Correct!\r\n",
+     "Reply does not match the request!\r\n",
      ""},
     {"ExceptionFromSlave9",
      IDC_READ_REGISTER,
@@ -129,7 +129,7 @@ protected:
         EXPECT_EQ(exchange(IDC_READ_REGISTER, kReadReply), kReadRequest);
         EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(kReadReply)) << "leftovers were discarded";
         EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
-        EXPECT_FALSE(probe().anyPendingFlag());
+        EXPECT_FALSE(probe().anyPending());
     }
 };
 
@@ -150,7 +150,7 @@ TEST_P(ReplyFaults, GetTheVerdictTheChecksGive) {
         EXPECT_EQ(text(IDC_INFO), row.info) << "late bytes bring no new verdict";
     }
     EXPECT_TRUE(takeBoxes().empty());
-    EXPECT_FALSE(probe().anyPendingFlag());
+    EXPECT_FALSE(probe().anyPending());
     expectNextCommandCorrect();
 }
 

@@ -24,26 +24,16 @@ struct CModbusTestDlgProbe {
     std::string& info() { return dlg.m_strInfo; }
 
     // Transaction state.
-    std::int8_t& operation() { return dlg.m_nOperation; }
     std::uint8_t& status() { return dlg.m_nStatus; }
-    auto& sendBuf() { return dlg.m_sendBuf; }
+    auto& frame() { return dlg.m_frame; }
     auto& recvBuf() { return dlg.m_recvBuf; }
-    auto& result() { return dlg.m_result; }
     auto& values() { return dlg.m_values; }
-    ExchangeInfo& exchange() { return dlg.m_exchange; }
+    exchange::Request& sentRequest() { return dlg.m_request; }
+    const exchange::Outcome& outcome() const { return dlg.m_outcome; }
 
-    // Pending-operation flags.
-    bool& isRead() { return dlg.m_bIsRead; }
-    bool& readCoil() { return dlg.m_bReadCoil; }
-    bool& readRegister() { return dlg.m_bReadRegister; }
-    bool& readBaud() { return dlg.m_bReadBaud; }
-    bool& readPlcAddr() { return dlg.m_bReadPlcAddr; }
-    bool anyPendingFlag() const {
-        bool any = dlg.m_bIsRead;
-        for (const ConsoleCommand& command : CModbusTestDlg::Commands())
-            any = any || (command.flag != nullptr && dlg.*command.flag);
-        return any;
-    }
+    // The pending command: a read until its Read Data is shown.
+    const ConsoleCommand*& pending() { return dlg.m_pending; }
+    bool anyPending() const { return dlg.m_pending != nullptr; }
 
     void sysCommand(int id) { dlg.OnSysCommand(id); }
     void receiveAndEvaluate() { dlg.ReceiveAndEvaluate(); }
