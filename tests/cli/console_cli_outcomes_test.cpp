@@ -54,7 +54,7 @@ class Console : public PtyLine, public ConsoleDriver {
 public:
     explicit Console(const QString& journalFile)
         : ConsoleDriver(std::chrono::milliseconds(200)),
-          journal_(journal::ChoosePlace(false, journalFile), "console") {
+          journal_(journal::ChoosePlace(false, journalFile.toStdString()), "console") {
         dlg_.setJournal(&journal_);
     }
     void check(int id, bool on) { dlg_.setChecked(id, on); }
