@@ -1,6 +1,8 @@
 #include "link/make_link.h"
 
+#include "link/modbus_tcp_link.h"
 #include "link/serial_line.h"
+#include "link/tcp_link.h"
 
 #include <cctype>
 
@@ -26,5 +28,10 @@ PortTarget ResolvePortName(const std::string& name) {
 }
 
 std::unique_ptr<Link> MakeLink(const PortTarget& target) {
+    // A network port, named as it is or through RAVELIN_COMn.
+    if (auto tcp = MakeTcpLink(target.devicePath, target.comName))
+        return tcp;
+    if (auto modbus = MakeModbusTcpLink(target.devicePath, target.comName))
+        return modbus;
     return MakeSerialLine(target);
 }

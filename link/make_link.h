@@ -1,5 +1,6 @@
-// The one place a port name becomes a line: "COM3" (any case) through the COM names, anything
-// else as the device path it is. Front ends take names from users and hand them here.
+// The one place a port name becomes a line: "COM3" (any case) through the COM names,
+// "tcp:HOST:PORT" and "modbus-tcp:HOST[:PORT]" as network lines, anything else as the device
+// path it is. Front ends take names from users and hand them here.
 #pragma once
 
 #include "link/link.h"

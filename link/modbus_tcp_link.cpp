@@ -18,7 +18,7 @@ std::string DeviceName(const TcpEndpoint& e) {
 
 ModbusTcpLink::ModbusTcpLink(std::string name, TcpEndpoint endpoint,
                              std::chrono::milliseconds connectTimeout)
-    : name_(std::move(name)), tcp_(DeviceName(endpoint), endpoint, connectTimeout) {}
+    : tcp_(DeviceName(endpoint), endpoint, connectTimeout, std::move(name)) {}
 
 void ModbusTcpLink::open(const LineSettings& settings) {
     tcp_.open(settings);
@@ -32,7 +32,7 @@ void ModbusTcpLink::write(std::span<const std::uint8_t> bytes, Clock::time_point
     const std::uint16_t id = ++transaction_;
     const std::size_t size = MbapFromRtu(bytes, id, adu);
     if (size == 0)
-        throw SerialError(device() + ": " + std::to_string(bytes.size()) +
+        throw SerialError(name() + ": " + std::to_string(bytes.size()) +
                           " bytes are no Modbus request; nothing was sent");
     tcp_.write(std::span(adu).first(size), deadline);
     pending_ = true;
@@ -102,14 +102,15 @@ void ModbusTcpLink::discardInput() {
     ready_.clear();
 }
 
-std::unique_ptr<Link> MakeModbusTcpLink(const std::string& name) {
-    if (!name.starts_with(kModbusTcpPrefix))
+std::unique_ptr<Link> MakeModbusTcpLink(const std::string& device, const std::string& name) {
+    if (!device.starts_with(kModbusTcpPrefix))
         return nullptr;
-    const auto endpoint = ParseEndpoint(std::string_view(name).substr(kModbusTcpPrefix.size()),
+    const auto endpoint = ParseEndpoint(std::string_view(device).substr(kModbusTcpPrefix.size()),
                                         std::to_string(kModbusTcpPort));
-    if (!endpoint)
-        throw SerialError(name + ": not the address of a Modbus TCP server "
-                                 "(modbus-tcp:HOST or modbus-tcp:HOST:PORT, e.g. "
-                                 "modbus-tcp:192.168.1.20:502)");
-    return std::make_unique<ModbusTcpLink>(name, *endpoint);
+    if (!endpoint) {
+        const std::string where = name.empty() || name == device ? device : name + " (" + device + ")";
+        throw SerialError(where + ": not the address of a Modbus TCP server (modbus-tcp:HOST or "
+                                  "modbus-tcp:HOST:PORT, e.g. modbus-tcp:192.168.1.20:502)");
+    }
+    return std::make_unique<ModbusTcpLink>(name.empty() ? device : name, *endpoint);
 }

@@ -15,7 +15,8 @@ inline constexpr std::string_view kModbusTcpPrefix = "modbus-tcp:";
 
 class ModbusTcpLink : public Link {
 public:
-    // `name` as given ("modbus-tcp:plc"); the device is it with its port ("modbus-tcp:plc:502").
+    // `name` as given ("modbus-tcp:plc", or "COM1" through RAVELIN_COM1); the device is the
+    // server's with its port ("modbus-tcp:plc:502").
     ModbusTcpLink(std::string name, TcpEndpoint endpoint,
                   std::chrono::milliseconds connectTimeout = TcpLink::kConnectTimeout);
 
@@ -34,15 +35,15 @@ public:
     platform::Handle watchHandle() const override { return tcp_.watchHandle(); }
     std::string lost() override { return tcp_.lost(); }
 
-    std::string name() const override { return name_; }
+    std::string name() const override { return tcp_.name(); }
     std::string device() const override { return tcp_.device(); }
+    std::string notice() const override { return tcp_.notice(); }
 
 private:
     void pump();
     void frameReplies();
     bool answersPending(std::span<const std::uint8_t> adu) const;
 
-    std::string name_;
     TcpLink tcp_;
     std::uint16_t transaction_ = 0;
     bool pending_ = false;          // a request waits for its reply
@@ -52,6 +53,6 @@ private:
     std::vector<std::uint8_t> ready_;  // replies as RTU frames, not yet taken
 };
 
-// The link a "modbus-tcp:HOST[:PORT]" name leads to; nullptr for any other name. A name with
-// that prefix but no endpoint throws SerialError.
-std::unique_ptr<Link> MakeModbusTcpLink(const std::string& name);
+// The link a "modbus-tcp:HOST[:PORT]" device leads to, called `name` when given; nullptr for
+// any other device. One with that prefix but no endpoint throws SerialError.
+std::unique_ptr<Link> MakeModbusTcpLink(const std::string& device, const std::string& name = {});

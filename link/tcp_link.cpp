@@ -43,15 +43,27 @@ std::optional<TcpEndpoint> ParseEndpoint(std::string_view text, std::string_view
     return TcpEndpoint{std::string(host), std::string(port)};
 }
 
-TcpLink::TcpLink(std::string name, TcpEndpoint endpoint, std::chrono::milliseconds connectTimeout)
-    : name_(std::move(name)), endpoint_(std::move(endpoint)), connectTimeout_(connectTimeout) {}
+TcpLink::TcpLink(std::string device, TcpEndpoint endpoint, std::chrono::milliseconds connectTimeout,
+                 std::string name)
+    : device_(std::move(device)), name_(name.empty() ? device_ : std::move(name)),
+      endpoint_(std::move(endpoint)), connectTimeout_(connectTimeout) {}
 
 TcpLink::~TcpLink() {
     close();
 }
 
+// "tcp:host:4001", or "COM1 (tcp:host:4001)" when a COM name led here.
+std::string TcpLink::where() const {
+    return name_ == device_ ? device_ : name_ + " (" + device_ + ")";
+}
+
 void TcpLink::fail(const std::string& what) const {
-    throw SerialError(name_ + ": " + what);
+    throw SerialError(where() + ": " + what);
+}
+
+std::string TcpLink::notice() const {
+    return isOpen() ? where() + ": the line settings are the server's own; none are applied here"
+                    : std::string();
 }
 
 void TcpLink::requireUsable() const {
@@ -143,12 +155,14 @@ std::string TcpLink::lost() {
     return lost_;
 }
 
-std::unique_ptr<Link> MakeTcpLink(const std::string& name) {
-    if (!name.starts_with(kTcpPrefix))
+std::unique_ptr<Link> MakeTcpLink(const std::string& device, const std::string& name) {
+    if (!device.starts_with(kTcpPrefix))
         return nullptr;
-    const auto endpoint = ParseEndpoint(std::string_view(name).substr(kTcpPrefix.size()));
-    if (!endpoint)
-        throw SerialError(name + ": not the address of a serial device server "
-                                 "(tcp:HOST:PORT, e.g. tcp:192.168.1.20:4001)");
-    return std::make_unique<TcpLink>(name, *endpoint);
+    const auto endpoint = ParseEndpoint(std::string_view(device).substr(kTcpPrefix.size()));
+    if (!endpoint) {
+        const std::string where = name.empty() || name == device ? device : name + " (" + device + ")";
+        throw SerialError(where + ": not the address of a serial device server "
+                                  "(tcp:HOST:PORT, e.g. tcp:192.168.1.20:4001)");
+    }
+    return std::make_unique<TcpLink>(device, *endpoint, TcpLink::kConnectTimeout, name);
 }

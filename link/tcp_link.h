@@ -27,9 +27,10 @@ class TcpLink : public Link {
 public:
     static constexpr std::chrono::milliseconds kConnectTimeout{3000};
 
-    // `name` is what the line is called in messages and the journal ("tcp:host:502").
-    TcpLink(std::string name, TcpEndpoint endpoint,
-            std::chrono::milliseconds connectTimeout = kConnectTimeout);
+    // `device` is the port name that leads here ("tcp:host:4001"), for messages and the
+    // journal; `name` the one it was opened by ("COM1" through RAVELIN_COM1), else `device`.
+    TcpLink(std::string device, TcpEndpoint endpoint,
+            std::chrono::milliseconds connectTimeout = kConnectTimeout, std::string name = {});
     ~TcpLink() override;
     TcpLink(const TcpLink&) = delete;
     TcpLink& operator=(const TcpLink&) = delete;
@@ -49,13 +50,17 @@ public:
     std::string lost() override;
 
     std::string name() const override { return name_; }
-    std::string device() const override { return name_; }
+    std::string device() const override { return device_; }
+    // Says, after each open, that the settings are not applied.
+    std::string notice() const override;
 
 private:
+    std::string where() const;
     [[noreturn]] void fail(const std::string& what) const;
     void requireUsable() const;
     void noteLoss(const std::string& reason);
 
+    std::string device_;
     std::string name_;
     TcpEndpoint endpoint_;
     std::chrono::milliseconds connectTimeout_;
@@ -63,6 +68,7 @@ private:
     std::string lost_; // why the connection is gone; empty while it is fine
 };
 
-// The link a "tcp:HOST:PORT" name leads to; nullptr when `name` does not begin with "tcp:".
-// A name that begins with it but names no endpoint throws SerialError.
-std::unique_ptr<Link> MakeTcpLink(const std::string& name);
+// The link a "tcp:HOST:PORT" device leads to, called `name` ("COM1") when given; nullptr when
+// `device` does not begin with "tcp:". One that begins with it but names no endpoint throws
+// SerialError.
+std::unique_ptr<Link> MakeTcpLink(const std::string& device, const std::string& name = {});

@@ -1,9 +1,11 @@
 // The line to a serial device server: its names, the frames it carries to plcsim through a
 // server on 127.0.0.1, and the faults of a network line (refused, no answer, dropped).
+#include "link/make_link.h"
 #include "link/tcp_link.h"
 #include "loopback.h"
 #include "tests/plcsim/plcsim_process.h"
 #include "tests/support/named_rows.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/tcp_bridge.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +234,57 @@ TEST(TcpLinkFaults, AServerThatNeverAnswersTheConnectTimesOut) {
                       ": no answer within 200 ms");
     }
     EXPECT_FALSE(link.isOpen());
+}
+
+} // namespace
+
+namespace {
+
+// --- through the one factory ---
+
+TEST(TcpLinkFactory, NetworkNamesLeadToTheirLinks) {
+    const struct {
+        const char* name;
+        const char* port;
+        const char* linkName;
+        const char* device;
+    } rows[] = {
+        {"device server by -p", "tcp:127.0.0.1:4001", "tcp:127.0.0.1:4001", "tcp:127.0.0.1:4001"},
+        {"Modbus TCP by -p", "modbus-tcp:127.0.0.1", "modbus-tcp:127.0.0.1",
+         "modbus-tcp:127.0.0.1:502"},
+        {"device server as COM7", "COM7", "COM7", "tcp:127.0.0.1:4001"},
+    };
+    const ravelin_test::ScopedEnv com7("RAVELIN_COM7", "tcp:127.0.0.1:4001");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto link = MakeLink(ResolvePortName(row.port));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->name(), row.linkName);
+        EXPECT_EQ(link->device(), row.device);
+        EXPECT_FALSE(link->settingsApplied());
+    }
+}
+
+TEST(TcpLinkFactory, AComNameLeadingToAServerNamesBoth) {
+    const int port = tcp_test::ClosedPort();
+    const std::string device = "tcp:127.0.0.1:" + std::to_string(port);
+    const ravelin_test::ScopedEnv com7("RAVELIN_COM7", device);
+    const auto link = MakeLink(ResolvePortName("COM7"));
+    try {
+        link->open(LineSettings{});
+        FAIL() << "connected to a closed port";
+    } catch (const SerialError& error) {
+        EXPECT_EQ(std::string(error.what()), "COM7 (" + device + "): cannot connect to 127.0.0.1 port " +
+                                                 std::to_string(port) + ": connection refused");
+    }
+}
+
+TEST_F(TcpLinkServer, OpenSaysTheSettingsAreNotApplied) {
+    TcpLink link = LinkTo(bridge_->port());
+    EXPECT_EQ(link.notice(), "") << "nothing to say before an open";
+    link.open(LineSettings{});
+    EXPECT_EQ(link.notice(),
+              link.device() + ": the line settings are the server's own; none are applied here");
 }
 
 } // namespace
