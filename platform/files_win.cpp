@@ -127,10 +127,19 @@ AppendFile::~AppendFile() {
     close();
 }
 
-// The user's own profile folder keeps other users out by its access list; what is refused here
-// is a link (a reparse point) and anything that is not a plain file.
+// The user's own profile folder keeps other users out by its access list, and the owner of a
+// file an administrator made may be the Administrators group: no owner check here. What is
+// refused is a link (a reparse point) as the file or its folder, and anything not a plain file.
 std::string AppendFile::open(const std::string& path, bool ownOnly) {
     close();
+    if (ownOnly) {
+        const std::size_t slash = path.find_last_of("\\/");
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        const DWORD attributes = ::GetFileAttributesW(Wide(folder).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            return "its folder is a symbolic link or no folder";
+    }
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (ownOnly ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
