@@ -50,7 +50,8 @@ public:
     std::string open(const std::string& path, bool ownOnly);
     void close();
     bool isOpen() const;
-    // The path still names this file: false once it was deleted, renamed away or replaced.
+    // The path still names this file (through links too: /dev/stdout stays the one open):
+    // false once it was deleted, renamed away or replaced.
     bool isAt(const std::string& path) const;
     // The file is empty or its last byte ends a line (also when it cannot be read back).
     bool endsLine() const;

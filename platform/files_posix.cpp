@@ -165,7 +165,7 @@ bool AppendFile::isAt(const std::string& path) const {
     struct stat open {};
     struct stat named {};
     if (handle_ < 0 || ::fstat(Descriptor(handle_), &open) != 0 ||
-        ::lstat(path.c_str(), &named) != 0)
+        ::stat(path.c_str(), &named) != 0)
         return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
