@@ -64,10 +64,15 @@ if(RAVELIN_BUILD_TESTS)
   endif()
   # The package as built from this tree, through lintian; a sanitizer build is not a
   # package anyone ships.
-  if(NOT RAVELIN_SANITIZE)
+  # Without Qt none of the package's programs is built, so there is no package to check.
+  if(NOT RAVELIN_SANITIZE AND TARGET ravelin)
     add_test(NAME packaging.lintian
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${CMAKE_BINARY_DIR})
     set_tests_properties(packaging.lintian PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  elseif(NOT RAVELIN_SANITIZE)
+    add_test(NAME packaging.lintian COMMAND sh -c
+             "echo 'no console in a build without Qt (RAVELIN_WITH_QT=OFF): no package, skipped'; exit 77")
+    set_tests_properties(packaging.lintian PROPERTIES SKIP_RETURN_CODE 77)
   endif()
   find_program(APPSTREAMCLI appstreamcli)
   if(APPSTREAMCLI)
