@@ -58,11 +58,16 @@ const Text kTexts[] = {
     {"MinusOne", "-1"},
 };
 
-// The command set, then "Write register" once more with "Write words" ticked.
+// The command set of the console's table, then "Write register" once more with "Write words"
+// ticked.
 constexpr int kWriteWords = -1;
-constexpr int kPresses[] = {IDC_WRITE_REGISTER, IDC_READ_REGISTER, IDC_WRITE_PLC_ADDR,
-                            IDC_READ_PLC_ADDR,  IDC_READ_BAUD,     IDC_WRITE_BAUD,
-                            IDC_READ_COIL,      kWriteWords};
+std::vector<int> Presses() {
+    std::vector<int> presses;
+    for (const ConsoleCommand* row : ravelin_test::CommandSet())
+        presses.push_back(row->id);
+    presses.push_back(kWriteWords);
+    return presses;
+}
 
 using Param = std::tuple<Field, Text>;
 
@@ -161,7 +166,7 @@ TEST_P(BadInput, EveryCommandStillSendsAWellFormedFrame) {
         EXPECT_CONTAINS(onEntry[i], expected[i]);
     EXPECT_TRUE(dlg_.comm().GetPortOpen());
 
-    for (const int button : kPresses)
+    for (const int button : Presses())
         press(button, peer);
 
     const std::vector<std::string> onCommands = takeBoxes();

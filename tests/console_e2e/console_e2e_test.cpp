@@ -34,66 +34,65 @@ struct Field {
     const char* text;
 };
 
+// What each command of the console's table sends and shows against plcsim, by row name;
+// "Write register" once plain and once with "Write words" ticked.
 struct CommandCase {
     const char* name;
     std::vector<Field> fields;
     bool words; // "Write words" ticked
-    int button;
     const char* request; // as the Request field shows it
     const char* readData;
 };
 
-const CommandCase kCommands[] = {
-    {"WriteRegister", {}, false, IDC_WRITE_REGISTER, "01 06 00 00 12 34 84 BD ", ""},
-    {"WriteWords",
+const CommandCase kExpectations[] = {
+    {"WriteRegister", {}, false, "01 06 00 00 12 34 84 BD ", ""},
+    {"WriteRegister",
      {{IDC_WRITE_DATA, "123,12,1214"}, {IDC_REG_COUNT, "3"}},
      true,
-     IDC_WRITE_REGISTER,
      "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C ",
      ""},
     {"ReadRegister",
      {{IDC_READ_ADDR, "10"}, {IDC_READ_COUNT, "2"}},
      false,
-     IDC_READ_REGISTER,
      "01 03 00 10 00 02 C5 CE ",
      "R 0010 " COLON "1010\t\r\nR 0011 " COLON "1011\t\r\n"},
     {"ReadCoil",
      {{IDC_COIL_ADDR, "A"}, {IDC_READ_COUNT, "3"}},
      false,
-     IDC_READ_COIL,
      "01 01 00 0A 00 03 5C 09 ",
      "M0a: 1\r\nM0b: 0\r\nM0c: 1\r\n"},
-    {"ReadPlcAddress", {}, false, IDC_READ_PLC_ADDR, "00 03 4D 00 00 01 92 B7 ", "PLCAddr: 1"},
-    {"ReadBaudRate", {}, false, IDC_READ_BAUD, "01 03 4D 01 00 01 C2 A6 ", "9600bps"},
-    {"WritePlcAddress", {}, false, IDC_WRITE_PLC_ADDR, "00 06 4D 00 00 01 5E B7 ", ""},
-    {"WriteBaudRate",
-     {{IDC_WRITE_DATA, "1"}},
-     false,
-     IDC_WRITE_BAUD,
-     "01 06 4D 01 00 01 0E A6 ",
-     ""},
+    {"ReadPlcAddress", {}, false, "00 03 4D 00 00 01 92 B7 ", "PLCAddr: 1"},
+    {"ReadBaudRate", {}, false, "01 03 4D 01 00 01 C2 A6 ", "9600bps"},
+    {"WritePlcAddress", {}, false, "00 06 4D 00 00 01 5E B7 ", ""},
+    {"WriteBaudRate", {{IDC_WRITE_DATA, "1"}}, false, "01 06 4D 01 00 01 0E A6 ", ""},
 };
 
 class ConsoleE2eCommandTest : public ConsoleE2eTest,
-                              public ::testing::WithParamInterface<CommandCase> {};
+                              public ::testing::WithParamInterface<const ConsoleCommand*> {};
 
 } // namespace
 
 TEST_P(ConsoleE2eCommandTest, AnsweredCorrectly) {
-    const CommandCase& c = GetParam();
+    const ConsoleCommand& row = *GetParam();
     ASSERT_TRUE(dlg_.comm().GetPortOpen()) << (boxes_.empty() ? "" : boxes_.front());
-    for (const Field& field : c.fields)
-        setText(field.id, field.text);
-    dlg_.setChecked(IDC_WRITE_WORDS, c.words);
-    click(c.button);
-    EXPECT_EQ(text(IDC_REQUEST), c.request);
-    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n") << "Response: " << text(IDC_RESPONSE);
-    EXPECT_EQ(text(IDC_READ_DATA), c.readData);
-    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    const auto cases = ravelin_test::ExpectationsOf(row, kExpectations);
+    ASSERT_FALSE(cases.empty()) << "no expectation for " << row.name;
+    for (const CommandCase* c : cases) {
+        SCOPED_TRACE(c->request);
+        for (const Field& field : c->fields)
+            setText(field.id, field.text);
+        dlg_.setChecked(IDC_WRITE_WORDS, c->words);
+        click(row.id);
+        EXPECT_EQ(text(IDC_REQUEST), c->request);
+        EXPECT_EQ(text(IDC_INFO), "Correct!\r\n") << "Response: " << text(IDC_RESPONSE);
+        EXPECT_EQ(text(IDC_READ_DATA), c->readData);
+        EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plcsim, ConsoleE2eCommandTest, ::testing::ValuesIn(kCommands),
-                         ravelin_test::RowName());
+INSTANTIATE_TEST_SUITE_P(Plcsim, ConsoleE2eCommandTest,
+                         ::testing::ValuesIn(ravelin_test::CommandSet()),
+                         ravelin_test::CommandRowName());
 
 // 112 registers: a 229-byte reply, taken whole, checked and shown line by line.
 TEST_F(ConsoleE2eTest, OneHundredTwelveRegisters) {

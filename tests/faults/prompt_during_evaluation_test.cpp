@@ -11,20 +11,20 @@ using ravelin_test::PrintTo;
 
 const Bytes kLate = Frame("AA BB CC");
 
-struct PromptRow {
+// The verdict each command of the table gets for the device's correct reply.
+struct PromptExpectation {
     const char* name;
-    int button;
     const char* info;
 };
-const PromptRow kRows[] = {
-    {"ReadRegister", IDC_READ_REGISTER, "Correct!\r\n"},
-    {"ReadCoil", IDC_READ_COIL, "Correct!\r\n"},
-    {"ReadPlcAddress", IDC_READ_PLC_ADDR, "Correct!\r\n"},
-    {"WriteRegister", IDC_WRITE_REGISTER, "Correct!\r\n"},
+const PromptExpectation kExpectations[] = {
+    {"WriteRegister", "Correct!\r\n"},   {"ReadCoil", "Correct!\r\n"},
+    {"ReadRegister", "Correct!\r\n"},    {"ReadBaudRate", "Correct!\r\n"},
+    {"ReadPlcAddress", "Correct!\r\n"},  {"WritePlcAddress", "Correct!\r\n"},
+    {"WriteBaudRate", "Correct!\r\n"},
 };
 
 class PromptDuringEvaluation : public ConsoleOnPty,
-                               public ::testing::WithParamInterface<PromptRow> {
+                               public ::testing::WithParamInterface<const ConsoleCommand*> {
 protected:
     // Room for the peer thread on a loaded machine: the reply must be in before the read.
     PromptDuringEvaluation() : ConsoleOnPty(std::chrono::milliseconds(400)) {}
@@ -47,7 +47,8 @@ protected:
 };
 
 TEST_P(PromptDuringEvaluation, VerdictIsOnTheReplyAndTheLateBytesFollowIt) {
-    const PromptRow& row = GetParam();
+    const PromptExpectation* row = ravelin_test::ExpectationOf(*GetParam(), kExpectations);
+    ASSERT_NE(row, nullptr) << "no expectation for " << GetParam()->name;
     openPort();
     setText(IDC_REG_COUNT, "0"); // out of range: every form read prompts
     promptWithLateBytes();
@@ -56,17 +57,18 @@ TEST_P(PromptDuringEvaluation, VerdictIsOnTheReplyAndTheLateBytesFollowIt) {
         reply = CorrectReply(request);
         return PeerAnswer{{{reply}}};
     });
-    click(row.button);
+    click(GetParam()->id);
     ASSERT_TRUE(injected_) << "no prompt came after the reply was shown";
     EXPECT_FALSE(boxes_.empty());
-    EXPECT_EQ(text(IDC_INFO), row.info);
+    EXPECT_EQ(text(IDC_INFO), row->info);
     // Held back to here, then delivered: appended as late bytes are.
     RunEventsUntil([&] { return text(IDC_RESPONSE).size() > SpacedHex(reply).size(); });
     EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply) + SpacedHex(kLate));
-    EXPECT_EQ(text(IDC_INFO), row.info);
+    EXPECT_EQ(text(IDC_INFO), row->info);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, PromptDuringEvaluation, ::testing::ValuesIn(kRows),
-                         ravelin_test::RowName());
+INSTANTIATE_TEST_SUITE_P(Commands, PromptDuringEvaluation,
+                         ::testing::ValuesIn(ravelin_test::CommandSet()),
+                         ravelin_test::CommandRowName());
 
 } // namespace

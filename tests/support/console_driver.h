@@ -17,6 +17,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ravelin_test {
@@ -78,7 +79,32 @@ inline constexpr Command kCommands[] = {
     {"ReadCoil", IDC_READ_COIL, "01 01 00 00 00 01 FD CA"},
 };
 
-// The console's rows of the command set, in table order.
+// The console's rows of the command set, in table order. Per-command tests iterate these rows
+// and keep only their expectations, by row name: a new row runs in them at once.
 std::vector<const ConsoleCommand*> CommandSet();
+
+// Every expectation of a test's list for `row` (those named as the row); an empty result is
+// a row the list lacks, which the test reports.
+template <typename Expectation, std::size_t N>
+std::vector<const Expectation*> ExpectationsOf(const ConsoleCommand& row,
+                                               const Expectation (&list)[N]) {
+    std::vector<const Expectation*> found;
+    for (const Expectation& e : list)
+        if (std::string_view(e.name) == row.name)
+            found.push_back(&e);
+    return found;
+}
+template <typename Expectation, std::size_t N>
+const Expectation* ExpectationOf(const ConsoleCommand& row, const Expectation (&list)[N]) {
+    const auto found = ExpectationsOf(row, list);
+    return found.empty() ? nullptr : found.front();
+}
+
+// Test names for rows of the table: the row's name.
+struct CommandRowName {
+    std::string operator()(const ::testing::TestParamInfo<const ConsoleCommand*>& info) const {
+        return info.param->name;
+    }
+};
 
 } // namespace ravelin_test

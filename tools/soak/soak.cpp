@@ -16,26 +16,42 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
+// What a command of the console's table needs before its click, by row name. Writes keep
+// the device as it is: the station address written is the one in use (1), the baud code
+// written is 0.
 struct Command {
     const char* name;
-    int button;
     const char* writeData; // Write Data text set before the click; nullptr leaves it
 };
-
-// The seven buttons of the command set. Writes keep the device as it is: the station
-// address written is the one in use (1), the baud code written is 0.
-constexpr Command kCommands[] = {
-    {"Write register", IDC_WRITE_REGISTER, "1234"},
-    {"Read register", IDC_READ_REGISTER, nullptr},
-    {"Write PLC Address", IDC_WRITE_PLC_ADDR, nullptr},
-    {"Read PLC Address", IDC_READ_PLC_ADDR, nullptr},
-    {"Read Baud rate", IDC_READ_BAUD, nullptr},
-    {"Write Baud rate", IDC_WRITE_BAUD, "0"},
-    {"Read Coil", IDC_READ_COIL, nullptr},
+constexpr Command kExpectations[] = {
+    {"WriteRegister", "1234"},  {"ReadRegister", nullptr},   {"WritePlcAddress", nullptr},
+    {"ReadPlcAddress", nullptr}, {"ReadBaudRate", nullptr},  {"WriteBaudRate", "0"},
+    {"ReadCoil", nullptr},
 };
+
+// The command set of the table, each row with its expectation; a row without one stops the run.
+std::vector<std::pair<const ConsoleCommand*, const Command*>> CommandSet() {
+    std::vector<std::pair<const ConsoleCommand*, const Command*>> rows;
+    for (const ConsoleCommand& row : CModbusTestDlg::Commands()) {
+        if (!row.inCommandSet)
+            continue;
+        const Command* found = nullptr;
+        for (const Command& c : kExpectations)
+            if (std::string(c.name) == row.name)
+                found = &c;
+        if (found == nullptr) {
+            std::fprintf(stderr, "soak: no expectation for %s\n", row.name);
+            std::exit(2);
+        }
+        rows.emplace_back(&row, found);
+    }
+    return rows;
+}
 
 long VmRssKiB() {
     return ravelin_test::ProcStatusKiB("VmRSS:");
@@ -55,10 +71,11 @@ struct Tally {
     int boxes = 0;
 };
 
-void RunOne(CModbusTestDlg& dlg, const Command& command, Tally& tally) {
+void RunOne(CModbusTestDlg& dlg, const ConsoleCommand& row, const Command& command,
+            Tally& tally) {
     if (command.writeData)
         dlg.setItemText(IDC_WRITE_DATA, command.writeData);
-    Click(dlg, command.button);
+    Click(dlg, row.id);
     // Receive events and repaints queued during the command run here, as between clicks.
     QCoreApplication::processEvents();
     ++tally.verdicts[dlg.itemText(IDC_INFO)];
@@ -93,10 +110,12 @@ int main(int argc, char** argv) {
     std::printf("soak: %d transactions, wait %d ms, plcsim on %s\n", total, waitMs,
                 sim.devicePath().c_str());
 
+    const auto commands = CommandSet();
     const auto began = std::chrono::steady_clock::now();
     long startRss = -1;
     for (int n = 1; n <= total; ++n) {
-        RunOne(dlg, kCommands[(n - 1) % std::size(kCommands)], tally);
+        const auto& [row, command] = commands[(n - 1) % commands.size()];
+        RunOne(dlg, *row, *command, tally);
         if (n == 10) {
             startRss = VmRssKiB();
             std::printf("after %5d: VmRSS %ld KiB (start, warmed up)\n", n, startRss);
