@@ -129,6 +129,24 @@ void Settings(Win32SerialLink& link) {
     Check(link.isOpen() && link.lost().empty(), "a refused setting does not lose the line");
 }
 
+// The script sees the line, has the peer stop reading and then makes `flag`: a write the
+// line cannot take ends at its deadline, and the line stays usable.
+void WriteTimeout(Win32SerialLink& link, const std::string& flag) {
+    std::printf("STOP READING\n");
+    std::fflush(stdout);
+    const std::string path = "Z:" + flag;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && Clock::now() < deadline)
+        ::Sleep(10);
+    const Bytes flood(1 << 20, 0x55);
+    const std::string timedOut = Refusal(
+        [&] { link.write(flood, Clock::now() + std::chrono::milliseconds(300)); });
+    Check(Contains(timedOut, "COM1: the write timed out (") &&
+              Contains(timedOut, " of 1048576 bytes sent)"),
+          "a write nobody takes ends at its deadline: " + timedOut);
+    Check(link.isOpen() && link.lost().empty(), "a timed-out write does not lose the line");
+}
+
 // The script sees this line, has the peer report the line's settings and close its end.
 void HangUp(Win32SerialLink& link) {
     std::printf("HANG UP\n");
@@ -147,7 +165,7 @@ void HangUp(Win32SerialLink& link) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     OpenFailures();
     Win32SerialLink link("COM1");
     const std::string opened = Refusal([&] { link.open({9600, 'N', 8, 1}); });
@@ -168,6 +186,8 @@ int main() {
     Settings(link);
     Check(link.lost().empty() && link.overruns() == 0, "no loss and no overrun");
     // The line stays at 19200 with two stop bits for the peer to report, then hangs up.
+    if (argc > 1)
+        WriteTimeout(link, argv[1]);
     HangUp(link);
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;

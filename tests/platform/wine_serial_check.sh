@@ -30,10 +30,15 @@ if [ "${4:-}" = --inside ]; then
   "$server" -w
   ready=$EPOCHREALTIME
   status=0
-  "$wine" "$work/serial_win_check.exe" >"$work/wine.out" 2>"$work/wine.err" &
+  "$wine" "$work/serial_win_check.exe" "$work/stopped" >"$work/wine.out" 2>"$work/wine.err" &
   check=$!
-  # The check asks for a hang-up: the peer reports the line's settings and closes its end.
+  # The check asks the peer to stop reading (then finds $work/stopped), and to hang up.
   for _ in $(seq 1 300); do
+    if [ ! -e "$work/stopped" ] && grep -q "^STOP READING" "$work/wine.out" 2>/dev/null; then
+      kill -USR2 "$peer_pid"
+      for _ in $(seq 1 50); do grep -q "^stopped" "$work/peer.out" && break; sleep 0.1; done
+      touch "$work/stopped"
+    fi
     grep -q "^HANG UP" "$work/wine.out" 2>/dev/null && { kill -USR1 "$peer_pid"; break; }
     kill -0 "$check" 2>/dev/null || break
     sleep 0.1

@@ -1,8 +1,8 @@
 // The far end of COM1 for the wine test: a libmodbus slave (station 1, register a = 0x3000 + a)
 // on a fresh pseudo-terminal, with five bytes already waiting there. Prints "PEER=/dev/pts/N"
 // once it serves and serves until a signal: then prints the line settings the Windows side
-// left on the pty ("speed=19200 cstopb=1"); on SIGUSR1 it hangs the line up and waits for
-// SIGTERM.
+// left on the pty ("speed=19200 cstopb=1"). SIGUSR2: it stops reading ("stopped"); SIGUSR1:
+// it reports the settings and hangs the line up; SIGTERM: it reports them and ends.
 #include "tests/support/pty_pair.h"
 
 #include <atomic>
@@ -70,6 +70,7 @@ int main() {
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGUSR1);
+    sigaddset(&signals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     ravelin_test::PtyPair pty;
     // Sent before COM1 is opened: the open must discard it.
@@ -77,14 +78,27 @@ int main() {
     std::thread server(Serve, pty.masterFd());
     std::printf("PEER=%s\n", pty.slavePath().c_str());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&signals, &signal);
-    g_stop = true;
-    server.join();
-    const bool read = PrintSettings(pty.slaveFd());
-    if (signal == SIGUSR1) {
-        pty.closeMaster(); // the line hangs up, as when an adapter is pulled
+    bool serving = true;
+    bool reported = false;
+    bool read = true;
+    for (;;) {
+        int signal = 0;
         sigwait(&signals, &signal);
+        if (serving) {
+            g_stop = true;
+            server.join();
+            serving = false;
+        }
+        if (signal == SIGUSR2) { // nobody reads the line any more
+            std::printf("stopped\n");
+            std::fflush(stdout);
+            continue;
+        }
+        if (!reported)
+            read = PrintSettings(pty.slaveFd());
+        reported = true;
+        if (signal != SIGUSR1)
+            return read ? 0 : 1;
+        pty.closeMaster(); // the line hangs up, as when an adapter is pulled
     }
-    return read ? 0 : 1;
 }
