@@ -89,6 +89,22 @@ const OptionRow kOptions[] = {
          inv.line.csv = true;
          return std::string();
      }},
+    {0, "sweep", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.line.sweep = true;
+         return std::string();
+     }},
+    {0, "all", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.line.all = true;
+         return std::string();
+     }},
+    {0, "try-wait", "MS",
+     [](Invocation& inv, const std::string& v) {
+         const auto n = ParseDecimal(v, 1, 60000);
+         inv.line.tryWaitMs = n ? std::optional<int>(int(*n)) : std::nullopt;
+         return n ? "" : Bad("--try-wait", v, "a wait per try in milliseconds (1..60000)");
+     }},
     {0, "json", nullptr,
      [](Invocation& inv, const std::string&) {
          inv.json = true;

@@ -23,6 +23,10 @@ std::string HelpText(const std::string& program) {
                         with a summary on stderr (polls, each status, round trips)
       --count N         end after N polls (with --poll)
       --csv             a header, then time,station,status and the values per row
+      --sweep           scan: every station 1..247 at 1200 to 115200 baud, parity N, E, O
+      --all             scan --sweep: go on after the first find
+      --try-wait MS     scan --sweep: wait per try (not below the request's own line time)
+                        [the line time of request and reply, their gaps, and 50 ms]
       --json            one JSON object per transaction on stdout, nothing else there
   -q, --quiet           values only, one per line
   -v, --verbose         request and reply frames on stderr as well
@@ -46,6 +50,9 @@ counts and station addresses decimal):
   scan                                finds a lone controller: read-plc-address at each baud rate of the code
                                       table (9600 and 19200) and each parity N, E, O; prints the first that
                                       answers correctly as "found: station N at 19200,E,8,1"
+                                      --sweep also finds controllers that do not answer the
+                                      broadcast: the broadcast read at each speed, then
+                                      station by station, with a progress line on a terminal
   list-ports                          COM1..COMn with the device each leads to and why (as the console's tooltip)
 write-plc-address is a broadcast: it changes every device on the line. It asks for confirmation on a
 terminal and needs --yes when stdin is not a terminal.

@@ -19,6 +19,9 @@ struct LineOptions {
     std::optional<int> pollMs;
     std::optional<std::int64_t> count;
     bool csv = false;
+    bool sweep = false; // scan --sweep
+    bool all = false;   // go on after the first find
+    std::optional<int> tryWaitMs;
 };
 
 } // namespace cli

@@ -118,6 +118,8 @@ std::optional<UsageError> Limits(const Invocation& given, LinePlan& plan) {
 
 std::optional<UsageError> CheckTogether(const Invocation& inv) {
     const LineOptions& o = inv.line;
+    if (const auto error = CheckScanOptions(inv))
+        return error;
     if (o.count && !o.pollMs)
         return UsageError{"--count: counts polls, and needs --poll MS"};
     if (o.csv && inv.json)
@@ -130,6 +132,16 @@ std::optional<UsageError> CheckTogether(const Invocation& inv) {
 }
 
 } // namespace
+
+std::optional<UsageError> CheckScanOptions(const Invocation& inv) {
+    const LineOptions& o = inv.line;
+    const bool any = o.sweep || o.all || o.tryWaitMs;
+    if (any && inv.command != "scan")
+        return UsageError{"--sweep, --all and --try-wait: for scan alone"};
+    if ((o.all || o.tryWaitMs) && !o.sweep)
+        return UsageError{"--all and --try-wait: need --sweep"};
+    return std::nullopt;
+}
 
 bool UsesLineOptions(const LineOptions& o) {
     return o.stations.size() > 1 || o.type || o.order || !o.expects.empty() || o.pollMs ||

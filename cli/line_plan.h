@@ -7,6 +7,7 @@
 #include "cli/limits.h"
 #include "cli/typed_values.h"
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -28,6 +29,9 @@ PlanResult PlanLine(const Invocation& inv);
 
 // Whether any of the test-line options is given (one station is not a list).
 bool UsesLineOptions(const LineOptions& options);
+
+// --sweep, --all and --try-wait: for scan alone, the last two with --sweep.
+std::optional<UsageError> CheckScanOptions(const Invocation& inv);
 
 // A read of registers (function 03 or 04): the commands --type reads.
 bool ReadsRegisters(const std::string& command);

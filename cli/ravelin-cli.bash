@@ -9,7 +9,7 @@ _ravelin_cli() {
         write-registers write-coil read-plc-address write-plc-address read-baud write-baud
         scan list-ports"
     local options="-p --port -s --settings -a --slave -w --wait --type --order --expect
-        --poll --count --csv --json -q --quiet -v --verbose --yes --journal --no-journal
+        --poll --count --csv --sweep --all --try-wait --json -q --quiet -v --verbose --yes --journal --no-journal
         -h --help --version"
 
     case $prev in
@@ -37,7 +37,7 @@ _ravelin_cli() {
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;
-    -a | --slave | -w | --wait | --expect | --poll | --count)
+    -a | --slave | -w | --wait | --expect | --poll | --count | --try-wait)
         return # a number the user knows
         ;;
     esac
@@ -52,7 +52,7 @@ _ravelin_cli() {
         word=${COMP_WORDS[i]}
         case $word in
         -p | --port | -s | --settings | -a | --slave | -w | --wait | --type | --order | \
-            --expect | --poll | --count | --journal)
+            --expect | --poll | --count | --try-wait | --journal)
             ((i++))
             ;;
         -*) ;;

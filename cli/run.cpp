@@ -9,6 +9,7 @@
 #include "cli/port.h"
 #include "cli/report.h"
 #include "cli/stop_signals.h"
+#include "cli/sweep_run.h"
 #include "exchange/status.h"
 #include "journal/journal.h"
 #include "journal/journal_lines.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <iostream>
 #include <optional>
+#include <unistd.h>
 
 namespace cli {
 
@@ -70,8 +72,8 @@ public:
             journal_.closed(inv_.port, port_.device());
     }
 
-    // One transaction, printed as asked and written to the journal.
-    Record transact(const std::string& command, const Request& request) {
+    // One transaction, printed as asked and written to the journal; `waitMs` 0 is --wait.
+    Record transact(const std::string& command, const Request& request, int waitMs = 0) {
         Record r;
         r.command = command;
         r.port = inv_.port;
@@ -83,7 +85,8 @@ public:
         const Bytes sent(frame.sent().begin(), frame.sent().end());
         if (inv_.verbose)
             std::cerr << "tx " << journal::HexText(sent) << std::endl;
-        const Bytes response = port_.transact(sent, frame.info, inv_.waitMs, r.elapsedMs);
+        const Bytes response = port_.transact(sent, frame.info, waitMs > 0 ? waitMs : inv_.waitMs,
+                                              r.elapsedMs);
         if (inv_.verbose)
             std::cerr << "rx " << journal::HexText(response) << std::endl;
         r.outcome = exchange::Judge(request, response);
@@ -138,8 +141,26 @@ std::optional<unsigned> FoundStation(const Outcome& outcome) {
     return station;
 }
 
+// scan --sweep; the progress line goes to stderr when that is a terminal.
+int Sweep(const Invocation& inv, Session& session) {
+    bool opened = false;
+    SweepLine line;
+    line.settle = [&](const std::string& settings) {
+        opened ? session.change(settings) : session.open(settings);
+        opened = true;
+    };
+    line.transact = [&](const Request& request, int waitMs) {
+        return session.transact("scan", request, waitMs);
+    };
+    if (isatty(STDERR_FILENO))
+        line.progress = [](const std::string& text) { std::cerr << "\r" << text << "\x1b[K" << std::flush; };
+    return RunSweep(inv, line);
+}
+
 int Scan(const Invocation& inv) {
     Session session(inv);
+    if (inv.line.sweep)
+        return Sweep(inv, session);
     const Request request = PlcAddrRead();
     std::string answered; // the settings at which something came back, but no station
     for (const char* settings : kScanSettings) {
@@ -232,6 +253,8 @@ int Run(const Invocation& inv, const Confirm& confirm) {
                 return Refuse(inv.json, kExitUsage,
                               inv.command + " takes no arguments (" +
                                   std::to_string(inv.arguments.size()) + " given)");
+            if (const auto error = CheckScanOptions(inv))
+                return Refuse(inv.json, kExitUsage, error->message);
             if (UsesLineOptions(inv.line))
                 return Refuse(inv.json, kExitUsage,
                               inv.command + " takes none of --type, --order, --expect, --poll, "

@@ -204,6 +204,11 @@ const LineUsageCase kLineUsage[] = {
     {"typed value that does not fit", {"--type", "s16", "write-registers", "0", "1,40000"},
      "value \"40000\" is not one of the s16 values"},
     {"scan with a type", {"--type", "u16", "scan"}, "scan takes none of --type"},
+    {"sweep for another command", {"--sweep", "read-baud"},
+     "--sweep, --all and --try-wait: for scan alone"},
+    {"all without sweep", {"scan", "--all"}, "--all and --try-wait: need --sweep"},
+    {"try-wait 0", {"scan", "--sweep", "--try-wait", "0"},
+     "--try-wait: \"0\" is not a wait per try in milliseconds (1..60000)"},
 };
 
 TEST(CliLineUsage, BadTestLineOptionsExit64WithOneLineAndSendNothing) {

@@ -22,8 +22,6 @@ namespace cli_test {
 
 namespace {
 
-constexpr int kLongestRunMs = 60000;
-
 std::vector<std::string> Environment(const CliInput& input) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
@@ -66,9 +64,10 @@ Stdin OpenStdin(const CliInput& input) {
     return in;
 }
 
-void Collect(int outFd, int errFd, CliResult& result, pid_t pid, int stopSignal) {
+void Collect(int outFd, int errFd, CliResult& result, pid_t pid, int stopSignal,
+             int longestMs) {
     const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestRunMs);
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(longestMs);
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* into[2] = {&result.out, &result.err};
     int open = 2;
@@ -135,7 +134,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliInput& input) {
     close(err[1]);
     close(in.child);
     if (rc == 0) {
-        Collect(out[0], err[0], result, pid, input.stopSignal);
+        Collect(out[0], err[0], result, pid, input.stopSignal, input.longestMs);
         int status = 0;
         waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

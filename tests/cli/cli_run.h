@@ -1,5 +1,5 @@
 // Runs ravelin-cli as a child process for one test and collects what it printed. It is
-// waited for by its pid; a run that hangs is ended by its pid after a minute.
+// waited for by its pid; a run that hangs is ended by its pid (after a minute unless told).
 #pragma once
 
 #include <QJsonObject>
@@ -20,6 +20,7 @@ struct CliInput {
     bool terminal = false; // stdin is a pseudo-terminal (else a pipe)
     std::vector<std::pair<std::string, std::string>> env; // set for this run only
     int stopSignal = 0; // sent to the cli by its pid once a first line is on its stdout
+    int longestMs = 60000; // then a run that hangs is ended by its pid
 };
 
 // The journal is off unless `input.env` says otherwise, so no test writes to a home folder.
