@@ -239,3 +239,18 @@ TEST(PortNames, ComNamesAndPaths) {
 }
 
 } // namespace
+
+namespace {
+
+// The next program finds the line as it was before us: our raw mode and settings go at close.
+TEST_F(LineOnPty, CloseGivesBackTheSettingsItFound) {
+    const LineState found = ReadLineState(pty.slaveFd());
+    open("19200,O,7,2");
+    ASSERT_EQ(ReadLineState(pty.slaveFd()).baud, 19200);
+    line->close();
+    const LineState after = ReadLineState(pty.slaveFd());
+    EXPECT_EQ(Describe(after), Describe(found));
+    EXPECT_EQ(after.parityKind, found.parityKind);
+}
+
+} // namespace
