@@ -40,7 +40,8 @@ inline constexpr std::uint8_t WRITE_COIL = 1;     // function 0x05
 inline constexpr std::uint8_t WRITE_REGISTER = 2; // function 0x06
 inline constexpr std::uint8_t TYPE_NONE = 0;
 
-// The console's operation codes: which check a reply gets.
+// Operation codes: which check a reply gets. The transaction core picks the check by the
+// request's function instead.
 inline constexpr std::int8_t OP_REGISTER_READ = 3; // mode 2, READ_REGISTERS
 inline constexpr std::int8_t OP_COIL_READ = 4;     // mode 2, READ_COILS
 inline constexpr std::int8_t OP_WRITE = 5;         // mode 4
