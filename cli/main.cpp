@@ -3,20 +3,14 @@
 // platform seam.
 #include "cli/arguments.h"
 #include "cli/messages.h"
+#include "cli/program_io.h"
 #include "cli/run.h"
 
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::string ProgramName(const char* argv0) {
-    const std::string path = argv0 != nullptr && *argv0 ? argv0 : "ravelin-cli";
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool AskOnTerminal(const std::string& question) {
     std::cerr << cli::kProgram << ": " << question << std::flush;
@@ -29,8 +23,9 @@ bool AskOnTerminal(const std::string& question) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    cli::SetUpStandardStreams();
+    const std::string program = cli::ProgramNameOf(argc > 0 ? argv[0] : nullptr);
+    const std::vector<std::string> args = cli::ArgumentsOf(argc, argv);
     const cli::ParseResult parsed = cli::ParseArguments(args);
     if (const auto* info = std::get_if<cli::Info>(&parsed)) {
         if (*info == cli::Info::Help)
@@ -41,6 +36,6 @@ int main(int argc, char** argv) {
     }
     if (const auto* error = std::get_if<cli::UsageError>(&parsed))
         return cli::Refuse(error->json, cli::kExitUsage, error->message);
-    const cli::Confirm confirm = isatty(STDIN_FILENO) ? cli::Confirm(AskOnTerminal) : nullptr;
+    const cli::Confirm confirm = cli::InputIsTerminal() ? cli::Confirm(AskOnTerminal) : nullptr;
     return cli::Run(std::get<cli::Invocation>(parsed), confirm);
 }

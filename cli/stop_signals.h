@@ -1,11 +1,12 @@
 // Ctrl+C and SIGTERM as a stop request for --poll: while a StopSignals lives, both are held
 // back, so a poll in flight is never cut short; the poll loop asks after each poll and its
-// sleep between polls ends at once when one comes.
+// sleep between polls ends at once when one comes. On Windows the stops are Ctrl+C and
+// Ctrl+Break at the console (stop_signals_win.cpp).
 #pragma once
 
 #include "cli/poll_schedule.h"
 
-#include <csignal>
+#include <memory>
 
 namespace cli {
 
@@ -25,8 +26,8 @@ public:
     PollWorld world();
 
 private:
-    sigset_t stops_{};
-    sigset_t before_{};
+    struct Held; // the system's side: the held signals, or the console's stop event
+    std::unique_ptr<Held> held_;
     bool asked_ = false;
 };
 

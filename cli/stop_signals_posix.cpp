@@ -1,29 +1,35 @@
 #include "cli/stop_signals.h"
 
+#include <csignal>
 #include <ctime>
 #include <pthread.h>
 
 namespace cli {
 
-StopSignals::StopSignals() {
-    sigemptyset(&stops_);
-    sigaddset(&stops_, SIGINT);
-    sigaddset(&stops_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stops_, &before_);
+struct StopSignals::Held {
+    sigset_t stops{};
+    sigset_t before{};
+};
+
+StopSignals::StopSignals() : held_(std::make_unique<Held>()) {
+    sigemptyset(&held_->stops);
+    sigaddset(&held_->stops, SIGINT);
+    sigaddset(&held_->stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &held_->stops, &held_->before);
 }
 
 StopSignals::~StopSignals() {
     // The stops that came are answered by now; one left pending would end the program the
     // moment it is unblocked.
     const timespec now{0, 0};
-    while (sigtimedwait(&stops_, nullptr, &now) > 0) {
+    while (sigtimedwait(&held_->stops, nullptr, &now) > 0) {
     }
-    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &held_->before, nullptr);
 }
 
 bool StopSignals::asked() {
     const timespec now{0, 0};
-    while (!asked_ && sigtimedwait(&stops_, nullptr, &now) > 0)
+    while (!asked_ && sigtimedwait(&held_->stops, nullptr, &now) > 0)
         asked_ = true;
     return asked_;
 }
@@ -38,7 +44,7 @@ bool StopSignals::sleepUntil(PollClock::time_point due) {
             std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
         const timespec wait{static_cast<time_t>(seconds.count()),
                             static_cast<long>(nanoseconds.count())};
-        if (sigtimedwait(&stops_, nullptr, &wait) > 0)
+        if (sigtimedwait(&held_->stops, nullptr, &wait) > 0)
             asked_ = true;
     }
     return false;

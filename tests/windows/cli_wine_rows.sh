@@ -1,0 +1,103 @@
+# Sourced by cli_wine_check.sh, inside the namespace: the prefix, then each row on both systems.
+
+trim() {
+  local text=$1
+  text=${text#"${text%%[![:space:]]*}"}
+  echo "${text%"${text##*[![:space:]]}"}"
+}
+
+# The request frames plcsim logged after line $2 of its log $1.
+frames_after() {
+  tail -n +"$(($2 + 1))" "$1" | sed -n 's/^rx \([0-9A-F ]*\).*/\1/p' | paste -sd, - | sed 's/ *$//'
+}
+
+# Runs one side of a row: $1 linux|windows, the row's words after that. Sets out, err, code.
+run_side() {
+  local side=$1
+  shift
+  code=0
+  if [ "$side" = linux ]; then
+    RAVELIN_COM1=$(cat "$work/com1.pty") RAVELIN_COM2=$(cat "$work/com2.pty") \
+      XDG_STATE_HOME="$work/state" "$cli" "$@" >"$work/out" 2>"$work/err" </dev/null || code=$?
+  else
+    "$wine" "$exe" "$@" >"$work/out" 2>"$work/err" </dev/null || code=$?
+  fi
+  # Time stamps and round trips differ from run to run; COMn's device on Linux is its pty, on
+  # Windows COMn itself.
+  sed -i -E -e 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+(Z|[+-][0-9:]+)?/TIME/g' \
+    -e 's/"elapsed_ms":[0-9]+/"elapsed_ms":N/g' \
+    -e "s#$(cat "$work/com1.pty")\b#COM1#g; s#$(cat "$work/com2.pty")\b#COM2#g" "$work/out" "$work/err"
+}
+
+make_prefix() {
+  export WINEPREFIX="$work/prefix" TMPDIR="$work/prefix-tmp" WINEDEBUG="${RAVELIN_WINEDEBUG:--all}" DISPLAY=
+  server="$(dirname "$wine")/wineserver"
+  "$wine" wineboot --init >"$work/wineboot.log" 2>&1
+  local com
+  for com in com1 com2; do
+    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "${com^^}" /t REG_SZ /d "$(cat "$work/$com.pty")" /f \
+      >>"$work/wineboot.log" 2>&1
+  done
+  "$server" -k 2>/dev/null || true # the port table is read when the prefix starts again
+  "$server" -w
+  "$server" -p # stays up between the rows: each row's start is then quick
+}
+
+run_rows_inside() {
+  wine=$1
+  local start ready failures=0 rows=0 name args frames want got_linux got_windows
+  trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null || true' EXIT # this prefix's server only
+  start=$EPOCHREALTIME
+  make_prefix
+  ready=$EPOCHREALTIME
+  while IFS='|' read -r name args frames want; do
+    name=$(trim "$name")
+    { [ -z "$name" ] || [ "${name:0:1}" = "#" ]; } && continue
+    frames=$(trim "$frames")
+    want=$(trim "$want")
+    rows=$((rows + 1))
+    read -ra words <<<"$args"
+    local log=$work/com1.log
+    [[ " $args " = *" COM2 "* ]] && log=$work/com2.log
+    local before
+    before=$(wc -l <"$log")
+    run_side linux "${words[@]}"
+    got_linux=$(frames_after "$log" "$before")
+    cp "$work/out" "$work/linux.out"; cp "$work/err" "$work/linux.err"; local linux_code=$code
+    before=$(wc -l <"$log")
+    run_side windows "${words[@]}"
+    got_windows=$(frames_after "$log" "$before")
+    local row_ok=1
+    [ "$got_linux" = "$frames" ] || { echo "FAILED $name: Linux sent [$got_linux], want [$frames]"; row_ok=0; }
+    [ "$got_windows" = "$frames" ] || { echo "FAILED $name: Windows sent [$got_windows], want [$frames]"; row_ok=0; }
+    [ "$linux_code" = "$want" ] || { echo "FAILED $name: Linux exit $linux_code, want $want"; row_ok=0; }
+    [ "$code" = "$want" ] || { echo "FAILED $name: Windows exit $code, want $want"; row_ok=0; }
+    if ! diff -u --label "linux stdout" --label "windows stdout" "$work/linux.out" "$work/out"; then row_ok=0; fi
+    if ! diff -u --label "linux stderr" --label "windows stderr" "$work/linux.err" "$work/err"; then row_ok=0; fi
+    if [ "$row_ok" = 1 ]; then
+      echo "ok $name: exit $code, $(head -c 60 "$work/out" | head -n 1)"
+    else
+      failures=$((failures + 1))
+    fi
+  done <"$here/cli_cases.txt"
+  check_journal || failures=$((failures + 1))
+  awk -v a="$start" -v b="$ready" -v c="$EPOCHREALTIME" -v n="$rows" \
+    'BEGIN {printf "timing: prefix made and COM1, COM2 mapped in %.1f s, %d rows on both systems in %.1f s\n", b - a, n, c - b}'
+  echo "$failures of $rows rows failed"
+  [ "$failures" = 0 ]
+}
+
+# The Windows side wrote its journal where Windows keeps a user's program state, one line per
+# transaction as the Linux side did.
+check_journal() {
+  local folder linux_lines windows_lines
+  folder=$(find "$WINEPREFIX/drive_c/users" -type d -path '*/AppData/Local/Ravelin' | head -n 1)
+  if [ -z "$folder" ]; then
+    echo "FAILED journal: no folder Ravelin in %LOCALAPPDATA% of the prefix"
+    return 1
+  fi
+  linux_lines=$(cat "$work/state/ravelin/"* 2>/dev/null | wc -l)
+  windows_lines=$(cat "$folder/"* | wc -l)
+  echo "journal: ${folder#"$WINEPREFIX/"}: $windows_lines lines (Linux: $linux_lines)"
+  [ "$windows_lines" -gt 0 ] && [ "$windows_lines" = "$linux_lines" ]
+}
