@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that are missing. Usage: scripts/deps.sh [--test]
-# Without --test: what building and running the console and plcsim need. With --test: also the
-# tests, benchmarks, fuzzers and the packaging check.
+# Installs the Debian 12 packages that are missing. Usage: scripts/deps.sh [--test|--windows]
+# Without an option: what building and running the console and plcsim need. With --test: also
+# the tests, benchmarks, fuzzers and the packaging check. With --windows: only what
+# scripts/build-windows.sh needs to build the Windows programs and their zip.
 set -euo pipefail
 
 packages=(
@@ -25,9 +26,11 @@ test_packages=(
   g++-mingw-w64-x86-64 wine64
   mbpoll
 )
-if [ "${1:-}" = "--test" ]; then
-  packages+=("${test_packages[@]}")
-fi
+windows_packages=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip)
+case "${1:-}" in
+  --test) packages+=("${test_packages[@]}") ;;
+  --windows) packages=("${windows_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -49,6 +49,9 @@ run --test
 expect_has "libgtest-dev" "test list"
 expect_has "xvfb" "test list"
 expect_has "qt6-base-dev" "test list"
+run --windows
+for p in g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip; do expect_has " $p" "windows list"; done
+expect_not "qt6-base-dev" "windows list"
 
 # sudo that would ask for a password, with no terminal to ask on.
 printf '#!/bin/bash\n[ "$1" = -n ] && exit 1\nexec "$@"\n' >"$stubs/sudo"

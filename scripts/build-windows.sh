@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds Ravelin for 64-bit Windows with MinGW-w64 and packs ravelin-VERSION-windows-x64.zip:
+# the programs (ravelin-cli.exe, and ravelin.exe where this tree builds it), README.md and
+# COPYING. The programs are linked statically; the zip is refused when one of them needs a DLL
+# that Windows does not have.
+# Usage: scripts/build-windows.sh [build-dir]   (default build/windows; JOBS: parallel jobs)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(realpath -m "${1:-$root/build/windows}")
+"$root/scripts/deps.sh" --windows
+
+cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DRAVELIN_WITH_QT=OFF -DRAVELIN_BUILD_TESTS=OFF \
+  -DRAVELIN_BUILD_BENCH=OFF -DRAVELIN_WERROR=ON
+rm -f "$dir"/bin/*.exe # only what this build makes goes into the zip
+cmake --build "$dir" -j "${JOBS:-$(nproc)}"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+name=ravelin-$version-windows-x64
+programs=()
+for program in ravelin.exe ravelin-cli.exe; do
+  [ -f "$dir/bin/$program" ] && programs+=("$dir/bin/$program")
+done
+"$root/tests/windows/imports_check.sh" "${programs[@]}"
+
+stage=$dir/zip/$name
+rm -rf "$dir/zip" "$dir/$name.zip"
+mkdir -p "$stage"
+cp "${programs[@]}" "$stage/"
+cp "$root/README.md" "$root/COPYING" "$stage/"
+# The same tree gives the same zip: every entry dated by the last commit, or 2000-01-01.
+stamp=$(git -C "$root" log -1 --format=%cI 2>/dev/null || echo 2000-01-01T00:00:00Z)
+find "$dir/zip" -exec touch -d "$stamp" {} +
+(cd "$dir/zip" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -X -q "$dir/$name.zip" -@)
+echo "$dir/$name.zip:"
+unzip -l "$dir/$name.zip"
