@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds ravelin-cli.exe from this tree with MinGW-w64 (cmake/mingw-w64.cmake) into BUILD-DIR,
+# Builds the Windows programs (ravelin-cli.exe, and ravelin.exe where the tree has it) from this tree with MinGW-w64 (cmake/mingw-w64.cmake) into BUILD-DIR,
 # the release build that the zip ships, again each time (incremental). Exit 77 without MinGW.
 # Usage: cross_build.sh <source-dir> <build-dir>
 set -euo pipefail
@@ -15,5 +15,5 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DRAVELIN_BUILD_BENCH=OFF -DRAVELIN_WERROR=ON >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }
 fi
-cmake --build "$build" --target ravelin-cli -j "${JOBS:-$(nproc)}" >"$build.build.log" 2>&1 ||
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >"$build.build.log" 2>&1 ||
   { tail -50 "$build.build.log"; exit 1; }
