@@ -49,6 +49,8 @@ run_rows_inside() {
   trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null || true' EXIT # this prefix's server only
   start=$EPOCHREALTIME
   make_prefix
+  mkdir -p "$work/cwd"
+  cd "$work/cwd" # both sides write a --journal FILE of the rows here
   ready=$EPOCHREALTIME
   while IFS='|' read -r name args frames want; do
     name=$(trim "$name")
@@ -81,6 +83,7 @@ run_rows_inside() {
     fi
   done <"$here/cli_cases.txt"
   check_journal || failures=$((failures + 1))
+  check_named_journal || failures=$((failures + 1))
   awk -v a="$start" -v b="$ready" -v c="$EPOCHREALTIME" -v n="$rows" \
     'BEGIN {printf "timing: prefix made and COM1, COM2 mapped in %.1f s, %d rows on both systems in %.1f s\n", b - a, n, c - b}'
   echo "$failures of $rows rows failed"
@@ -100,4 +103,17 @@ check_journal() {
   windows_lines=$(cat "$folder/"* | wc -l)
   echo "journal: ${folder#"$WINEPREFIX/"}: $windows_lines lines (Linux: $linux_lines)"
   [ "$windows_lines" -gt 0 ] && [ "$windows_lines" = "$linux_lines" ]
+}
+
+# --journal with a name beyond ASCII: both sides wrote to the one file of that name (the
+# Windows side through its wide command line), and nothing else.
+check_named_journal() {
+  local name=jöurnal-ü.jsonl files lines
+  files=$(ls -A "$work/cwd")
+  lines=$(wc -l <"$work/cwd/$name" 2>/dev/null || echo 0)
+  echo "named journal: $(echo "$files" | paste -sd' ' -), $lines lines"
+  if [ "$files" != "$name" ] || [ "$lines" = 0 ] || [ $((lines % 2)) != 0 ]; then
+    echo "FAILED named journal: want only $name, with as many lines from each side"
+    return 1
+  fi
 }
