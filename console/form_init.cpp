@@ -84,8 +84,7 @@ bool CModbusTestDlg::OnInitDialog() {
     selectStartItems();
     setChecked(IDC_WRITE_WORDS, false);
     enableCommandSet(false);
-    m_comm.SetInBufferSize(kInBufferSize);
-    m_comm.SetOutBufferSize(kOutBufferSize);
+    console_comm::SetBufferSizes(m_comm);
     setItemText(IDC_HELP_TEXT, kHelpText);
     return true; // focus to the first tab stop, the port selector
 }

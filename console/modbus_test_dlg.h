@@ -1,6 +1,7 @@
 // The console: form state, port connection, the transaction cycle and the seven commands.
 #pragma once
 
+#include "console/comm_steps.h"
 #include "dialog/controls.h"
 #include "dialog/dialog.h"
 #include "exchange/outcome.h"
@@ -76,11 +77,8 @@ public:
 
     // The fixed wait between a request and the read of its reply.
     static constexpr std::chrono::milliseconds kReplyWait{2000};
-    // The serial control's buffer sizes, set at start.
-    static constexpr short kInBufferSize = 1024;
-    static constexpr short kOutBufferSize = 1024;
     // The store holds one whole read of Input, so a 112-register reply fits.
-    static_assert(exchange::kStoreSize == kInBufferSize);
+    static_assert(exchange::kStoreSize == console_comm::kInBufferSize);
     static constexpr int IDM_ABOUTBOX = 0x0010;
     static constexpr int IDM_JOURNAL_FOLDER = 0x0020;
 

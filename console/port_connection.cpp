@@ -1,5 +1,6 @@
 // "Open the serial port" and "Close serial port". Errors of the serial control are not
 // caught here: they end the handler at the failing access and the dispatch shows them.
+#include "console/comm_steps.h"
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "res/resource.h"
@@ -27,29 +28,17 @@ std::string ParityLetter(int index) {
 
 void CModbusTestDlg::OnOpenPort() {
     UpdateData(true);
-    // CommPort goes first, while a port that is already open still is.
-    m_comm.SetCommPort(static_cast<short>(m_cbPort.GetCurSel() + 1));
-    if (m_comm.GetPortOpen()) {
-        m_comm.SetPortOpen(false);
-        enableCommandSet(false); // a failed open of the new port leaves it so
-        journalPortState();
-    }
-    if (m_comm.GetPortOpen()) {
-        dlg::AfxMessageBox("cannot open serial port");
-    } else {
-        m_comm.SetPortOpen(true);
-        enableCommandSet(true);
-    }
-
     // Texts as the combo boxes hold them now, typed values included.
     const std::string settings = m_cbBaud.GetWindowText() + "," +
                                  ParityLetter(m_cbParity.GetCurSel()) + "," +
                                  m_cbDataBits.GetWindowText() + "," + m_cbStopBits.GetWindowText();
-    m_comm.SetSettings(settings);
-    m_comm.SetInputMode(comInputModeBinary);
-    m_comm.SetRThreshold(1);
-    m_comm.SetInputLen(0);
-    (void)m_comm.GetInput(); // drops whatever arrived before the port was ours
+    console_comm::OpenPort(m_comm, static_cast<short>(m_cbPort.GetCurSel() + 1), settings,
+                           {[this] {
+                                enableCommandSet(false); // a failed open of the new port leaves it so
+                                journalPortState();
+                            },
+                            [] { dlg::AfxMessageBox("cannot open serial port"); },
+                            [this] { enableCommandSet(true); }});
     // Which device the COM name leads to and why, seen without hovering the port list.
     m_strInfo = OpenedNote(m_comm.portTarget()) + "\r\n";
     if (const std::string notice = m_comm.openNotice(); !notice.empty())

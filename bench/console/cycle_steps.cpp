@@ -2,8 +2,8 @@
 
 #include "console/modbus_test_dlg.h"
 #include "res/resource.h"
+#include "tests/support/console_keys.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <string>
 #include <sys/resource.h>
@@ -31,9 +31,9 @@ double SelfCpuMs() {
 
 // A button's handler runs inside click(); the paint it asked for is done when the events are.
 double TimedClick(CModbusTestDlg& console, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(console.item(id));
     const auto start = Clock::now();
-    button->click();
+    if (!ravelin_test::Click(console, id).empty())
+        ++g_failures;
     QApplication::processEvents();
     return Ms(Clock::now() - start).count();
 }
@@ -62,7 +62,7 @@ Spread Summarise(std::vector<double> values) {
 
 Transaction ReadOnce(CModbusTestDlg& console, int count, std::chrono::milliseconds wait) {
     console.setReplyWaitForTesting(wait);
-    console.setItemText(IDC_READ_COUNT, std::to_string(count));
+    ravelin_test::TypeText(console, IDC_READ_COUNT, std::to_string(count));
     QApplication::processEvents();
     const double cpuBefore = SelfCpuMs();
     const double paintBefore = g_paintedMs;

@@ -5,8 +5,8 @@
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "res/resource.h"
+#include "tests/support/console_keys.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <iostream>
 #include <string>
@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
     });
     CModbusTestDlg console;
     console.Create();
-    if (auto* open = qobject_cast<QAbstractButton*>(console.item(IDC_OPEN_PORT)))
-        open->click();
+    (void)ravelin_test::Click(console, IDC_OPEN_PORT); // a refusal shows in "open: 0"
     std::cout << "open: " << console.comm().GetPortOpen() << "\n"
               << "commands: " << console.isItemEnabled(IDC_READ_REGISTER) << std::endl;
     if (hold) {

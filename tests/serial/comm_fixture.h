@@ -2,6 +2,7 @@
 // the test plays the device on the master.
 #pragma once
 
+#include "console/comm_steps.h"
 #include "serial/ms_comm.h"
 #include "link/serial_error.h"
 #include "tests/support/event_waits.h"
@@ -29,18 +30,8 @@ protected:
 
     // As the console's dialog start and "Open the serial port" do it.
     void OpenLikeConsole(const std::string& settings = "9600,N,8,1") {
-        comm.SetInBufferSize(1024);
-        comm.SetOutBufferSize(1024);
-        comm.SetCommPort(1);
-        if (comm.GetPortOpen())
-            comm.SetPortOpen(false);
-        if (!comm.GetPortOpen())
-            comm.SetPortOpen(true);
-        comm.SetSettings(settings);
-        comm.SetInputMode(comInputModeBinary);
-        comm.SetRThreshold(1);
-        comm.SetInputLen(0);
-        (void)comm.GetInput();
+        console_comm::SetBufferSizes(comm);
+        console_comm::OpenPort(comm, 1, settings);
     }
 
     // Runs the event loop until `done` holds, at most `capMs`; once at least, since what

@@ -9,8 +9,8 @@
 #include "dialog/message_box.h"
 #include "journal/journal.h"
 #include "res/resource.h"
+#include "tests/support/console_keys.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
             std::cout << "no console" << std::endl;
             return;
         }
-        if (auto* open = qobject_cast<QAbstractButton*>(console->item(IDC_OPEN_PORT)))
-            open->click();
+        (void)ravelin_test::Click(*console, IDC_OPEN_PORT); // a refusal shows in "open: 0"
         std::cout << "open: " << console->comm().GetPortOpen() << std::endl;
         if (end == "esc") {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -2,9 +2,8 @@
 
 #include "dialog/dialog_template.h"
 #include "dialog/message_box.h"
+#include "tests/support/console_keys.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
 
 namespace ravelin_test {
 
@@ -28,22 +27,18 @@ ConsoleDriver::~ConsoleDriver() {
 }
 
 void ConsoleDriver::click(int id) {
-    auto* button = qobject_cast<QAbstractButton*>(dlg_.item(id));
-    ASSERT_NE(button, nullptr) << "no button " << id;
-    ASSERT_TRUE(button->isEnabled()) << "button " << id << " is disabled";
-    button->click();
+    const std::string why = Click(dlg_, id);
+    ASSERT_EQ(why, "");
 }
 
 void ConsoleDriver::selectItem(int comboId, int index) {
-    auto* combo = qobject_cast<QComboBox*>(dlg_.item(comboId));
-    ASSERT_NE(combo, nullptr) << "no combo box " << comboId;
-    combo->setCurrentIndex(index);
+    const std::string why = SelectItem(dlg_, comboId, index);
+    ASSERT_EQ(why, "");
 }
 
 void ConsoleDriver::typeComboText(int comboId, const std::string& text) {
-    auto* combo = qobject_cast<QComboBox*>(dlg_.item(comboId));
-    ASSERT_NE(combo, nullptr) << "no combo box " << comboId;
-    combo->setEditText(QString::fromStdString(text));
+    const std::string why = TypeComboText(dlg_, comboId, text);
+    ASSERT_EQ(why, "");
 }
 
 void ConsoleDriver::openPort() {

@@ -5,6 +5,7 @@
 
 #include "console/modbus_test_dlg.h"
 #include "res/resource.h"
+#include "tests/support/console_keys.h"
 #include "tests/support/console_probe.h"
 #include "tests/support/event_waits.h"
 #include "tests/support/expect_contains.h"
@@ -45,7 +46,7 @@ public:
 
     // Presses a button, which must be there and enabled.
     void click(int id);
-    void setText(int id, const std::string& text) { dlg_.setItemText(id, text); }
+    void setText(int id, const std::string& text) { TypeText(dlg_, id, text); }
     void selectItem(int comboId, int index);
     void typeComboText(int comboId, const std::string& text);
     std::string text(int id) const { return dlg_.itemText(id); }

@@ -1,9 +1,10 @@
 #include "tools/bounds/console_rig.h"
 
 #include "dialog/message_box.h"
+#include "res/resource.h"
+#include "tests/support/console_keys.h"
 #include "tests/support/proc_status.h"
 
-#include <QAbstractButton>
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
@@ -57,13 +58,13 @@ ConsoleRig::~ConsoleRig() {
     dlg::SetMessageBoxHook({});
 }
 
-void ConsoleRig::click(int id) {
-    if (auto* button = qobject_cast<QAbstractButton*>(dlg_->item(id)))
-        button->click();
+std::string ConsoleRig::click(int id) {
+    return ravelin_test::Click(*dlg_, id);
 }
 
 bool ConsoleRig::open() {
-    click(1010);
+    if (!click(IDC_OPEN_PORT).empty())
+        return false;
     return dlg_->comm().GetPortOpen() && boxes_.empty();
 }
 

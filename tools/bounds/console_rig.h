@@ -32,7 +32,7 @@ public:
 
     ravelin_test::PtyPair& pty() { return *pty_; }
     CModbusTestDlg& dlg() { return *dlg_; }
-    void click(int id);
+    std::string click(int id); // empty when pressed, else why not
     bool open(); // "Open the serial port"; true when it opened without a message
     std::vector<std::string> takeBoxes();
 

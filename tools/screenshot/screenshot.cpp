@@ -11,8 +11,8 @@
 #include "dialog/message_box.h"
 #include "res/icons.h"
 #include "res/resource.h"
+#include "tests/support/console_keys.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -48,8 +48,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 // A button's handler runs inside click(); it has returned when click() does.
 void Press(CModbusTestDlg& console, int id) {
-    if (auto* button = qobject_cast<QAbstractButton*>(console.item(id)))
-        button->click();
+    if (const std::string why = ravelin_test::Click(console, id); !why.empty())
+        std::fprintf(stderr, "ravelin-screenshot: %s\n", why.c_str());
     QApplication::processEvents();
 }
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     if (options.readRegister) {
         Press(console, IDC_OPEN_PORT);
         if (!options.readCount.isEmpty())
-            console.setItemText(IDC_READ_COUNT, options.readCount.toStdString());
+            ravelin_test::TypeText(console, IDC_READ_COUNT, options.readCount.toStdString());
         Press(console, IDC_READ_REGISTER);
     }
     bool ok = Save(console, dir, "console.png");

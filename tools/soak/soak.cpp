@@ -6,10 +6,10 @@
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "res/resource.h"
+#include "tests/support/console_keys.h"
 #include "tests/support/plcsim_runner.h"
 #include "tests/support/proc_status.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
@@ -58,12 +58,10 @@ long VmRssKiB() {
 }
 
 void Click(CModbusTestDlg& dlg, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(dlg.item(id));
-    if (!button) {
-        std::fprintf(stderr, "soak: no button %d\n", id);
+    if (const std::string why = ravelin_test::Click(dlg, id); !why.empty()) {
+        std::fprintf(stderr, "soak: %s\n", why.c_str());
         std::exit(2);
     }
-    button->click();
 }
 
 struct Tally {
@@ -74,7 +72,7 @@ struct Tally {
 void RunOne(CModbusTestDlg& dlg, const ConsoleCommand& row, const Command& command,
             Tally& tally) {
     if (command.writeData)
-        dlg.setItemText(IDC_WRITE_DATA, command.writeData);
+        ravelin_test::TypeText(dlg, IDC_WRITE_DATA, command.writeData);
     Click(dlg, row.id);
     // Receive events and repaints queued during the command run here, as between clicks.
     QCoreApplication::processEvents();
