@@ -11,11 +11,6 @@
 
 namespace dlg {
 
-std::string RangeMessage(long long min, long long max) {
-    return "Please enter an integer between " + std::to_string(min) + " and " +
-           std::to_string(max) + ".";
-}
-
 void DataExchange::fail(const std::string& message) {
     failed_ = true;
     AfxMessageBox(message);

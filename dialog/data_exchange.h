@@ -1,17 +1,14 @@
 // Data exchange between a dialog's controls and its members, with validation.
 #pragma once
 
+#include "dialog/exchange_messages.h"
+
 #include <cstdint>
 #include <string>
 
 class QObject;
 
 namespace dlg {
-
-// The messages of a failed transfer.
-inline constexpr const char* kMessageNotInteger = "Please enter an integer.";
-// "Please enter an integer between <min> and <max>."
-std::string RangeMessage(long long min, long long max);
 
 class ComboBox;
 class Button;

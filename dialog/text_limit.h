@@ -1,6 +1,8 @@
 // The platform's default limit on what a user may type or paste into an edit.
 #pragma once
 
+#include "dialog/edit_limit.h"
+
 #include <QPlainTextEdit>
 
 class QInputMethodEvent;
@@ -9,8 +11,7 @@ class QMimeData;
 
 namespace dlg {
 
-// Characters, as an edit control takes them by default; QLineEdit's maxLength is the same.
-inline constexpr int kEditTextLimit = 32767;
+// kEditTextLimit: QLineEdit's maxLength is the same.
 
 // A multi-line edit that takes typed and pasted text up to kEditTextLimit characters. Text
 // the program sets is not cut: the console bounds its own displays.

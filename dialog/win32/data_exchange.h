@@ -1,0 +1,44 @@
+// Data exchange between a Win32 dialog's controls and its members, with validation: the
+// same calls and the same refusals as the Qt backend's.
+#pragma once
+
+#include "dialog/exchange_messages.h"
+
+#include <cstdint>
+#include <string>
+
+namespace dlg::win32 {
+
+class Dialog;
+
+class DataExchange {
+public:
+    DataExchange(Dialog& dialog, bool saveAndValidate)
+        : dialog_(dialog), saveAndValidate_(saveAndValidate) {}
+
+    Dialog& dialog() const { return dialog_; }
+    bool saveAndValidate() const { return saveAndValidate_; }
+    bool failed() const { return failed_; }
+
+    // The field last exchanged, and the first failure, which shows its message, moves the
+    // focus there with the text selected and ends the transfer.
+    void prepareField(int id) { lastField_ = id; }
+    int lastField() const { return lastField_; }
+    void fail(const std::string& message);
+
+private:
+    Dialog& dialog_;
+    bool saveAndValidate_;
+    bool failed_ = false;
+    int lastField_ = 0;
+};
+
+// Once a transfer has failed, every later call does nothing.
+void DDX_Text(DataExchange& dx, int id, std::string& value);
+void DDX_Text(DataExchange& dx, int id, std::uint8_t& value);
+void DDX_Text(DataExchange& dx, int id, std::int32_t& value);
+// Range checks of the field exchanged just before; only when saving.
+void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max);
+void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t min, std::int32_t max);
+
+} // namespace dlg::win32
