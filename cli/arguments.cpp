@@ -105,6 +105,18 @@ const OptionRow kOptions[] = {
          inv.line.tryWaitMs = n ? std::optional<int>(int(*n)) : std::nullopt;
          return n ? "" : Bad("--try-wait", v, "a wait per try in milliseconds (1..60000)");
      }},
+    {0, "station", "N",
+     [](Invocation& inv, const std::string& v) {
+         const auto n = ParseDecimal(v, 1, 247);
+         inv.station = n ? std::optional<int>(int(*n)) : std::nullopt;
+         return n ? "" : Bad("--station", v, "a station address (decimal 1..247)");
+     }},
+    {0, "baud-code", "C",
+     [](Invocation& inv, const std::string& v) {
+         const auto n = ParseDecimal(v, 0, 1);
+         inv.baudCode = n ? std::optional<int>(int(*n)) : std::nullopt;
+         return n ? "" : Bad("--baud-code", v, "a baud-rate code of the table (0 = 9600, 1 = 19200)");
+     }},
     {0, "json", nullptr,
      [](Invocation& inv, const std::string&) {
          inv.json = true;

@@ -25,6 +25,8 @@ struct Invocation {
     std::string command;
     std::vector<std::string> arguments;
     LineOptions line;
+    std::optional<int> station;  // commission --station N
+    std::optional<int> baudCode; // commission --baud-code C
 };
 
 // What the caller does instead of running a command.

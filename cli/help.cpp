@@ -27,10 +27,13 @@ std::string HelpText(const std::string& program) {
       --all             scan --sweep: go on after the first find
       --try-wait MS     scan --sweep: wait per try (not below the request's own line time)
                         [the line time of request and reply, their gaps, and 50 ms]
+      --station N       commission: the station address to give, 1..247
+      --baud-code C     commission: the baud-rate code to give, 0 = 9600, 1 = 19200
+                        [the code is left as it is]
       --json            one JSON object per transaction on stdout, nothing else there
   -q, --quiet           values only, one per line
   -v, --verbose         request and reply frames on stderr as well
-      --yes             confirm write-plc-address without asking
+      --yes             confirm write-plc-address or commission without asking
       --journal FILE    write the transaction journal to FILE
       --no-journal      write no journal (also RAVELIN_JOURNAL=off)
   -h, --help, --version
@@ -53,11 +56,16 @@ counts and station addresses decimal):
                                       --sweep also finds controllers that do not answer the
                                       broadcast: the broadcast read at each speed, then
                                       station by station, with a progress line on a terminal
+  commission                          --station N [--baud-code C]: finds the controller as scan does,
+                                      writes its station address (broadcast) and reads it back, writes
+                                      its baud-rate code at the new station, reopens the port at the
+                                      new speed and reads both back; each step on its own line (with
+                                      --json one object per step, "step" naming it)
   list-ports                          COM1..COMn with the device each leads to and why (as the console's tooltip)
-write-plc-address is a broadcast: it changes every device on the line. It asks for confirmation on a
-terminal and needs --yes when stdin is not a terminal.
+write-plc-address and commission are broadcasts: they change every device on the line. They ask
+for confirmation on a terminal and need --yes when stdin is not a terminal.
 Exit status: 0 correct; 1 exception reply; 2 CRC error or a malformed reply; 3 no response;
-5 a value outside its --expect limit; 64 bad usage (nothing sent); 74 port error. With several
+5 a value outside its --expect limit, or a commission whose read-back does not match; 64 bad usage (nothing sent); 74 port error. With several
 stations or polls, the worst seen: 3, then 2, 1, 5, 0.
 )";
 }

@@ -7,9 +7,9 @@ _ravelin_cli() {
     prev=${COMP_WORDS[COMP_CWORD-1]}
     local commands="read-registers read-input-registers read-coils read-inputs write-register
         write-registers write-coil read-plc-address write-plc-address read-baud write-baud
-        scan list-ports"
+        scan commission list-ports"
     local options="-p --port -s --settings -a --slave -w --wait --type --order --expect
-        --poll --count --csv --sweep --all --try-wait --json -q --quiet -v --verbose --yes --journal --no-journal
+        --poll --count --csv --sweep --all --try-wait --station --baud-code --json -q --quiet -v --verbose --yes --journal --no-journal
         -h --help --version"
 
     case $prev in
@@ -33,11 +33,15 @@ _ravelin_cli() {
         COMPREPLY=($(compgen -W "ABCD CDAB BADC DCBA" -- "$cur"))
         return
         ;;
+    --baud-code)
+        COMPREPLY=($(compgen -W "0 1" -- "$cur"))
+        return
+        ;;
     --journal)
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;
-    -a | --slave | -w | --wait | --expect | --poll | --count | --try-wait)
+    -a | --slave | -w | --wait | --expect | --poll | --count | --try-wait | --station)
         return # a number the user knows
         ;;
     esac
@@ -52,7 +56,7 @@ _ravelin_cli() {
         word=${COMP_WORDS[i]}
         case $word in
         -p | --port | -s | --settings | -a | --slave | -w | --wait | --type | --order | \
-            --expect | --poll | --count | --try-wait | --journal)
+            --expect | --poll | --count | --try-wait | --station | --baud-code | --journal)
             ((i++))
             ;;
         -*) ;;

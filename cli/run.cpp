@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include "cli/commands.h"
+#include "cli/commission.h"
 #include "cli/line_loop.h"
 #include "cli/line_plan.h"
 #include "cli/line_report.h"
@@ -8,6 +9,7 @@
 #include "cli/outcome.h"
 #include "cli/port.h"
 #include "cli/report.h"
+#include "cli/scan_settings.h"
 #include "cli/stop_signals.h"
 #include "cli/sweep_run.h"
 #include "exchange/status.h"
@@ -27,9 +29,6 @@ namespace cli {
 
 namespace {
 
-// Read PLC Address at each baud rate of the code table and each parity.
-constexpr const char* kScanSettings[] = {"9600,N,8,1",  "9600,E,8,1",  "9600,O,8,1",
-                                         "19200,N,8,1", "19200,E,8,1", "19200,O,8,1"};
 // The console lists COM1..COM6; further names are shown when a device is behind them.
 constexpr int kListedPorts = 6;
 constexpr int kMaxPorts = 255;
@@ -62,6 +61,11 @@ public:
             Say("warning: " + warning);
         settings_ = settings;
         journal_.opened(inv_.port, port_.device(), settings);
+    }
+    void reopen(const std::string& settings) {
+        journal_.closed(inv_.port, port_.device());
+        settings_.clear();
+        open(settings);
     }
     void change(const std::string& settings) {
         settings_ = settings;
@@ -157,6 +161,25 @@ int Sweep(const Invocation& inv, Session& session) {
     return RunSweep(inv, line);
 }
 
+int Commission(const Invocation& inv, const Confirm& confirm) {
+    if (!inv.yes && !confirm)
+        return Refuse(inv.json, kExitUsage,
+                      "commission: changes every device on the line; give --yes to confirm when "
+                      "stdin is not a terminal (nothing sent)");
+    if (!inv.yes && !confirm(CommissionQuestion(inv)))
+        return Refuse(inv.json, kExitUsage, "commission: not confirmed, nothing sent");
+    Session session(inv);
+    bool opened = false;
+    CommissionLine line;
+    line.settle = [&](const std::string& settings) {
+        opened ? session.change(settings) : session.open(settings);
+        opened = true;
+    };
+    line.reopen = [&](const std::string& settings) { session.reopen(settings); };
+    line.transact = [&](const Request& request) { return session.transact("commission", request); };
+    return RunCommission(inv, line);
+}
+
 int Scan(const Invocation& inv) {
     Session session(inv);
     if (inv.line.sweep)
@@ -247,7 +270,11 @@ int Run(const Invocation& inv, const Confirm& confirm) {
     const LineSettingsResult settings = ParseLineSettings(inv.settings);
     if (const auto* error = std::get_if<std::string>(&settings))
         return Refuse(inv.json, kExitUsage, "--settings: " + *error);
+    if (const auto error = CheckCommission(inv))
+        return Refuse(inv.json, kExitUsage, error->message);
     try {
+        if (inv.command == "commission")
+            return Commission(inv, confirm);
         if (inv.command == "list-ports" || inv.command == "scan") {
             if (!inv.arguments.empty())
                 return Refuse(inv.json, kExitUsage,

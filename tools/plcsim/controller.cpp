@@ -133,8 +133,13 @@ std::vector<std::uint8_t> Controller::ExceptionReply(std::span<const std::uint8_
 }
 
 void Controller::TakeParameters() {
-    address_ = map_->tab_registers[kAddressRegister] & 0xFF;
+    if (!options_.fixedAddress)
+        address_ = map_->tab_registers[kAddressRegister] & 0xFF;
     baudCode_ = map_->tab_registers[kBaudRegister];
+}
+
+int BaudOfCode(int code) {
+    return code == 0 ? 9600 : code == 1 ? 19200 : 0;
 }
 
 std::vector<std::uint8_t> Controller::Answer(std::span<const std::uint8_t> request) {

@@ -15,6 +15,9 @@ namespace plcsim {
 inline constexpr std::uint16_t kAddressRegister = 0x4D00;
 inline constexpr std::uint16_t kBaudRegister = 0x4D01;
 
+// The speed of a baud-rate code: 0 = 9600, 1 = 19200; 0 for any other code.
+int BaudOfCode(int code);
+
 class Controller {
 public:
     explicit Controller(const Options& options);

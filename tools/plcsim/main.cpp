@@ -39,15 +39,29 @@ void Send(const plcsim::Options& options, Line& line, std::vector<std::uint8_t> 
 
 // Why this device does not hear a frame at all: a line at another speed, or parity where
 // the port keeps one, turns every byte into garbage on a real line.
-std::string LineMismatch(const plcsim::Options& options, const Line& line) {
+std::string LineMismatch(const plcsim::Options& options, const plcsim::LineSpeed& own,
+                         const Line& line) {
     if (!options.lineGiven)
         return "";
     const plcsim::LineSpeed now = line.Current();
-    const bool parityDiffers = line.KeepsParity() && now.parity != options.line.parity;
-    if (now.baud == options.line.baud && !parityDiffers)
+    const bool parityDiffers = line.KeepsParity() && now.parity != own.parity;
+    if (now.baud == own.baud && !parityDiffers)
         return "";
     return "line at " + std::to_string(now.baud) + "," + now.parity + ", device at " +
-           std::to_string(options.line.baud) + "," + options.line.parity;
+           std::to_string(own.baud) + "," + own.parity;
+}
+
+// A new code of the table in 0x4D01 moves the device to its speed once the reply is out,
+// as a controller restarts its port after the write.
+void FollowBaudCode(const plcsim::Options& options, int before, int after, Line& line,
+                    plcsim::LineSpeed& own) {
+    const int baud = plcsim::BaudOfCode(after);
+    if (after == before || baud == 0 || baud == own.baud)
+        return;
+    own.baud = baud;
+    std::string error;
+    if (!options.device.empty() && !line.Configure(own, error))
+        std::fprintf(stderr, "plcsim: %s\n", error.c_str());
 }
 
 int Serve(const plcsim::Options& options, Line& line, const std::string& program,
@@ -57,10 +71,10 @@ int Serve(const plcsim::Options& options, Line& line, const std::string& program
         std::fprintf(stderr, "%s: cannot set up the libmodbus context\n", program.c_str());
         return 1;
     }
-    const long gapUs = plcsim::FrameGapUs(options.line.baud);
+    plcsim::LineSpeed own = options.line;
     std::vector<std::uint8_t> frame;
     for (;;) {
-        switch (line.ReadFrame(frame, gapUs)) {
+        switch (line.ReadFrame(frame, plcsim::FrameGapUs(own.baud))) {
         case Line::ReadOutcome::Stopped:
             return 0;
         case Line::ReadOutcome::Gone:
@@ -69,15 +83,17 @@ int Serve(const plcsim::Options& options, Line& line, const std::string& program
         case Line::ReadOutcome::Frame:
             break;
         }
-        std::string dropped = LineMismatch(options, line);
+        std::string dropped = LineMismatch(options, own, line);
         if (dropped.empty())
             dropped = plcsim::FrameProblem(frame);
         Log(options, "rx", frame, dropped.empty() ? "" : dropped + ", ignored");
         if (!dropped.empty())
             continue;
+        const int code = controller.BaudCode();
         std::vector<std::uint8_t> reply = controller.Answer(frame);
         if (!reply.empty())
             Send(options, line, std::move(reply));
+        FollowBaudCode(options, code, controller.BaudCode(), line, own);
     }
 }
 

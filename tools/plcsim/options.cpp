@@ -120,6 +120,10 @@ const OptionRow kOptions[] = {
      "parity where the port keeps one (a pty keeps none), differs from this,\n"
      "as a device at another rate does on a real line; on --device it sets\n"
      "the device to it"},
+    {"fixed-address", nullptr, kText, kNoNumber,
+     [](Options& o, const std::string&, long) { return o.fixedAddress = true; },
+     "answer writes to 0x4D00 but keep the station address, as a device\n"
+     "whose address is set by switches"},
     {"exception", "A[:C]", kText, kNoNumber,
      [](Options& o, const std::string& t, long) {
          ExceptionRule rule;
@@ -269,7 +273,8 @@ Requests to other station addresses are ignored. Slave 0 is broadcast: writes th
 are applied silently, except that a request touching 0x4D00 or 0x4D01 through slave 0 is
 answered (reply address byte 0), as the console's "Read PLC Address" and "Write PLC Address"
 expect. Writing 0x4D00 changes the station address (1..247, others get exception 3) once
-the reply is sent; writing 0x4D01 stores the baud-rate code (line speed is not changed).
+the reply is sent; writing 0x4D01 stores the baud-rate code, and a new code 0 or 1 moves the
+device's own line to 9600 or 19200 baud once the reply is sent (see --line).
 A frame ends at 3.5 characters of silence. Frames with a bad CRC, cut short, longer than
 their function's length (a trailing byte) or than 256 bytes are ignored; a good frame of a
 function this device does not serve (e.g. 0x07, 0x2B) gets exception 01, illegal function.

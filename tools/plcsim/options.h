@@ -25,6 +25,7 @@ struct Options {
     int baudCode = 0;   // 0 = 9600, 1 = 19200; any 16-bit value is stored
     LineSpeed line;     // the device's own line: frame gap, and silence at another speed
     bool lineGiven = false;
+    bool fixedAddress = false; // writes to 0x4D00 are answered, the address stays
     std::vector<ExceptionRule> exceptions;
     std::vector<Fault> faults; // in command-line order
     int delayMs = 0;
