@@ -1,5 +1,10 @@
 # Warnings, sanitizers and include paths, set per target by ravelin_defaults.
 set(RAVELIN_WARNINGS -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -Wno-sign-conversion)
+# GCC 12's -Wrestrict fires inside libstdc++ on "literal" + std::string at -O2 and above
+# (GCC bug 105329): a false alarm that would stop a warnings-as-errors Release build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND RAVELIN_WARNINGS -Wno-restrict)
+endif()
 if(RAVELIN_WERROR)
   list(APPEND RAVELIN_WARNINGS -Werror)
 endif()
