@@ -63,5 +63,6 @@ void CheckKeys();
 void CheckMessageBox();
 void CheckSystemMenu();
 void CheckAbout();
+void CheckResources();
 
 } // namespace wincheck

@@ -116,6 +116,7 @@ int main() {
     CheckMessageBox();
     CheckSystemMenu();
     CheckAbout();
+    CheckResources();
     std::printf("%d failure(s)\n", Failures());
     return Failures();
 }

@@ -4,11 +4,12 @@
 # it is given (x_session.py gives one), in a prefix of its own, in a mount namespace where
 # no COM name can reach a real port (wine_sandbox.sh); skips (exit 77) saying why where
 # MinGW, wine, a display or such a namespace is missing.
-# Usage: wine_dialog_check.sh <source-dir> <work-dir> <generated-include-dir>
+# Usage: wine_dialog_check.sh <source-dir> <work-dir> <generated-include-dir> <version>
 set -euo pipefail
 src=$1
 work=$2
 generated=$3
+version=$4
 cxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++ || true)
 if [ -z "$cxx" ]; then
   echo "SKIP: x86_64-w64-mingw32-g++ is not installed (package g++-mingw-w64-x86-64)"
@@ -21,15 +22,17 @@ flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -
 objects=()
 for file in "$src"/dialog/win32/*.cpp "$src"/dialog/dialog_units.cpp "$src"/dialog/number_text.cpp \
             "$src"/dialog/exchange_messages.cpp "$src"/res/console_template.cpp \
-            "$src"/res/about_template.cpp "$src"/res/strings.cpp "$src"/platform/process_win.cpp \
+            "$src"/res/about_template.cpp "$src"/res/strings.cpp "$src"/res/version.cpp "$src"/platform/process_win.cpp \
             "$src"/tests/dialog_win32/*.cpp; do
   object="$work/$(basename "$(dirname "$file")")_$(basename "$file" .cpp).o"
   "$cxx" "${flags[@]}" -c "$file" -o "$object" &
   objects+=("$object")
 done
 wait_all() { local s=0; for job in $(jobs -p); do wait "$job" || s=1; done; return $s; }
+"$src/res/windows/make_resources.sh" "$src" "$work/res" "$version" &
 wait_all
-"$cxx" -static -o "$work/dialog_check.exe" "${objects[@]}" -lgdi32 -luser32
+"$cxx" -static -o "$work/dialog_check.exe" "${objects[@]}" "$work/res/resources.o" -lgdi32 -luser32 \
+  -lversion
 echo "built dialog_check.exe"
 
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
