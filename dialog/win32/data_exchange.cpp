@@ -1,6 +1,7 @@
 #include "dialog/win32/data_exchange.h"
 
 #include "dialog/number_text.h"
+#include "dialog/win32/controls.h"
 #include "dialog/win32/dialog.h"
 #include "dialog/win32/message_box.h"
 
@@ -60,6 +61,16 @@ void DDX_Text(DataExchange& dx, int id, std::uint8_t& value) {
 
 void DDX_Text(DataExchange& dx, int id, std::int32_t& value) {
     ExchangeNumber(dx, id, value, [](const std::string& text) { return ParseIntText(text); });
+}
+
+void DDX_Control(DataExchange& dx, int id, ComboBox& control) {
+    if (!dx.failed())
+        control.attach(dx.dialog(), id);
+}
+
+void DDX_Control(DataExchange& dx, int id, Button& control) {
+    if (!dx.failed())
+        control.attach(dx.dialog().item(id));
 }
 
 void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max) {

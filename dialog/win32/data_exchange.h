@@ -10,6 +10,8 @@
 namespace dlg::win32 {
 
 class Dialog;
+class ComboBox;
+class Button;
 
 class DataExchange {
 public:
@@ -37,6 +39,8 @@ private:
 void DDX_Text(DataExchange& dx, int id, std::string& value);
 void DDX_Text(DataExchange& dx, int id, std::uint8_t& value);
 void DDX_Text(DataExchange& dx, int id, std::int32_t& value);
+void DDX_Control(DataExchange& dx, int id, ComboBox& control);
+void DDX_Control(DataExchange& dx, int id, Button& control);
 // Range checks of the field exchanged just before; only when saving.
 void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max);
 void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t min, std::int32_t max);

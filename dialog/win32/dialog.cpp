@@ -157,9 +157,10 @@ INT_PTR Dialog::handle(UINT message, WPARAM wParam, LPARAM) {
 void Dialog::command(int id, int code) {
     if (exchangeDepth_ > 0)
         return;
-    if (code == EN_CHANGE || code == CBN_EDITCHANGE) {
-        const auto found = textChanged_.find(id);
-        if (found != textChanged_.end()) {
+    if (code == EN_CHANGE || code == CBN_EDITCHANGE || code == CBN_DROPDOWN) {
+        auto& handlers = code == CBN_DROPDOWN ? dropDown_ : textChanged_;
+        const auto found = handlers.find(id);
+        if (found != handlers.end()) {
             const auto handler = found->second; // the handler may rebind itself
             dispatch(handler);
         }
@@ -215,6 +216,10 @@ void Dialog::onClicked(int id, std::function<void()> handler) {
 
 void Dialog::onTextChanged(int id, std::function<void()> handler) {
     textChanged_[id] = std::move(handler);
+}
+
+void Dialog::onDropDown(int id, std::function<void()> handler) {
+    dropDown_[id] = std::move(handler);
 }
 
 // The framework's default error handling: the message, and the handler ends there.

@@ -54,6 +54,8 @@ public:
     // on an error and shows the error's message.
     void onClicked(int id, std::function<void()> handler);
     void onTextChanged(int id, std::function<void()> handler);
+    // A combo box's list about to drop down.
+    void onDropDown(int id, std::function<void()> handler);
     void dispatch(const std::function<void()>& handler);
 
     // System menu: an entry appended after a separator; chosen, it calls OnSysCommand.
@@ -85,6 +87,7 @@ private:
     bool systemMenuSeparated_ = false;
     std::map<int, std::function<void()>> clicked_;
     std::map<int, std::function<void()>> textChanged_;
+    std::map<int, std::function<void()>> dropDown_;
 };
 
 } // namespace dlg::win32

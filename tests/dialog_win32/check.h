@@ -64,5 +64,6 @@ void CheckMessageBox();
 void CheckSystemMenu();
 void CheckAbout();
 void CheckResources();
+void CheckControls();
 
 } // namespace wincheck

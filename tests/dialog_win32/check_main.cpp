@@ -117,6 +117,7 @@ int main() {
     CheckSystemMenu();
     CheckAbout();
     CheckResources();
+    CheckControls();
     std::printf("%d failure(s)\n", Failures());
     return Failures();
 }

@@ -1,0 +1,55 @@
+#include "dialog/win32/controls.h"
+
+#include "dialog/win32/dialog.h"
+#include "dialog/win32/wide_text.h"
+
+#include <utility>
+
+namespace dlg::win32 {
+
+void ComboBox::attach(Dialog& dialog, int id) {
+    dialog_ = &dialog;
+    id_ = id;
+    hwnd_ = dialog.item(id);
+}
+
+int ComboBox::AddString(std::string_view text) {
+    const std::wstring wide = Wide(text);
+    return static_cast<int>(
+        ::SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+}
+
+int ComboBox::SetCurSel(int index) {
+    return static_cast<int>(::SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0));
+}
+
+int ComboBox::GetCurSel() const {
+    return static_cast<int>(::SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
+}
+
+int ComboBox::GetCount() const {
+    return static_cast<int>(::SendMessageW(hwnd_, CB_GETCOUNT, 0, 0));
+}
+
+std::string ComboBox::GetWindowText() const {
+    return dialog_ == nullptr ? std::string() : dialog_->itemText(id_);
+}
+
+void ComboBox::OnDropDown(std::function<void()> handler) {
+    if (dialog_ != nullptr)
+        dialog_->onDropDown(id_, std::move(handler));
+}
+
+void ComboBox::EnableWindow(bool enable) {
+    ::EnableWindow(hwnd_, enable ? TRUE : FALSE);
+}
+
+void Button::EnableWindow(bool enable) {
+    ::EnableWindow(hwnd_, enable ? TRUE : FALSE);
+}
+
+bool Button::IsWindowEnabled() const {
+    return hwnd_ != nullptr && ::IsWindowEnabled(hwnd_);
+}
+
+} // namespace dlg::win32

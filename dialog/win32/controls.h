@@ -1,0 +1,47 @@
+// Control objects bound to a Win32 dialog's controls by DDX_Control: the calls the console
+// makes on the Qt backend's ComboBox and Button, over the system's controls.
+#pragma once
+
+#include "dialog/win32/win32_api.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace dlg::win32 {
+
+class Dialog;
+
+class ComboBox {
+public:
+    void attach(Dialog& dialog, int id);
+    HWND hwnd() const { return hwnd_; }
+
+    int AddString(std::string_view text); // sorted lists insert in order; returns the index
+    int SetCurSel(int index);             // -1 clears the selection; CB_ERR for a bad index
+    int GetCurSel() const;                // CB_ERR (-1) when no item is selected
+    int GetCount() const;
+    std::string GetWindowText() const; // the edit part's text
+    // Runs `handler` each time the list is about to drop down.
+    void OnDropDown(std::function<void()> handler);
+    void EnableWindow(bool enable);
+
+private:
+    Dialog* dialog_ = nullptr;
+    int id_ = 0;
+    HWND hwnd_ = nullptr;
+};
+
+class Button {
+public:
+    void attach(HWND hwnd) { hwnd_ = hwnd; }
+    HWND hwnd() const { return hwnd_; }
+
+    void EnableWindow(bool enable);
+    bool IsWindowEnabled() const;
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+} // namespace dlg::win32

@@ -1,0 +1,58 @@
+// The console's combo boxes and buttons bound by DDX_Control: lists, selection, the edit
+// part's text, the drop-down handler, enabling.
+#include "dialog/win32/controls.h"
+#include "res/resource.h"
+#include "tests/dialog_win32/check.h"
+
+namespace wincheck {
+namespace {
+
+class BoundForm : public ConsoleForm {
+public:
+    dlg::win32::ComboBox port, baud;
+    dlg::win32::Button open;
+
+protected:
+    void DoDataExchange(dlg::win32::DataExchange& dx) override {
+        dlg::win32::DDX_Control(dx, IDC_PORT, port);
+        dlg::win32::DDX_Control(dx, IDC_BAUD, baud);
+        dlg::win32::DDX_Control(dx, IDC_OPEN_PORT, open);
+        ConsoleForm::DoDataExchange(dx);
+    }
+};
+
+} // namespace
+
+void CheckControls() {
+    Group("combo boxes and buttons");
+    BoundForm form;
+    if (!form.Create())
+        return Check(false, "the dialog is made");
+    Check(form.port.hwnd() == form.item(IDC_PORT) && form.open.hwnd() == form.item(IDC_OPEN_PORT),
+          "DDX_Control binds the controls of the template");
+    for (const char* name : {"COM3", "COM1", "COM2"})
+        form.port.AddString(name);
+    for (const char* rate : {"9600", "1200", "19200"})
+        form.baud.AddString(rate);
+    Check(form.port.GetCount() == 3 && form.port.SetCurSel(0) == 0 &&
+              form.port.GetWindowText() == "COM1",
+          "the sorted port list puts COM1 first: " + form.port.GetWindowText());
+    Check(form.baud.SetCurSel(0) == 0 && form.baud.GetWindowText() == "9600",
+          "the baud list keeps the order given");
+    Check(form.baud.GetCurSel() == 0, "the selection reads back");
+    Check(form.baud.SetCurSel(7) == CB_ERR, "a bad index is CB_ERR");
+    form.baud.SetCurSel(-1);
+    Check(form.baud.GetCurSel() == CB_ERR, "-1 clears the selection");
+    int drops = 0;
+    form.port.OnDropDown([&] { ++drops; });
+    ::SendMessageW(form.port.hwnd(), CB_SHOWDROPDOWN, TRUE, 0);
+    ::SendMessageW(form.port.hwnd(), CB_SHOWDROPDOWN, FALSE, 0);
+    Check(drops == 1, "the drop-down handler runs as the list opens: " + std::to_string(drops));
+    form.open.EnableWindow(false);
+    form.port.EnableWindow(false);
+    Check(!form.open.IsWindowEnabled() && !form.isItemEnabled(IDC_PORT), "EnableWindow(false)");
+    form.open.EnableWindow(true);
+    Check(form.open.IsWindowEnabled(), "EnableWindow(true)");
+}
+
+} // namespace wincheck
