@@ -1,6 +1,7 @@
 // plcsim as a device on a real line: frames end at the 3.5-character gap, a frame longer than
 // its function is not answered, an unsupported function gets exception 01, a device at
-// another line speed stays silent, and the help names the program as it was started.
+// another line speed stays silent, a new baud code moves it, --fixed-address keeps its
+// station address, and the help names the program as it was started.
 #include "plcsim_fixture.h"
 #include "tests/support/frame_text.h"
 #include "tests/support/named_rows.h"
@@ -85,6 +86,31 @@ TEST_F(PlcsimTest, SilentWhileTheLineRunsAtAnotherSpeed) {
     ASSERT_TRUE(sim_->SetBaud(19200));
     // A pty keeps no parity, so only the speed tells the two apart.
     EXPECT_EQ(sim_->Exchange(request, kReadTwoReply).size(), kReadTwoReply);
+}
+
+TEST_F(PlcsimTest, ANewBaudCodeMovesTheDeviceOnceItsReplyIsOut) {
+    Start({"--line", "9600", "--address", "7"});
+    const Bytes read = WithTestCrc(Frame("07 03 00 00 00 02"));
+    const Bytes code1 = WithTestCrc(Frame("07 06 4D 01 00 01"));
+    ASSERT_TRUE(sim_->SetBaud(9600));
+    EXPECT_EQ(SpacedHex(sim_->Exchange(code1, code1.size())), SpacedHex(code1))
+        << "the echo still goes out at the old speed";
+    EXPECT_TRUE(sim_->Exchange(read, 0).empty()) << "silent at 9600 after code 1";
+    ASSERT_TRUE(sim_->SetBaud(19200));
+    EXPECT_EQ(sim_->Exchange(read, kReadTwoReply).size(), kReadTwoReply);
+    // A code outside the table is stored but leaves the speed as it is.
+    const Bytes code5 = WithTestCrc(Frame("07 06 4D 01 00 05"));
+    EXPECT_EQ(SpacedHex(sim_->Exchange(code5, code5.size())), SpacedHex(code5));
+    EXPECT_EQ(sim_->Exchange(read, kReadTwoReply).size(), kReadTwoReply);
+}
+
+TEST_F(PlcsimTest, FixedAddressAnswersTheWriteAndKeepsItsAddress) {
+    Start({"--fixed-address", "--address", "4"});
+    const Bytes write7 = WithTestCrc(Frame("00 06 4D 00 00 07"));
+    EXPECT_EQ(SpacedHex(sim_->Exchange(write7, write7.size())), SpacedHex(write7));
+    EXPECT_TRUE(sim_->Exchange(WithTestCrc(Frame("07 03 00 00 00 02")), 0).empty());
+    EXPECT_EQ(SpacedHex(sim_->Exchange(WithTestCrc(Frame("00 03 4D 00 00 01")), 7)),
+              SpacedHex(WithTestCrc(Frame("00 03 02 00 04"))));
 }
 
 TEST_F(PlcsimTest, WithoutLineAnswersAtAnySpeed) {
