@@ -49,8 +49,9 @@ public:
 
 private:
     std::string where() const { return serial_text::Where(name(), device()); }
+    void openTerminal();
     void takeLockFile();
-    void openDescriptor();
+    void holdDescriptor();
     void applyChecked(const LineSettings& wanted);
     [[noreturn]] void refuse(const char* field, const std::string& value,
                              const std::string& reason, const posix_termios::Snapshot& before);
@@ -79,9 +80,16 @@ void PosixSerialLine::open(const LineSettings& settings) {
             target_.linkPath = target_.devicePath;
         target_.devicePath = node.path;
     }
-    takeLockFile();
+    openTerminal();
     try {
-        openDescriptor();
+        takeLockFile();
+    } catch (const SerialError&) {
+        ::close(fd_); // not close(): nothing of the device is ours to put back
+        fd_ = -1;
+        throw;
+    }
+    try {
+        holdDescriptor();
         applyChecked(settings);
         // What the device sent before the line was ours is not ours to read.
         ::tcflush(fd_, TCIOFLUSH);
@@ -111,15 +119,21 @@ void PosixSerialLine::takeLockFile() {
     }
 }
 
-void PosixSerialLine::openDescriptor() {
+// A lock file names a serial port: a device that is no terminal gets none, so that its
+// name in /var/lock stays free for the programs that use it as one.
+void PosixSerialLine::openTerminal() {
     const int fd = ::open(target_.devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    if (fd < 0)
+        throw SerialError(serial_text::OpenFailure(target_, errno));
+    if (!posix_termios::Read(fd, found_)) {
         const int code = errno;
-        lock_file::Release(lockPath_); // ours goes first, so that the holder found is another
-        lockPath_.clear();
+        ::close(fd);
         throw SerialError(serial_text::OpenFailure(target_, code));
     }
     fd_ = fd;
+}
+
+void PosixSerialLine::holdDescriptor() {
     if (!platform::LockOpenDevice(fd_)) {
         ::close(fd_); // ours goes first, so that the holder found is the other one
         fd_ = -1;
@@ -128,8 +142,6 @@ void PosixSerialLine::openDescriptor() {
         throw SerialError(serial_text::HeldByAnotherOpen(target_));
     }
     ::ioctl(fd_, TIOCEXCL); // a device that has no exclusive mode still opens
-    if (!posix_termios::Read(fd_, found_))
-        throw SerialError(serial_text::OpenFailure(target_, errno));
     pty_ = platform::IsPseudoTerminal(fd_);
     posix_termios::Snapshot raw = found_;
     posix_termios::MakeRaw(raw);

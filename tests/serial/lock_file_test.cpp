@@ -184,6 +184,42 @@ TEST_F(LockFile, CloseLeavesALockThatIsNoLongerOurs) {
     EXPECT_EQ(Contents(lockPath), TenDigits(other.pid()));
 }
 
+// A lock file is for a serial port: a node that is no terminal is refused as one before its
+// name in /var/lock is looked at, so a lock there is neither honoured nor taken over. A file of
+// our own stands in for /dev/null, whose lock name every test opening it would share.
+TEST(LockFileOfNoTerminal, IsNeitherHonouredNorTakenOver) {
+    SKIP_WITHOUT_LOCK_FOLDER();
+    const std::string node = ::testing::TempDir() + "ravelin-no-tty-" + std::to_string(::getpid());
+    WriteFile(node, "");
+    const std::string lockPath = lock_file::PathFor(node);
+    LiveProgram holder;
+    ASSERT_TRUE(holder.named("sleep"));
+    struct Row {
+        const char* name;
+        std::string lock;
+    };
+    const Row rows[] = {
+        {"live_programs_lock_would_say_in_use", TenDigits(holder.pid())},
+        {"stale_lock_would_be_taken_over", TenDigits(DeadPid())},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(lockPath, row.lock);
+        std::unique_ptr<Link> line = MakeLink(ResolvePortName(node));
+        std::string error;
+        try {
+            line->open(LineSettings{});
+        } catch (const SerialError& refused) {
+            error = refused.what();
+        }
+        EXPECT_CONTAINS(error, "Inappropriate ioctl for device");
+        EXPECT_FALSE(line->isOpen());
+        EXPECT_EQ(Contents(lockPath), row.lock) << "the lock file stays as it was";
+    }
+    std::remove(lockPath.c_str());
+    std::remove(node.c_str());
+}
+
 // Every name of one device meets at one lock file, the name other programs use for it.
 TEST(LockFilePath, EveryNameOfADeviceMeetsAtOneFile) {
     ravelin_test::PtyPair pty;

@@ -9,8 +9,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // plcsim and the device server in front of it, named by COM1: a base before the console.
 struct ServerLine {
     ServerLine() : bridge(Device(plcsim)), env("RAVELIN_COM1", "tcp:" + bridge.address()) {}
@@ -23,11 +21,12 @@ struct ServerLine {
     ravelin_test::ScopedEnv env;
 };
 
+// The console's own reply wait: the reply crosses the server's thread and plcsim's process,
+// which a loaded machine may hold up for longer than a pty peer.
 class ConsoleOverTcp : public ::testing::Test,
                        protected ServerLine,
                        protected ravelin_test::ConsoleDriver {
 protected:
-    ConsoleOverTcp() : ravelin_test::ConsoleDriver(300ms) {}
     std::string device() const { return "tcp:" + bridge.address(); }
 };
 
