@@ -86,7 +86,8 @@ for file in link/serial_win.cpp tests/platform/serial_win_check.cpp; do
 done
 "$cxx" -static -o "$work/serial_win_check.exe" "$work/serial_win.o" "$work/serial_win_check.o"
 
-"$peer" >"$work/peer.out" &
+: >"$work/peer.out" # there before the peer's shell opens it: read at once below
+"$peer" >>"$work/peer.out" &
 peer_pid=$!
 pty=
 for _ in $(seq 1 50); do

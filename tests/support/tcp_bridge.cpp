@@ -128,6 +128,16 @@ bool TcpBridge::relay(int from, int to, std::vector<std::uint8_t>& record) {
     return true;
 }
 
+// Takes the next connection, waiting up to `waitMs` for one. Runs on the bridge's thread only.
+void TcpBridge::accept(int waitMs) {
+    pollfd p{listener_, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0)
+        return;
+    client_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    std::lock_guard<std::mutex> hold(lock_);
+    connections_ += client_ >= 0 ? 1 : 0;
+}
+
 void TcpBridge::run() {
     for (;;) {
         // One connection at a time: the next waits in the backlog. Negative entries are skipped.
@@ -137,8 +147,12 @@ void TcpBridge::run() {
             continue;
         if (p[0].revents != 0) {
             char what = 0;
-            if (::read(wake_[0], &what, 1) == 1 && what == 'd')
+            if (::read(wake_[0], &what, 1) == 1 && what == 'd') {
+                // A connect returns before we poll it out of the backlog: that one is meant.
+                if (client_ < 0)
+                    accept(5000);
                 CloseFd(client_);
+            }
             std::lock_guard<std::mutex> hold(lock_);
             ++commandsDone_;
             done_.notify_all();
@@ -146,11 +160,8 @@ void TcpBridge::run() {
                 return;
             continue;
         }
-        if (p[1].revents != 0 && client_ < 0) {
-            client_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            std::lock_guard<std::mutex> hold(lock_);
-            connections_ += client_ >= 0 ? 1 : 0;
-        }
+        if (p[1].revents != 0 && client_ < 0)
+            accept(0);
         if (p[2].revents != 0 && !relay(device_, client_, fromDevice_))
             CloseFd(device_); // the device is gone: its peer has ended
         if (client_ >= 0 && p[3].revents != 0 && !relay(client_, device_, toDevice_))

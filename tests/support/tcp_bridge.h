@@ -24,8 +24,8 @@ public:
     // "127.0.0.1:PORT"
     std::string address() const;
 
-    // Closes the connection it holds, as a device server whose network side went away;
-    // returns once it is closed. The next connection is taken as before.
+    // Closes the connection it holds, or the one a connect has just made and it has not yet
+    // taken, as a device server whose network side went away; returns once it is closed. The next connection is taken as before.
     void dropConnection();
     // Connections taken so far.
     int connections();
@@ -36,6 +36,7 @@ public:
 
 private:
     void run();
+    void accept(int waitMs);
     void command(char what);
     bool relay(int from, int to, std::vector<std::uint8_t>& record);
 
