@@ -149,15 +149,17 @@ void PosixSerialLine::holdDescriptor() {
         throw SerialError(serial_text::OpenFailure(target_, errno));
 }
 
+// The lock file goes before the descriptor: once that is closed, a pseudo-terminal's number
+// is free for the next one made, which our lock would hold against its users.
 void PosixSerialLine::close() {
+    lock_file::Release(lockPath_);
+    lockPath_.clear();
     if (fd_ >= 0) {
         posix_termios::Write(fd_, found_); // as the next program expects to find it
         ::ioctl(fd_, TIOCNXCL);            // the mode outlives our descriptor otherwise
         ::close(fd_);
         fd_ = -1;
     }
-    lock_file::Release(lockPath_);
-    lockPath_.clear();
     lost_.clear();
 }
 

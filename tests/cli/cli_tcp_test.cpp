@@ -35,18 +35,31 @@ std::vector<int> Values(const QJsonObject& o) {
     return values;
 }
 
-// A port of 127.0.0.1 that nothing listens on (it listened a moment ago).
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&at), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
-    ::close(fd);
-    return ntohs(at.sin_port);
-}
+// A port of 127.0.0.1 that nothing listens on: bound here and never listening, so a connect
+// is refused and no test running beside this one gets the port for its listener.
+class ClosedPort {
+public:
+    ClosedPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&at), size) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+            port_ = ntohs(at.sin_port);
+    }
+    ~ClosedPort() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    std::string port() const { return std::to_string(port_); }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 
 // --- tcp: a serial device server in front of plcsim ---
 
@@ -107,7 +120,9 @@ TEST(CliTcpRefusals, AConnectionRefusedIsAPortError) {
     } rows[] = {{"serial device server", "tcp:"}, {"Modbus TCP", "modbus-tcp:"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string port = std::to_string(ClosedPort());
+        const ClosedPort closed;
+        ASSERT_NE(closed.port(), "0");
+        const std::string port = closed.port();
         const CliResult r = RunCli({"-p", row.prefix + "127.0.0.1:" + port, "read-registers", "0"});
         EXPECT_EQ(r.status, 74);
         EXPECT_NE(r.err.find(row.prefix + "127.0.0.1:" + port + ": cannot connect to 127.0.0.1 port " +

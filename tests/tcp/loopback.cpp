@@ -63,9 +63,21 @@ void Listener::fillBacklog() {
     fillers_.push_back(fd);
 }
 
-int ClosedPort() {
-    Listener gone;
-    return gone.port();
+ClosedPort::ClosedPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at = Loopback(0);
+    socklen_t size = sizeof at;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), size) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        throw std::runtime_error("cannot bind a port of 127.0.0.1");
+    }
+    port_ = ntohs(at.sin_port);
+}
+
+ClosedPort::~ClosedPort() {
+    ::close(fd_);
 }
 
 bool SendAll(int fd, const std::vector<std::uint8_t>& bytes) {

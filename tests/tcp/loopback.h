@@ -30,8 +30,21 @@ private:
     std::vector<int> fillers_;
 };
 
-// A port of 127.0.0.1 that nothing listens on (it listened a moment ago).
-int ClosedPort();
+// A port of 127.0.0.1 that nothing listens on: bound by us and never listening, so a
+// connect is refused and no test running beside this one gets the port for its listener.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 // Writes every byte to a descriptor; false on failure.
 bool SendAll(int fd, const std::vector<std::uint8_t>& bytes);

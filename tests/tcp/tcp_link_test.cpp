@@ -204,7 +204,8 @@ TEST(TcpLinkFaults, BytesBeforeTheCloseAreStillTaken) {
 }
 
 TEST(TcpLinkFaults, ARefusedConnectionNamesTheServer) {
-    const int port = tcp_test::ClosedPort();
+    const tcp_test::ClosedPort closed;
+    const int port = closed.port();
     TcpLink link = LinkTo(port);
     const std::string p = std::to_string(port);
     try {
@@ -266,7 +267,8 @@ TEST(TcpLinkFactory, NetworkNamesLeadToTheirLinks) {
 }
 
 TEST(TcpLinkFactory, AComNameLeadingToAServerNamesBoth) {
-    const int port = tcp_test::ClosedPort();
+    const tcp_test::ClosedPort closed;
+    const int port = closed.port();
     const std::string device = "tcp:127.0.0.1:" + std::to_string(port);
     const ravelin_test::ScopedEnv com7("RAVELIN_COM7", device);
     const auto link = MakeLink(ResolvePortName("COM7"));
