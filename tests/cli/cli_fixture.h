@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tests/cli/cli_run.h"
-#include "tests/plcsim/plcsim_process.h"
 #include "tests/support/frame_text.h"
+#include "tests/support/plcsim_process.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,7 +26,7 @@ protected:
             all.push_back("--log");
         sim_ = std::make_unique<plcsim_test::PlcsimProcess>(all, captureLog, false);
         ASSERT_TRUE(sim_->Started()) << sim_->Error();
-        device_ = PlcsimDevice(sim_->FirstLine());
+        device_ = sim_->devicePath();
         ASSERT_FALSE(device_.empty()) << sim_->FirstLine();
     }
 

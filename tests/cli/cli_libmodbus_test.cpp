@@ -1,7 +1,7 @@
 // ravelin-cli against a libmodbus slave: the same commands, values and exit statuses from a
 // peer that shares no code with Ravelin or plcsim.
 #include "tests/cli/cli_run.h"
-#include "tests/cli/libmodbus_slave.h"
+#include "tests/support/libmodbus_slave.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>

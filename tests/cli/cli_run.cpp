@@ -163,9 +163,4 @@ std::vector<QJsonObject> JsonLines(const std::string& text) {
     return objects;
 }
 
-std::string PlcsimDevice(const std::string& firstLine) {
-    const std::string prefix = "RAVELIN_COM1=";
-    return firstLine.rfind(prefix, 0) == 0 ? firstLine.substr(prefix.size()) : "";
-}
-
 } // namespace cli_test

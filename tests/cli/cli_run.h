@@ -29,7 +29,4 @@ CliResult RunCli(const std::vector<std::string>& args, const CliInput& input = {
 // Each line of `text` as a JSON object; a line that does not parse fails the test.
 std::vector<QJsonObject> JsonLines(const std::string& text);
 
-// The slave path from plcsim's first line "RAVELIN_COM1=/dev/pts/N".
-std::string PlcsimDevice(const std::string& firstLine);
-
 } // namespace cli_test

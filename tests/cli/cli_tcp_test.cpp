@@ -184,8 +184,8 @@ protected:
         args.insert(args.begin(), {"--tcp", "0"});
         sim_ = std::make_unique<plcsim_test::PlcsimProcess>(args, false, false);
         ASSERT_TRUE(sim_->Started()) << sim_->Error();
-        port_ = sim_->FirstLine();
-        ASSERT_EQ(port_.rfind("modbus-tcp:127.0.0.1:", 0), 0u) << port_;
+        port_ = sim_->devicePath();
+        ASSERT_EQ(port_.rfind("modbus-tcp:127.0.0.1:", 0), 0u) << sim_->FirstLine();
     }
     CliResult Cli(std::vector<std::string> args) {
         args.insert(args.begin(), {"--json", "-p", port_});

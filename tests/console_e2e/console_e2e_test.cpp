@@ -3,7 +3,7 @@
 // discrete input a ON when a is a multiple of 3, 0x4D00 station address, 0x4D01 baud code.
 #include "tests/support/console_driver.h"
 #include "tests/support/named_rows.h"
-#include "tests/support/plcsim_runner.h"
+#include "tests/support/plcsim_process.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -17,9 +17,11 @@ namespace {
 using ravelin_test::PrintTo;
 
 // plcsim behind COM1; a base before the console, so that the line is there when it starts.
+// A plcsim that did not start leaves COM1 on a path that cannot open, never unset.
 struct PlcsimLine {
-    ravelin_test::PlcsimRunner sim_;
-    ravelin_test::ScopedEnv env_{"RAVELIN_COM1", sim_.devicePath()};
+    plcsim_test::PlcsimProcess sim_{{}, false, false};
+    ravelin_test::ScopedEnv env_{"RAVELIN_COM1", sim_.devicePath().empty() ? "/dev/null/no-plcsim"
+                                                                           : sim_.devicePath()};
 };
 
 class ConsoleE2eTest : public ::testing::Test,
@@ -27,6 +29,7 @@ class ConsoleE2eTest : public ::testing::Test,
                        protected ravelin_test::ConsoleDriver {
 protected:
     ConsoleE2eTest() { click(IDC_OPEN_PORT); }
+    void SetUp() override { ASSERT_TRUE(sim_.Started()) << sim_.Error(); }
 };
 
 struct Field {

@@ -2,8 +2,8 @@
 // documented register map of plcsim (its README), which is what the replies must carry.
 #pragma once
 
-#include "plcsim_process.h"
 #include "protocol/modbus_rtu.h"
+#include "tests/support/plcsim_process.h"
 
 #include <array>
 #include <cstdint>

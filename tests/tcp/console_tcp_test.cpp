@@ -1,8 +1,8 @@
 // The console with COM1 leading to a serial device server (RAVELIN_COM1=tcp:...) on
 // 127.0.0.1, plcsim's pty behind it: Open says the settings are the server's, a command goes
 // through with its frames, a dropped connection closes the port as a pulled adapter does.
-#include "tests/plcsim/plcsim_process.h"
 #include "tests/support/console_driver.h"
+#include "tests/support/plcsim_process.h"
 #include "tests/support/tcp_bridge.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,7 @@ namespace {
 struct ServerLine {
     ServerLine() : bridge(Device(plcsim)), env("RAVELIN_COM1", "tcp:" + bridge.address()) {}
     static std::string Device(const plcsim_test::PlcsimProcess& p) {
-        const std::string& line = p.FirstLine();
-        return line.rfind("RAVELIN_COM1=", 0) == 0 ? line.substr(13) : "/dev/null/no-plcsim";
+        return p.devicePath().empty() ? "/dev/null/no-plcsim" : p.devicePath();
     }
     plcsim_test::PlcsimProcess plcsim{{}, false, false};
     ravelin_test::TcpBridge bridge;

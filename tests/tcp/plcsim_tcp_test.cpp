@@ -1,6 +1,6 @@
 // plcsim --tcp against libmodbus's own Modbus TCP client: the same controller as on a line.
 #include "link/modbus_tcp_link.h"
-#include "tests/plcsim/plcsim_process.h"
+#include "tests/support/plcsim_process.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ public:
     const std::string& firstLine() const { return process_.FirstLine(); }
     int port() const {
         std::smatch m;
-        const std::string& line = firstLine();
+        const std::string& line = process_.devicePath();
         return std::regex_match(line, m, std::regex("modbus-tcp:127\\.0\\.0\\.1:([0-9]+)"))
                    ? std::stoi(m[1])
                    : -1;

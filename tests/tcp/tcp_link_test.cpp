@@ -3,8 +3,8 @@
 #include "link/make_link.h"
 #include "link/tcp_link.h"
 #include "loopback.h"
-#include "tests/plcsim/plcsim_process.h"
 #include "tests/support/named_rows.h"
+#include "tests/support/plcsim_process.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/tcp_bridge.h"
 
@@ -109,9 +109,8 @@ class TcpLinkServer : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(plcsim_.Started()) << plcsim_.Error();
-        const std::string& line = plcsim_.FirstLine();
-        ASSERT_EQ(line.rfind("RAVELIN_COM1=", 0), 0U) << line;
-        bridge_ = std::make_unique<ravelin_test::TcpBridge>(line.substr(13));
+        ASSERT_FALSE(plcsim_.devicePath().empty()) << plcsim_.FirstLine();
+        bridge_ = std::make_unique<ravelin_test::TcpBridge>(plcsim_.devicePath());
     }
 
     plcsim_test::PlcsimProcess plcsim_{{}, false, false};

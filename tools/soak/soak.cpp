@@ -7,7 +7,7 @@
 #include "dialog/message_box.h"
 #include "res/resource.h"
 #include "tests/support/console_keys.h"
-#include "tests/support/plcsim_runner.h"
+#include "tests/support/plcsim_process.h"
 #include "tests/support/proc_status.h"
 
 #include <QApplication>
@@ -88,7 +88,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    ravelin_test::PlcsimRunner sim; // stopped by its pid when main returns
+    plcsim_test::PlcsimProcess sim({}, false, false); // stopped by its pid when main returns
+    if (!sim.Started() || sim.devicePath().empty()) {
+        std::fprintf(stderr, "soak: plcsim did not start: %s (first line \"%s\")\n",
+                     sim.Error().c_str(), sim.FirstLine().c_str());
+        return 1;
+    }
     setenv("RAVELIN_COM1", sim.devicePath().c_str(), 1);
     Tally tally;
     dlg::SetMessageBoxHook([&tally](const dlg::MessageBoxRequest& box) {

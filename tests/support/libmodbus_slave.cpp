@@ -1,4 +1,4 @@
-#include "tests/cli/libmodbus_slave.h"
+#include "tests/support/libmodbus_slave.h"
 
 #include <stdexcept>
 

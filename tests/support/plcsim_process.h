@@ -28,6 +28,9 @@ public:
     bool Started() const { return started_; }
     const std::string& Error() const { return error_; }
     const std::string& FirstLine() const { return firstLine_; }
+    // The device the first line names: /dev/pts/N from "RAVELIN_COM1=/dev/pts/N", the whole
+    // "modbus-tcp:127.0.0.1:PORT" line with --tcp; empty for any other line.
+    const std::string& devicePath() const { return devicePath_; }
 
     // Sends `request` and collects bytes until `expected` have come or kReplyWaitMs (plus
     // `extraWaitMs`) pass; returns what came. `expected` 0 waits the whole time.
@@ -58,6 +61,7 @@ private:
     int port_ = -1;
     bool started_ = false;
     std::string firstLine_;
+    std::string devicePath_;
     std::string stderrText_;
     std::string error_;
 };

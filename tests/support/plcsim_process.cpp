@@ -1,4 +1,4 @@
-#include "plcsim_process.h"
+#include "tests/support/plcsim_process.h"
 
 #include <cerrno>
 #include <chrono>
@@ -38,6 +38,16 @@ bool ReadOnce(int fd, int ms, std::string& into) {
     }
     into.append(chunk, static_cast<std::size_t>(n));
     return true;
+}
+
+// The one reading of plcsim's first line.
+std::string DeviceNamedBy(const std::string& firstLine) {
+    const std::string com1 = "RAVELIN_COM1=";
+    if (firstLine.rfind(com1, 0) == 0)
+        return firstLine.substr(com1.size());
+    if (firstLine.rfind("modbus-tcp:", 0) == 0)
+        return firstLine;
+    return "";
 }
 
 } // namespace
@@ -101,16 +111,16 @@ bool PlcsimProcess::ReadFirstLine() {
         return false;
     }
     firstLine_ = text.substr(0, end);
+    devicePath_ = DeviceNamedBy(firstLine_);
     return true;
 }
 
 bool PlcsimProcess::OpenPort() {
-    const std::string prefix = "RAVELIN_COM1=";
-    if (firstLine_.rfind(prefix, 0) != 0) {
+    if (devicePath_.rfind("/dev/", 0) != 0) {
         error_ = "unexpected first line '" + firstLine_ + "'";
         return false;
     }
-    const std::string path = firstLine_.substr(prefix.size());
+    const std::string& path = devicePath_;
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios tio{};
     if (fd < 0 || tcgetattr(fd, &tio) != 0) {
