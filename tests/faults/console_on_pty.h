@@ -2,7 +2,7 @@
 // again, message boxes counted, the wait shortened, a scripted peer on the line.
 #pragma once
 
-#include "tests/faults/line_peer.h"
+#include "tests/support/line_peer.h"
 #include "tests/support/console_driver.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "tests/faults/line_peer.h"
+#include "tests/support/line_peer.h"
 
 #include <cerrno>
 #include <chrono>
