@@ -8,6 +8,8 @@ CommandLine ParseCommandLine(const QStringList& args) {
             line.help = true;
         } else if (arg == QLatin1String("--version")) {
             line.version = true;
+        } else if (arg == QLatin1String("--echo")) {
+            line.echo = true;
         } else if (arg == QLatin1String("--no-journal")) {
             line.noJournal = true;
         } else if (arg.startsWith(QLatin1String("--journal="))) {
@@ -27,13 +29,15 @@ CommandLine ParseCommandLine(const QStringList& args) {
 }
 
 std::string UsageText() {
-    return "Usage: ravelin [--journal FILE | --no-journal]\n"
+    return "Usage: ravelin [--journal FILE | --no-journal] [--echo]\n"
            "The Modbus RTU test console: one window, seven commands, on a serial port.\n"
            "\n"
            "  --journal FILE  append the journal to FILE instead of the day files\n"
            "                  $XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl\n"
            "                  (~/.local/state/ravelin when XDG_STATE_HOME is unset)\n"
            "  --no-journal    write no journal; RAVELIN_JOURNAL=off does the same\n"
+           "  --echo          the line returns what is sent (an RS-485 adapter without\n"
+           "                  echo suppression); RAVELIN_ECHO=1 does the same\n"
            "  -h, --help      show this help and end\n"
            "      --version   show the version and end\n"
            "\n"

@@ -11,6 +11,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool noJournal = false;
+    bool echo = false; // --echo: the line returns what is sent
     std::optional<QString> journalFile;
     QString unknown; // the first argument that is not ours
     QString error;   // "--journal needs a file name"

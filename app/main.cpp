@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         journalFile = line.journalFile->toStdString();
     journal::Journal journal(journal::ChoosePlace(line.noJournal, journalFile), "console");
     const StopSignals stop;
-    CModbusTestApp app(&journal);
+    CModbusTestApp app(&journal, line.echo);
     if (app.InitInstance())
         return stop.exitCode(QApplication::exec());
     return stop.exitCode(0);

@@ -9,7 +9,8 @@ class Journal;
 class CModbusTestApp {
 public:
     // `journal` outlives the application object; none: the console writes no journal.
-    explicit CModbusTestApp(journal::Journal* journal = nullptr) : journal_(journal) {}
+    explicit CModbusTestApp(journal::Journal* journal = nullptr, bool lineEchoes = false)
+        : journal_(journal), lineEchoes_(lineEchoes) {}
 
     // Gives the console what it takes from the shell: the About box.
     static void Compose(CModbusTestDlg& console);
@@ -19,4 +20,5 @@ public:
 
 private:
     journal::Journal* journal_;
+    bool lineEchoes_; // --echo
 };

@@ -117,6 +117,11 @@ const OptionRow kOptions[] = {
          inv.baudCode = n ? std::optional<int>(int(*n)) : std::nullopt;
          return n ? "" : Bad("--baud-code", v, "a baud-rate code of the table (0 = 9600, 1 = 19200)");
      }},
+    {0, "echo", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.echo = true;
+         return std::string();
+     }},
     {0, "json", nullptr,
      [](Invocation& inv, const std::string&) {
          inv.json = true;

@@ -21,6 +21,7 @@ struct Invocation {
     bool verbose = false;
     bool yes = false;
     bool noJournal = false;
+    bool echo = false; // --echo: the line returns what is sent (RAVELIN_ECHO=1 as well)
     std::optional<std::string> journalFile;
     std::string command;
     std::vector<std::string> arguments;

@@ -30,6 +30,9 @@ std::string HelpText(const std::string& program) {
       --station N       commission: the station address to give, 1..247
       --baud-code C     commission: the baud-rate code to give, 0 = 9600, 1 = 19200
                         [the code is left as it is]
+      --echo            the line returns what is sent (an RS-485 adapter without echo
+                        suppression; also RAVELIN_ECHO=1): the echo is taken off the front
+                        of each reply, and an echo alone is no response
       --json            one JSON object per transaction on stdout, nothing else there
   -q, --quiet           values only, one per line
   -v, --verbose         request and reply frames on stderr as well

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 
 namespace cli {
 namespace {
@@ -61,7 +62,8 @@ Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
         const std::size_t room = kReplyStoreSize - std::min(reply.size(), kReplyStoreSize);
         reply.insert(reply.end(), input.begin(),
                      input.begin() + static_cast<std::ptrdiff_t>(std::min(room, input.size())));
-        if (IsReplyComplete(reply, info))
+        const std::size_t echoed = echo_ ? std::min(request.size(), reply.size()) : 0;
+        if (IsReplyComplete(std::span<const std::uint8_t>(reply).subspan(echoed), info))
             break;
     }
     elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();

@@ -25,14 +25,17 @@ public:
 
     // Sends the request and takes bytes until the reply is complete (the expected length
     // with a good CRC, or a 5-byte exception reply) or `waitMs` have passed; keeps the first
-    // kReplyStoreSize bytes of what came.
+    // kReplyStoreSize bytes of what came. On a line that echoes the reply is complete only
+    // after as many bytes as the request, which come back first.
     Bytes transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
                    long long& elapsedMs);
+    void setEcho(bool lineEchoes) { echo_ = lineEchoes; }
 
 private:
     PortTarget target_;
     std::unique_ptr<Link> link_;
     LineSettings settings_;
+    bool echo_ = false;
 };
 
 } // namespace cli

@@ -67,6 +67,8 @@ std::string ExceptionText(const Outcome& o) {
 
 std::string TextReport(const Record& r) {
     std::string out = "request:  " + FormatHexBytes(r.outcome.record.request) + "\n";
+    if (!r.outcome.echoHex.empty()) // the line's echo of the request, apart from the reply
+        out += "echo:     " + r.outcome.echoHex + "\n";
     out += "response: " + r.outcome.responseHex + "\n";
     out += r.outcome.verdict + "\n";
     if (r.outcome.exceptionCode)
@@ -89,15 +91,17 @@ std::string JsonReport(const Record& r, const std::string& valuesJson) {
                         .number("code", *r.outcome.exceptionCode)
                         .string("name", r.outcome.exceptionName)
                         .finish(false);
-    return journal::JsonLine()
-        .string("command", r.command)
+    journal::JsonLine line;
+    line.string("command", r.command)
         .string("port", r.port)
         .string("device", r.device)
         .string("settings", r.settings)
         .number("slave", r.outcome.record.slave)
         .string("request", FormatHexBytes(r.outcome.record.request))
-        .string("response", r.outcome.responseHex)
-        .string("verdict", r.outcome.verdict)
+        .string("response", r.outcome.responseHex);
+    if (!r.outcome.echoHex.empty())
+        line.string("echo", r.outcome.echoHex);
+    return line.string("verdict", r.outcome.verdict)
         .string("status", exchange::StatusName(r.outcome.status))
         .raw("exception", exception)
         .raw("values", valuesJson.empty() ? ValuesJson(r.outcome.values) : valuesJson)

@@ -12,6 +12,7 @@
 #include "cli/scan_settings.h"
 #include "cli/stop_signals.h"
 #include "cli/sweep_run.h"
+#include "exchange/echo.h"
 #include "exchange/status.h"
 #include "journal/journal.h"
 #include "journal/journal_lines.h"
@@ -46,8 +47,10 @@ journal::Journal OpenJournal(const Invocation& inv) {
 
 class Session {
 public:
-    explicit Session(const Invocation& inv) : inv_(inv), journal_(OpenJournal(inv)) {
+    explicit Session(const Invocation& inv)
+        : inv_(inv), journal_(OpenJournal(inv)), echo_(inv.echo || exchange::EchoFromEnvironment()) {
         journal_.setProgramName(kProgram);
+        port_.setEcho(echo_);
     }
 
     void open(const std::string& settings) {
@@ -93,7 +96,7 @@ public:
                                               r.elapsedMs);
         if (inv_.verbose)
             std::cerr << "rx " << journal::HexText(response) << std::endl;
-        r.outcome = exchange::Judge(request, response);
+        r.outcome = exchange::Judge(request, response, echo_);
         log(r);
         return r;
     }
@@ -112,6 +115,7 @@ private:
     journal::Journal journal_;
     Port port_;
     std::string settings_;
+    bool echo_ = false;
 };
 
 // The command for each station, once or on the --poll schedule; a request for each station is

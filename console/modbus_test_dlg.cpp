@@ -1,6 +1,7 @@
 // The console's form state: construction, data exchange, the address-length checks,
 // "Clear display" and the system menu.
 #include "console/modbus_test_dlg.h"
+#include "exchange/echo.h"
 
 #include "hex/narrow_text.h"
 #include "dialog/data_exchange.h"
@@ -16,7 +17,8 @@ constexpr std::size_t kMaxAddressLength = 4;
 } // namespace
 
 CModbusTestDlg::CModbusTestDlg(QWidget* parent)
-    : dlg::Dialog(res::ModbusTestDialogTemplate(), parent), m_hIcon(res::MainFrameIcon()) {
+    : dlg::Dialog(res::ModbusTestDialogTemplate(), parent), m_hIcon(res::MainFrameIcon()),
+      m_bEchoOption(exchange::EchoFromEnvironment()) {
     bindHandlers();
 }
 

@@ -94,6 +94,9 @@ public:
     // Where transactions and port events are written; none: nothing is written and "Open
     // journal folder" is disabled.
     void setJournal(journal::Journal* journal);
+    // The line returns what is sent (--echo, RAVELIN_ECHO=1): the echo is taken off each
+    // reply. Without it the console learns it from a read, until the port closes.
+    void setLineEchoes(bool echoes) { m_bEchoOption = echoes; }
 
     // Handlers, bound in the constructor.
     void OnOpenPort();
@@ -134,6 +137,9 @@ private:
     void ShowStatus();
     void ShowReadResult();
     void releaseCommEvent();
+    bool lineEchoes() const { return m_bEchoOption || m_bEchoLearned; }
+    // True once, at the reply that shows a line of unknown kind echoing.
+    bool learnEcho(std::span<const std::uint8_t> received);
     // The journal's side of a command: the verdict, late bytes, port events.
     void journalTransaction();
     void journalLateBytes(const std::vector<std::uint8_t>& bytes);
@@ -186,4 +192,7 @@ private:
     std::optional<std::pair<std::string, std::string>> m_journaledPort; // COM name, device
     std::chrono::milliseconds m_replyWait = kReplyWait;
     std::function<void(QWidget* owner)> m_showAbout;
+    bool m_bEchoOption = false;  // said by the command line or the environment
+    bool m_bEchoLearned = false; // seen on this port since it opened
+    std::vector<std::uint8_t> m_echo; // what came back of the last request itself
 };

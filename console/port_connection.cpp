@@ -28,6 +28,7 @@ std::string ParityLetter(int index) {
 
 void CModbusTestDlg::OnOpenPort() {
     UpdateData(true);
+    m_bEchoLearned = false; // learned of the line that was open, if any
     // Texts as the combo boxes hold them now, typed values included.
     const std::string settings = m_cbBaud.GetWindowText() + "," +
                                  ParityLetter(m_cbParity.GetCurSel()) + "," +
@@ -51,6 +52,7 @@ void CModbusTestDlg::OnClosePort() {
     if (!m_comm.GetPortOpen())
         return;
     m_comm.SetPortOpen(false);
+    m_bEchoLearned = false;
     enableCommandSet(false);
     journalPortState();
 }
@@ -58,6 +60,7 @@ void CModbusTestDlg::OnClosePort() {
 // The port closed on its own, and the command set goes with it. A loss the event loop found is
 // said here: no command can be pressed any more to find it.
 void CModbusTestDlg::OnPortLost(const std::string& message) {
+    m_bEchoLearned = false;
     journalPortError(message);
     if (!message.empty())
         m_journaledPort.reset(); // the error line says the port went; without one, a close line

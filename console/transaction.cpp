@@ -2,6 +2,7 @@
 // against the request through the transaction core and show what came of it.
 #include "hex/hex_text.h"
 #include "console/modbus_test_dlg.h"
+#include "exchange/echo.h"
 #include "exchange/status.h"
 #include "res/resource.h"
 
@@ -42,19 +43,40 @@ void CModbusTestDlg::ReceiveAndEvaluate() {
     UpdateData(true);
     const std::vector<std::uint8_t> input = m_comm.GetInput();
     m_strResponse.clear();
-    m_nReceived = exchange::TakeIntoStore(m_recvBuf, input);
-    m_response.append(input, m_comm.takeDroppedCount());
+    const bool learned = learnEcho(input);
+    // The echo on a line of its own; the store and the hex below hold the reply alone.
+    const exchange::Echoed parts = exchange::SplitEcho(m_frame.sent(), input, lineEchoes());
+    m_echo.assign(parts.echo.begin(), parts.echo.end());
+    if (!parts.echo.empty())
+        m_strResponse = exchange::EchoLine(parts.echo);
+    m_nReceived = exchange::TakeIntoStore(m_recvBuf, parts.reply);
+    m_response.append(parts.reply, m_comm.takeDroppedCount());
     UpdateData(false);
     EvaluateResponse();
     if (m_pending != nullptr && m_pending->showsReadData)
         ShowReadResult();
     ShowStatus();
+    if (learned) { // said once: the verdicts after it are judged without the echo
+        m_strInfo = std::string(exchange::kEchoLearnedNote) + "\r\n" + m_strInfo;
+        UpdateData(false);
+    }
     clearPending();
+}
+
+bool CModbusTestDlg::learnEcho(std::span<const std::uint8_t> received) {
+    if (lineEchoes() || !exchange::ShowsEcho(m_request, received))
+        return false;
+    m_bEchoLearned = true;
+    return true;
 }
 
 void CModbusTestDlg::EvaluateResponse() {
     UpdateData(true);
     m_outcome = exchange::Judge(m_request, std::span(m_recvBuf).first(m_nReceived));
+    if (!m_echo.empty()) {
+        m_outcome.echoHex = FormatHexBytes(m_echo);
+        m_outcome.record.echo = m_echo;
+    }
     UpdateData(false);
 }
 

@@ -34,11 +34,15 @@ struct Outcome {
     std::string verdict;           // "Correct!"
     std::string readData;          // as Read Data shows it: "R 0000 ：1000\t\r\n" ...
     std::string responseHex;       // "01 03 02 10 00 B4 44"
+    std::string echoHex;           // on a line that echoes: the request as it came back
     Record record;                 // everything but command, port, device and settings
 };
 
 // The check of the protocol core, then the match against the request; no bytes at all is no
 // response, whatever the check found.
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received);
+// The same on a line that may echo: the echo (exchange/echo.h) is taken off the front first
+// and kept apart, and only what follows it is judged.
+Outcome Judge(const Request& request, std::span<const std::uint8_t> received, bool lineEchoes);
 
 } // namespace exchange

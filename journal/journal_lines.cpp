@@ -39,8 +39,8 @@ std::string HexText(const Bytes& bytes) {
 
 std::string TransactionLine(std::string_view time, std::string_view source, std::string_view id,
                             const Transaction& t) {
-    return JsonLine()
-        .string("time", time)
+    JsonLine line;
+    line.string("time", time)
         .string("source", source)
         .string("command", t.command)
         .string("port", t.port)
@@ -48,8 +48,10 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
         .string("settings", t.settings)
         .number("slave", t.slave)
         .string("request", HexText(t.request))
-        .string("response", HexText(t.response))
-        .string("verdict", t.verdict)
+        .string("response", HexText(t.response));
+    if (!t.echo.empty()) // a line that echoes: what came back of the request itself
+        line.string("echo", HexText(t.echo));
+    return line.string("verdict", t.verdict)
         .string("status", exchange::StatusName(t.status))
         .raw("exception", ExceptionJson(t))
         .raw("values", ValuesJson(t.values))

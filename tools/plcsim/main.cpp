@@ -83,6 +83,10 @@ int Serve(const plcsim::Options& options, Line& line, const std::string& program
         case Line::ReadOutcome::Frame:
             break;
         }
+        if (options.echo) { // the line's own doing: whatever was sent, heard or not
+            line.Write(frame);
+            Log(options, "echo", frame, "");
+        }
         std::string dropped = LineMismatch(options, own, line);
         if (dropped.empty())
             dropped = plcsim::FrameProblem(frame);

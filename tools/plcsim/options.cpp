@@ -158,6 +158,13 @@ const OptionRow kOptions[] = {
          return true;
      },
      "send N noise bytes before each reply"},
+    {"echo", nullptr, kText, kNoNumber,
+     [](Options& o, const std::string&, long) {
+         o.echo = true;
+         return true;
+     },
+     "send every frame back as it came, before any answer, as a two-wire\n"
+     "RS-485 line without echo suppression does (with --silent: the echo alone)"},
     {"tcp", "[HOST:]PORT", kText, kNoNumber,
      [](Options& o, const std::string& t, long) { return ParseListen(t, o); },
      "serve Modbus TCP instead of a serial line, on PORT of 127.0.0.1 (or\n"

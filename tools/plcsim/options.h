@@ -30,6 +30,7 @@ struct Options {
     std::vector<Fault> faults; // in command-line order
     int delayMs = 0;
     bool log = false;
+    bool echo = false; // every frame comes back before the answer, as on an echoing line
     std::string tcpHost = "127.0.0.1"; // with --tcp: where it listens for Modbus TCP
     int tcpPort = -1;                  // -1: serve a serial line; 0: any free port
 };

@@ -1,0 +1,54 @@
+#include "exchange/echo.h"
+
+#include "exchange/outcome.h"
+#include "hex/hex_text.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace exchange {
+
+Echoed SplitEcho(std::span<const std::uint8_t> sent, std::span<const std::uint8_t> received,
+                 bool lineEchoes) {
+    const std::size_t front = std::min(sent.size(), received.size());
+    if (!lineEchoes || front == 0 ||
+        !std::equal(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(front),
+                    sent.begin()))
+        return {{}, received};
+    return {received.first(front), received.subspan(front)};
+}
+
+bool ShowsEcho(const Request& request, std::span<const std::uint8_t> received) {
+    const Frame frame = BuildFrame(request);
+    const std::span<const std::uint8_t> sent = frame.sent();
+    if (sent.empty() || received.size() < sent.size() ||
+        !std::equal(sent.begin(), sent.end(), received.begin()))
+        return false;
+    // Judged as a reply, the request itself would have to be a correct one to be no echo.
+    return Judge(request, received).status != STATUS_CORRECT;
+}
+
+Outcome Judge(const Request& request, std::span<const std::uint8_t> received, bool lineEchoes) {
+    const Echoed parts = SplitEcho(BuildFrame(request).sent(), received, lineEchoes);
+    Outcome o = Judge(request, parts.reply);
+    if (!parts.echo.empty()) {
+        o.echoHex = FormatHexBytes(parts.echo);
+        o.record.echo.assign(parts.echo.begin(), parts.echo.end());
+    }
+    return o;
+}
+
+bool EchoFromEnvironment() {
+    const char* value = std::getenv("RAVELIN_ECHO");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+std::string EchoLine(std::span<const std::uint8_t> echo) {
+    std::string line = "echo: ";
+    for (const std::uint8_t byte : echo)
+        line += FormatHexByteSpaced(byte);
+    return line + "\r\n";
+}
+
+} // namespace exchange
