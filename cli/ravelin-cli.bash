@@ -9,7 +9,7 @@ _ravelin_cli() {
         write-registers write-coil read-plc-address write-plc-address read-baud write-baud
         scan commission list-ports"
     local options="-p --port -s --settings -a --slave -w --wait --type --order --expect
-        --poll --count --csv --sweep --all --try-wait --station --baud-code --json -q --quiet -v --verbose --yes --journal --no-journal
+        --poll --count --csv --sweep --all --try-wait --station --baud-code --echo --json -q --quiet -v --verbose --yes --journal --no-journal
         -h --help --version"
 
     case $prev in

@@ -121,6 +121,21 @@ TEST_F(ConsoleOnPty, TheEchoLearnedIsForgottenWhenThePortCloses) {
     EXPECT_EQ(text(IDC_INFO), kCorrect);
 }
 
+// A read's reply after its echo, on a line not known to echo: the echo shows the line for what
+// it is, the reply is judged after it, and a reply without an echo is still taken whole.
+TEST_F(ConsoleOnPty, AReadAfterItsEchoShowsTheEchoAndIsJudgedAfterIt) {
+    const Bytes request = Frame("01 03 00 00 00 01 84 0A");
+    const Bytes reply = Frame("01 03 02 AB CD 06 E1");
+    openPort();
+    EXPECT_EQ(exchange(IDC_READ_REGISTER, Join(request, reply)), request);
+    EXPECT_EQ(text(IDC_RESPONSE), "echo: 01 03 00 00 00 01 84 0A \r\n01 03 02 AB CD 06 E1 ");
+    EXPECT_EQ(text(IDC_INFO), kNote + kCorrect);
+    EXPECT_EQ(text(IDC_READ_DATA), "R 0000 \xEF\xBC\x9A" "ABCD\t\r\n");
+    EXPECT_EQ(exchange(IDC_READ_REGISTER, reply), request);
+    EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply));
+    EXPECT_EQ(text(IDC_INFO), kCorrect) << "said once";
+}
+
 // RAVELIN_ECHO=1 says what --echo says, before the console starts.
 struct EchoEnvironment {
     ravelin_test::ScopedEnv echo_{"RAVELIN_ECHO", "1"};

@@ -81,17 +81,8 @@ const ReplyRow kRows[] = {
      Tail(kReadReply, 4), "CRC checksum error!\r\n", ""},
     {"WriteSplitAcrossTheEndOfTheWait", IDC_WRITE_REGISTER, kWriteRequest, Head(kWriteRequest, 3),
      Tail(kWriteRequest, 3), "CRC checksum error!\r\n", ""},
-    // An RS-485 adapter that echoes: a read's reply cannot begin with the request, so the
-    // console takes the line as echoing and judges what follows the echo; for a write on a
-    // line not known to echo, the echo of the request IS a correct echo reply.
-    {"EchoBeforeAReadReply",
-     IDC_READ_REGISTER,
-     kReadRequest,
-     Join(kReadRequest, kReadReply),
-     {},
-     "The line returns what is sent (echo): the echo is taken off each reply until the port "
-     "closes (--echo says so from the start).\r\nCorrect!\r\n",
-     "R 0000 " COLON "ABCD\t\r\n"},
+    // An RS-485 adapter that echoes: for a write on a line not known to echo, the echo of the
+    // request IS a correct echo reply (a read after its echo: echo_line_test.cpp).
     {"EchoBeforeAWriteReply",
      IDC_WRITE_REGISTER,
      kWriteRequest,
