@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -29,6 +30,15 @@ std::vector<std::string> Environment(const CliInput& input) {
     env.emplace_back("RAVELIN_JOURNAL=off");
     for (const auto& [name, value] : input.env)
         env.push_back(name + "=" + value);
+    // A run that names no port must not reach one of the machine's own: COM1..COM6 (the
+    // default port among them) lead nowhere unless the test sets them.
+    for (int n = 1; n <= 6; ++n) {
+        const std::string name = "RAVELIN_COM" + std::to_string(n) + "=";
+        const bool set = std::any_of(env.begin(), env.end(),
+                                     [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        if (!set)
+            env.push_back(name + "/dev/null/no-port");
+    }
     return env;
 }
 
