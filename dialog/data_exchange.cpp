@@ -2,8 +2,8 @@
 
 #include "dialog/controls.h"
 #include "dialog/dialog.h"
+#include "dialog/exchange_rules.h"
 #include "dialog/message_box.h"
-#include "dialog/number_text.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -21,50 +21,15 @@ void DataExchange::fail(const std::string& message) {
 }
 
 void DDX_Text(DataExchange& dx, int id, std::string& value) {
-    if (dx.failed())
-        return;
-    dx.prepareField(id);
-    if (dx.saveAndValidate())
-        value = dx.dialog().itemText(id);
-    else
-        dx.dialog().setItemText(id, value);
+    rules::ExchangeText(dx, id, value);
 }
-
-namespace {
-
-template <typename T, typename Parse>
-void ExchangeNumber(DataExchange& dx, int id, T& value, Parse parse) {
-    if (dx.failed())
-        return;
-    dx.prepareField(id);
-    if (!dx.saveAndValidate()) {
-        dx.dialog().setItemText(id, std::to_string(value));
-        return;
-    }
-    const auto parsed = parse(dx.dialog().itemText(id));
-    if (!parsed) {
-        dx.fail(kMessageNotInteger);
-        return;
-    }
-    value = *parsed;
-}
-
-template <typename T>
-void CheckRange(DataExchange& dx, T value, T min, T max) {
-    if (dx.failed() || !dx.saveAndValidate())
-        return;
-    if (value < min || value > max)
-        dx.fail(RangeMessage(min, max));
-}
-
-} // namespace
 
 void DDX_Text(DataExchange& dx, int id, std::uint8_t& value) {
-    ExchangeNumber(dx, id, value, [](const std::string& text) { return ParseByteText(text); });
+    rules::ExchangeByte(dx, id, value);
 }
 
 void DDX_Text(DataExchange& dx, int id, std::int32_t& value) {
-    ExchangeNumber(dx, id, value, [](const std::string& text) { return ParseIntText(text); });
+    rules::ExchangeInt(dx, id, value);
 }
 
 void DDX_Control(DataExchange& dx, int id, ComboBox& control) {
@@ -86,11 +51,11 @@ void DDX_Control(DataExchange& dx, int id, QObject& component) {
 }
 
 void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max) {
-    CheckRange<int>(dx, value, min, max);
+    rules::CheckRange<int>(dx, value, min, max);
 }
 
 void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t min, std::int32_t max) {
-    CheckRange<long long>(dx, value, min, max);
+    rules::CheckRange<long long>(dx, value, min, max);
 }
 
 } // namespace dlg
