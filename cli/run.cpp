@@ -224,13 +224,16 @@ int Scan(const Invocation& inv) {
 int ListPorts(const Invocation& inv) {
     for (const PortTarget& target : ResolveComPorts(kMaxPorts)) {
         const int number = ComNumber(target.comName);
-        if (number > kListedPorts && target.devicePath.empty())
+        // A COM name the system does not list opens nothing there either, as far as it knows.
+        const std::string listed =
+            target.choice == PortChoice::Unlisted ? std::string() : target.devicePath;
+        if (number > kListedPorts && listed.empty())
             continue;
-        const std::string device = target.devicePath.empty() ? "-" : target.devicePath;
+        const std::string device = listed.empty() ? "-" : listed;
         if (inv.json)
             std::cout << journal::JsonLine()
                              .string("port", target.comName)
-                             .string("device", target.devicePath)
+                             .string("device", listed)
                              .string("why", PortToolTip(target))
                              .finish(true);
         else if (inv.quiet)

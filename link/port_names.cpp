@@ -132,13 +132,34 @@ void FromListing(int number, Machine& machine, PortTarget& target) {
     target.origin = Origin(target.port);
 }
 
+// Windows: COMn opens COMn whether the system lists it or not (a driver may leave it out);
+// the list says what is behind it.
+void FromSystem(Machine& machine, PortTarget& target) {
+    if (!machine.ports)
+        machine.ports = platform::ListSerialPorts(machine.roots);
+    const std::vector<PortCandidate>& ports = *machine.ports;
+    target.ports = ports.size();
+    target.devicePath = target.comName;
+    const auto listed = std::find_if(ports.begin(), ports.end(), [&](const PortCandidate& port) {
+        return port.name == target.comName;
+    });
+    if (listed == ports.end()) {
+        target.choice = PortChoice::Unlisted;
+        target.origin = "not among the system's serial ports";
+        return;
+    }
+    target.choice = PortChoice::SystemName;
+    target.port = *listed;
+    target.origin = "serial port " + (listed->kernelName.empty() ? listed->name : listed->kernelName);
+    if (const std::string details = Details(*listed); !details.empty())
+        target.origin += " (" + details + ")";
+}
+
 PortTarget Resolve(int number, Machine& machine) {
     PortTarget target;
     target.comName = "COM" + std::to_string(number);
     if (platform::ComNamesAreDevices()) {
-        target.choice = PortChoice::SystemName;
-        target.devicePath = target.comName;
-        target.origin = target.comName;
+        FromSystem(machine, target);
         return target;
     }
     const std::string variable = "RAVELIN_" + target.comName;
@@ -230,6 +251,8 @@ std::string HowChosen(const PortTarget& target) {
         return target.port.devicePath + " is this machine's console, not used";
     case PortChoice::SystemName:
         return "the system's own COM name";
+    case PortChoice::Unlisted:
+        return "the system's own COM name; the system lists no such port";
     }
     return {};
 }

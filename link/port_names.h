@@ -1,5 +1,6 @@
 // "COMn" to a device: RAVELIN_COMn when set, else the n-th real serial port
-// (USB and ACM adapters first, then on-board ports). On Windows COMn is COMn.
+// (USB and ACM adapters first, then on-board ports). On Windows COMn is COMn, described by
+// the system's list of its ports.
 // No Qt: the console and a command-line front end share it.
 #pragma once
 
@@ -19,7 +20,8 @@ enum class PortChoice {
     OnBoard,    // the n-th of the machine's ports, an on-board UART
     None,       // the machine has fewer ports than n
     Console,    // the n-th of the machine's ports is the kernel's console: not used
-    SystemName, // COMn is the system's own name (Windows)
+    SystemName, // COMn is the system's own name (Windows), for a port the system lists
+    Unlisted,   // COMn is the system's own name, but the system lists no such port (Windows)
 };
 
 struct PortTarget {

@@ -92,6 +92,8 @@ struct SerialPort {
     std::string serialNumber; // may be empty
     std::string byIdPath;     // "/dev/serial/by-id/usb-FTDI_...", empty when there is none
     bool console = false;     // the kernel writes its console to it: no COM name opens it
+    std::string kernelName;   // Windows: the system's device behind the COM name
+                              // (\Device\Serial0), else empty
 };
 
 // Where the system describes its ports; tests point these at a tree of their own.
@@ -102,7 +104,8 @@ struct PortRoots {
 };
 
 // The serial ports with hardware behind them: USB and ACM adapters, and on-board UARTs
-// that answer as one. Empty where COM names are devices.
+// that answer as one. Windows: the COM names the system lists (SERIALCOMM), with the device
+// manager's friendly name where it has one, in COM order.
 std::vector<SerialPort> ListSerialPorts(const PortRoots& roots = {});
 
 // When `devicePath` is (another name of) a tty the kernel uses as its console

@@ -186,7 +186,7 @@ std::vector<SerialPort> ListSerialPorts(const PortRoots& roots) {
         const std::string driver = Basename(LinkTarget(device + "/driver"));
         if (driver.empty())
             continue;
-        SerialPort port{name, roots.dev + "/" + name, {}, {}, {}, {}, false};
+        SerialPort port{name, roots.dev + "/" + name, {}, {}, {}, {}, false, {}};
         if (IsEightTwoFiftyDriver(driver, name) &&
             !UartAnswers(classFolder + "/" + name, port.devicePath))
             continue;

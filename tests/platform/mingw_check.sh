@@ -27,7 +27,7 @@ for file in "$src"/platform/*_win.cpp "$src"/link/port_names.cpp "$src"/link/ser
   "$cxx" "${flags[@]}" -c "$file" -o "$object"
   objects+=("$object")
 done
-"$cxx" -static -o "$work/win_check.exe" "${objects[@]}" -lws2_32
+"$cxx" -static -o "$work/win_check.exe" "${objects[@]}" -lws2_32 -lsetupapi
 echo "linked win_check.exe"
 
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
@@ -48,10 +48,20 @@ mkdir "$prefix/tmp"
 export WINEPREFIX="$prefix" TMPDIR="$prefix/tmp" WINEDEBUG=-all
 trap 'rm -rf "$prefix"' EXIT
 status=0
-DISPLAY= "${sandbox[@]}" bash -c '. "$1"; hide_serial_ports || exit 1; s=0; "$2" "$3" || s=$?
-  "$(dirname "$2")/wineserver" -k 2>/dev/null; exit $s' _ "$(dirname "$0")/wine_sandbox.sh" \
+# The system's serial ports as the check expects them (win_check.cpp, CheckListing), written
+# while the prefix's server stays up.
+DISPLAY= "${sandbox[@]}" bash -c '. "$1"; hide_serial_ports || exit 1; s=0
+  server=$(dirname "$2")/wineserver
+  "$server" -p && "$2" wineboot --init >/dev/null 2>&1 &&
+    list_serial_ports "$2" "\Device\Serial0=COM1" "\Device\VCP0=com10" "\Device\VCP1=COM3" &&
+    add_port_device "$2" 0000 COM1 "Communications Port (COM1)" "(Standard port types)" &&
+    add_port_device "$2" 0001 COM3 "USB Serial Port (COM3)" FTDI &&
+    add_port_device "$2" 0002 COM4 "USB Serial Port (COM4)" FTDI || { echo "FAILED: the port list"; s=1; }
+  [ $s = 0 ] && { "$2" "$3" || s=$?; }
+  "$server" -k 2>/dev/null; "$server" -w 2>/dev/null; exit $s' _ "$(dirname "$0")/wine_sandbox.sh" \
   "$wine" "$work/win_check.exe" >"$work/wine.out" 2>"$work/wine.err" || status=$?
 cat "$work/wine.out"
+grep -q "^FAILED: the port list" "$work/wine.out" && exit 1
 if ! grep -q "failure(s)" "$work/wine.out"; then
   echo "SKIP: compiled and linked; wine could not run it (exit $status):"
   head -5 "$work/wine.err"

@@ -51,6 +51,53 @@ void CheckFiles() {
     Check(platform::NativePath("C:/a/b") == "C:\\a\\b", "NativePath uses backslashes");
 }
 
+// What the system says of its ports, as mingw_check.sh wrote it into the prefix: SERIALCOMM
+// lists \Device\Serial0=COM1, \Device\VCP0=com10 and \Device\VCP1=COM3; the device
+// manager knows COM1 ("(Standard port types)"), COM3 (FTDI) and COM4, which is not listed.
+void CheckListing() {
+    const std::vector<platform::SerialPort> listed = platform::ListSerialPorts();
+    std::string names;
+    for (const platform::SerialPort& port : listed)
+        names += port.name + "=" + port.kernelName + "|" + port.description + "|" +
+                 port.manufacturer + " ";
+    std::printf("ListSerialPorts: %s\n", names.c_str());
+    Check(names == "COM1=\\Device\\Serial0|Communications Port (COM1)| "
+                   "COM3=\\Device\\VCP1|USB Serial Port (COM3)|FTDI "
+                   "COM10=\\Device\\VCP0|| ",
+          "SERIALCOMM's ports in COM order, in capitals, with the device manager's names");
+    Check(listed.size() == 3 && listed[1].devicePath == "COM3", "a listed port opens by its name");
+    // COMn opens COMn, listed or not; the list says what is behind it.
+    const std::vector<PortTarget> ports = ResolveComPorts(4);
+    Check(ports.size() == 4, "COM1..COM4");
+    if (ports.size() != 4)
+        return;
+    struct Row {
+        PortChoice choice;
+        const char* toolTip;
+        const char* note;
+    };
+    const Row rows[] = {
+        {PortChoice::SystemName,
+         "COM1: serial port \\Device\\Serial0 (Communications Port (COM1))",
+         "COM1 = COM1 (the system's own COM name)"},
+        {PortChoice::Unlisted, "COM2: not among the system's serial ports",
+         "COM2 = COM2 (the system's own COM name; the system lists no such port)"},
+        {PortChoice::SystemName, "COM3: serial port \\Device\\VCP1 (FTDI USB Serial Port (COM3))",
+         "COM3 = COM3 (the system's own COM name)"},
+        {PortChoice::Unlisted, "COM4: not among the system's serial ports",
+         "COM4 = COM4 (the system's own COM name; the system lists no such port)"},
+    };
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const std::string com = "COM" + std::to_string(i + 1);
+        std::printf("%s: \"%s\"\n", com.c_str(), PortToolTip(ports[i]).c_str());
+        Check(ports[i].devicePath == com, (com + " opens " + com).c_str());
+        Check(ports[i].choice == rows[i].choice, (com + ": listed or not").c_str());
+        Check(PortToolTip(ports[i]) == rows[i].toolTip, (com + ": the tooltip").c_str());
+        Check(OpenedNote(ports[i]) == rows[i].note, (com + ": the note after Open").c_str());
+        Check(ports[i].ports == 3, (com + ": the system's three ports counted").c_str());
+    }
+}
+
 } // namespace
 
 int main() {
@@ -64,22 +111,15 @@ int main() {
     Check(platform::OwnProcessId() == static_cast<long>(::GetCurrentProcessId()),
           "OwnProcessId is this process");
     Check(platform::ComNamesAreDevices(), "COMn is a device name by itself");
-    Check(platform::ListSerialPorts().empty(), "COMn needs no listing");
     Check(!platform::AccessOf("COM1").known, "COM ports have no mode bits");
     std::string into;
     const platform::PullResult pulled = platform::PullQueued(0, into, 4096);
     Check(!pulled.supported && into.empty(), "Input leaves reading to Qt");
     ::SetLastError(ERROR_ACCESS_DENIED);
     Check(platform::LastErrorCode() == ERROR_ACCESS_DENIED, "LastErrorCode is GetLastError");
-    // COMn is the device itself: no listing, no variable, the name as the tooltip.
-    const std::vector<PortTarget> ports = ResolveComPorts(2);
-    Check(ports.size() == 2 && ports[1].devicePath == "COM2", "COM2 opens COM2");
-    Check(ports.size() == 2 && ports[1].choice == PortChoice::SystemName, "COM2 is a system name");
-    Check(ports.size() == 2 && PortToolTip(ports[0]) == "COM1: COM1", "the tooltip names COM1");
-    Check(ports.size() == 2 && OpenedNote(ports[0]) == "COM1 = COM1 (the system's own COM name)",
-          "the note after Open");
     Check(serial_text::InUse(7, 8, "putty") == "in use by another program: putty (pid 7)",
           "a held port names its holder");
+    CheckListing();
     CheckFiles();
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;

@@ -29,3 +29,28 @@ hide_serial_ports() {
     fi
   done
 }
+
+# In a running prefix (its server kept up: the list is not saved with the prefix): the
+# system's list of serial ports, HARDWARE\DEVICEMAP\SERIALCOMM, made to hold only the given
+# "\Device\Name=COMn" pairs. Wine fills it with the ports it maps, /dev/ttyS0 among them.
+#   list_serial_ports <wine> <pair>...
+list_serial_ports() {
+  local wine=$1 pair key='HKLM\HARDWARE\DEVICEMAP\SERIALCOMM'
+  shift
+  "$wine" reg delete "$key" /va /f >/dev/null 2>&1 || true
+  for pair in "$@"; do
+    "$wine" reg add "$key" /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f >/dev/null || return 1
+  done
+}
+
+# A device of the Ports class as the device manager records it, under Enum\ROOT\PORTS: its
+# COM name (PortName), friendly name and maker. Wine records none for the ports it maps.
+#   add_port_device <wine> <instance> <COMn> <friendly name> <maker>
+add_port_device() {
+  local wine=$1 key="HKLM\\System\\CurrentControlSet\\Enum\\ROOT\\PORTS\\$2"
+  "$wine" reg add "$key" /v ClassGUID /t REG_SZ /d '{4D36E978-E325-11CE-BFC1-08002BE10318}' /f &&
+    "$wine" reg add "$key" /v Class /t REG_SZ /d Ports /f &&
+    "$wine" reg add "$key" /v FriendlyName /t REG_SZ /d "$4" /f &&
+    "$wine" reg add "$key" /v Mfg /t REG_SZ /d "$5" /f &&
+    "$wine" reg add "$key\\Device Parameters" /v PortName /t REG_SZ /d "$3" /f
+} >/dev/null

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> NamesInComOrder(const std::vector<std::string>& names) {
     std::vector<PortCandidate> ports;
     for (const auto& name : names)
-        ports.push_back({name, "/dev/" + name, "", "", "", "", false});
+        ports.push_back({name, "/dev/" + name, "", "", "", "", false, ""});
     std::vector<std::string> ordered;
     for (const auto& port : OrderComPorts(ports))
         ordered.push_back(port.name);

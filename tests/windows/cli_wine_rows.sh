@@ -84,6 +84,7 @@ run_rows_inside() {
   done <"$here/cli_cases.txt"
   check_journal || failures=$((failures + 1))
   check_named_journal || failures=$((failures + 1))
+  check_list_ports || failures=$((failures + 1))
   awk -v a="$start" -v b="$ready" -v c="$EPOCHREALTIME" -v n="$rows" \
     'BEGIN {printf "timing: prefix made and COM1, COM2 mapped in %.1f s, %d rows on both systems in %.1f s\n", b - a, n, c - b}'
   echo "$failures of $rows rows failed"
@@ -116,4 +117,37 @@ check_named_journal() {
     echo "FAILED named journal: want only $name, with as many lines from each side"
     return 1
   fi
+}
+
+# list-ports names the system's serial ports as the Linux one its own: COM1..COM6 always,
+# past them only what the system lists; each with the console's tooltip. The system's list is
+# replaced by one of the test's (wine's has COM1, COM2 and a COM name for each /dev/ttyS*).
+check_list_ports() {
+  local tab=$'\t' status=0
+  list_serial_ports "$wine" '\Device\Serial0=COM1' '\Device\VCP0=COM12' '\Device\VCP1=COM3' &&
+    add_port_device "$wine" 0000 COM3 "USB Serial Port (COM3)" FTDI || {
+    echo "FAILED list-ports: the system's port list could not be written"
+    return 1
+  }
+  printf '%s\n' "COM1${tab}COM1${tab}COM1: serial port \\Device\\Serial0" \
+    "COM2${tab}-${tab}COM2: not among the system's serial ports" \
+    "COM3${tab}COM3${tab}COM3: serial port \\Device\\VCP1 (FTDI USB Serial Port (COM3))" \
+    "COM4${tab}-${tab}COM4: not among the system's serial ports" \
+    "COM5${tab}-${tab}COM5: not among the system's serial ports" \
+    "COM6${tab}-${tab}COM6: not among the system's serial ports" \
+    "COM12${tab}COM12${tab}COM12: serial port \\Device\\VCP0" >"$work/ports.want"
+  "$wine" "$exe" list-ports >"$work/ports.out" 2>"$work/ports.err" </dev/null || status=$?
+  if [ "$status" != 0 ] || ! diff -u --label want --label list-ports "$work/ports.want" "$work/ports.out"; then
+    echo "FAILED list-ports: exit $status"
+    cat "$work/ports.err"
+    return 1
+  fi
+  "$wine" "$exe" --json list-ports >"$work/ports.json" 2>"$work/ports.err" </dev/null || status=$?
+  if [ "$status" != 0 ] || ! grep -qF '"port":"COM2","device":"","why":"COM2: not among' "$work/ports.json" ||
+    ! grep -qF '"port":"COM12","device":"COM12","why":"COM12: serial port \\Device\\VCP0"' "$work/ports.json"; then
+    echo "FAILED list-ports --json: exit $status"
+    cat "$work/ports.json" "$work/ports.err"
+    return 1
+  fi
+  echo "ok list-ports: $(wc -l <"$work/ports.out") ports, COM3 named by its device"
 }
