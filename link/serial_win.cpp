@@ -121,6 +121,15 @@ void Win32SerialLink::open(const LineSettings& settings) {
                                         nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw SerialError(OpenFailure(port_, ::GetLastError()));
+    // A name may open something that is no serial port (wine: a COM name whose device path
+    // has nothing there); the COMM API is the test.
+    DCB probe{};
+    probe.DCBlength = sizeof probe;
+    if (!::GetCommState(handle, &probe)) {
+        const DWORD code = ::GetLastError();
+        ::CloseHandle(handle);
+        throw SerialError(port_ + ": no such port (not a serial device: " + SystemText(code) + ")");
+    }
     handle_ = handle;
     readEvent_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     writeEvent_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);

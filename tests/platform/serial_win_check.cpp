@@ -81,7 +81,15 @@ void OpenFailures() {
     Win32SerialLink denied("COM2");
     const std::string held = Refusal([&] { denied.open({}); });
     Check(Contains(held, "COM2: in use by another program ("), "access denied: " + held);
+    // COM3 is mapped to a device path with nothing there: wine opens the name, and the
+    // first call of the COMM API on it fails.
+    Win32SerialLink nothing("COM3");
+    const std::string gone = Refusal([&] { nothing.open({}); });
+    Check(Contains(gone, "COM3: no such port (not a serial device: "),
+          "a COM name that leads nowhere: " + gone);
+    Check(!nothing.isOpen(), "and its line stays closed");
 }
+
 
 void Frames(Win32SerialLink& link) {
     Check(Exchange(link, kReadTen, kTenRegisters.size()) == kTenRegisters,

@@ -26,6 +26,9 @@ if [ "${4:-}" = --inside ]; then
   mkdir -p "$work/not-a-port"
   "$wine" reg add 'HKLM\Software\Wine\Ports' /v COM2 /t REG_SZ /d "$work/not-a-port" /f \
     >>"$work/wineboot.log" 2>&1
+  # COM3: a device path with nothing there.
+  "$wine" reg add 'HKLM\Software\Wine\Ports' /v COM3 /t REG_SZ /d "$work/no-such-device" /f \
+    >>"$work/wineboot.log" 2>&1
   "$server" -k 2>/dev/null || true # the port table is read when the prefix starts again
   "$server" -w
   ready=$EPOCHREALTIME
