@@ -2,7 +2,8 @@
 # Builds Ravelin for 64-bit Windows with MinGW-w64 and packs ravelin-VERSION-windows-x64.zip:
 # the programs (ravelin-cli.exe, and ravelin.exe where this tree builds it), README.md and
 # COPYING. The programs are linked statically; the zip is refused when one of them needs a DLL
-# that Windows does not have.
+# that Windows does not have. Where makensis is installed, also the installer of the same
+# files, ravelin-VERSION-windows-x64-setup.exe (packaging/windows/ravelin.nsi).
 # Usage: scripts/build-windows.sh [build-dir]   (default build/windows; JOBS: parallel jobs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,3 +35,13 @@ find "$dir/zip" -exec touch -d "$stamp" {} +
 (cd "$dir/zip" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -X -q "$dir/$name.zip" -@)
 echo "$dir/$name.zip:"
 unzip -l "$dir/$name.zip"
+
+# The installer beside the zip, from the same files, where makensis (package nsis) is there.
+rm -f "$dir/$name-setup.exe"
+if command -v makensis >/dev/null; then
+  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
+    -DOUTFILE="$dir/$name-setup.exe" "$root/packaging/windows/ravelin.nsi"
+  echo "$dir/$name-setup.exe ($(stat -c %s "$dir/$name-setup.exe") bytes)"
+else
+  echo "no installer: makensis is not installed (package nsis)"
+fi

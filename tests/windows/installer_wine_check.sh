@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The NSIS installer under wine: made with makensis from packaging/windows/ravelin.nsi over the
+# programs of the cross build, run silently in a prefix of the test's own (inside the mount
+# namespace of tests/platform/wine_sandbox.sh), then its uninstaller. The files, the Start
+# menu entries and the installed-programs entry must be there after the one and gone after the
+# other, and the journal's folder must stay. Skips (77) where makensis or wine is missing.
+# Usage: installer_wine_check.sh <source-dir> <work-dir> <folder with ravelin-cli.exe> <version>
+set -euo pipefail
+src=$1
+work=$2
+bin=$3
+version=$4
+. "$src/tests/platform/wine_sandbox.sh"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ravelin'
+
+# Inside the namespace: install, look, uninstall, look again.
+if [ "${5:-}" = --inside ]; then
+  wine=$6
+  hide_serial_ports || exit 1
+  export WINEPREFIX="$work/prefix" TMPDIR="$work/prefix-tmp" WINEDEBUG=-all DISPLAY=
+  server="$(dirname "$wine")/wineserver"
+  mkdir -p "$WINEPREFIX"
+  trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null || true' EXIT # this prefix's server only
+  "$server" -p
+  "$wine" wineboot --init >"$work/wineboot.log" 2>&1
+  failures=0
+  fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+  }
+  user=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
+  installed="$user/AppData/Local/Programs/Ravelin"
+  menu="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Ravelin"
+  journal="$user/AppData/Local/Ravelin"
+  mkdir -p "$journal"
+  echo '{}' >"$journal/journal-2026-01-01.jsonl" # the user's data: no installer's business
+
+  "$wine" "$work/ravelin-setup.exe" /S >"$work/install.log" 2>&1 || fail "the installer: exit $?"
+  for file in ravelin-cli.exe README.md COPYING uninstall.exe; do
+    [ -f "$installed/$file" ] || fail "not installed: $file"
+  done
+  cmp -s "$bin/ravelin-cli.exe" "$installed/ravelin-cli.exe" || fail "ravelin-cli.exe differs"
+  for link in "Ravelin command line.lnk" "Uninstall Ravelin.lnk"; do
+    [ -f "$menu/$link" ] || fail "no Start menu entry: $link"
+  done
+  out=$("$wine" "$installed/ravelin-cli.exe" --version 2>&1 </dev/null) || fail "the installed cli: exit $?"
+  [ "$out" = "ravelin-cli $version" ] || fail "the installed cli says: $out"
+  "$wine" reg query "$key" /v DisplayVersion >"$work/key.log" 2>&1 || fail "no installed-programs entry"
+  grep -q "$version" "$work/key.log" || fail "the entry's version: $(cat "$work/key.log")"
+  echo "installed: $(ls "$installed" | paste -sd' ' -); Start menu: $(ls "$menu" | paste -sd'|' -)"
+
+  # The uninstaller runs from a copy of itself in the temporary folder, so that it can remove
+  # itself too: wine returns at once, the folder goes when that copy is done.
+  "$wine" "$installed/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller: exit $?"
+  for _ in $(seq 1 300); do
+    [ -e "$installed" ] || break
+    sleep 0.1
+  done
+  [ ! -e "$installed" ] || fail "left in the install folder: $(ls "$installed")"
+  [ ! -e "$menu" ] || fail "left in the Start menu: $(ls "$menu")"
+  if "$wine" reg query "$key" >/dev/null 2>&1; then fail "the installed-programs entry stays"; fi
+  [ -f "$journal/journal-2026-01-01.jsonl" ] || fail "the journal went with the program"
+  echo "uninstalled: install folder, Start menu folder and entry gone; the journal stays"
+  echo "$failures failure(s)"
+  exit $((failures == 0 ? 0 : 1))
+fi
+
+makensis=$(command -v makensis || true)
+if [ -z "$makensis" ]; then
+  echo "SKIP: makensis is not installed (package nsis)"
+  exit 77
+fi
+wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
+if [ -z "$wine" ]; then
+  echo "SKIP: wine64 is not installed"
+  exit 77
+fi
+if ! reason=$(wine_sandbox); then
+  echo "SKIP: $reason"
+  exit 77
+fi
+wine_sandbox
+
+rm -rf "$work"
+mkdir -p "$work/stage" "$work/prefix-tmp"
+trap 'rm -rf "$work/prefix" "$work/prefix-tmp"' EXIT
+cp "$bin/ravelin-cli.exe" "$src/README.md" "$src/COPYING" "$work/stage/"
+[ -f "$bin/ravelin.exe" ] && cp "$bin/ravelin.exe" "$work/stage/"
+"$makensis" -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$work/stage" \
+  -DOUTFILE="$work/ravelin-setup.exe" "$src/packaging/windows/ravelin.nsi"
+"${sandbox[@]}" bash "$0" "$src" "$work" "$bin" "$version" --inside "$wine"
