@@ -1,6 +1,5 @@
 #include "cli/messages.h"
 
-#include "cli/run.h"
 #include "journal/json_line.h"
 
 #include <iostream>

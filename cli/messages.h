@@ -10,6 +10,10 @@ namespace cli {
 
 inline constexpr const char* kProgram = "ravelin-cli";
 
+// Exit statuses beside those of a reply (0..3).
+inline constexpr int kExitUsage = 64;     // bad usage: nothing was sent
+inline constexpr int kExitPortError = 74; // the port could not be used
+
 // The longest part of an argument a message repeats, in characters.
 inline constexpr std::size_t kEchoLength = 64;
 

@@ -2,15 +2,12 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "cli/messages.h"
 
 #include <cstdio>
 #include <functional>
 
 namespace cli {
-
-// Exit statuses beside those of a reply (0..3).
-inline constexpr int kExitUsage = 64;     // bad usage: nothing was sent
-inline constexpr int kExitPortError = 74; // the port could not be used
 
 // Asks the user whether a broadcast may go out; true to go on.
 using Confirm = std::function<bool(const std::string& question)>;

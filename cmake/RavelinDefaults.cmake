@@ -12,18 +12,14 @@ set(RAVELIN_SANITIZE_COMPILE -fsanitize=address,undefined -fno-omit-frame-pointe
     -fno-sanitize-recover=undefined)
 set(RAVELIN_SANITIZE_LINK -fsanitize=address,undefined)
 
-# A target reaches its own folder's headers as "<folder>/name.h", and another folder's only
-# through a target it links: each folder gets an include root of its own, holding nothing but
-# a link to that folder, so a missing target_link_libraries fails to compile.
+# A target reaches its own headers as "<folder>/name.h", and any other target's only by
+# linking it: each target gets an include root of its own, holding links to exactly the
+# headers in its sources, so a missing target_link_libraries fails at the #include, also
+# between two targets of one folder. The links are made at the end of the folder's
+# CMakeLists.txt, so that sources added after ravelin_defaults are seen too.
 function(ravelin_own_headers target)
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(REPLACE "/" "_" key ${folder})
-  set(root ${PROJECT_BINARY_DIR}/headers/${key})
-  if(NOT IS_SYMLINK ${root}/${folder})
-    get_filename_component(parent ${root}/${folder} DIRECTORY)
-    file(MAKE_DIRECTORY ${parent})
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
-  endif()
+  set(root ${PROJECT_BINARY_DIR}/target_headers/${target})
+  file(MAKE_DIRECTORY ${root})
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     target_include_directories(${target} PRIVATE ${root})
@@ -32,6 +28,38 @@ function(ravelin_own_headers target)
   else()
     target_include_directories(${target} PUBLIC ${root})
   endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _ravelin_link_headers [[${target}]] [[${root}]])")
+endfunction()
+
+# Links root/<folder>/<name> to each header of the target's sources under the source tree
+# and removes the links of headers it no longer lists.
+function(_ravelin_link_headers target root)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(wanted "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(h|hpp)$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE header)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${header} NORMALIZE in_tree)
+    if(NOT in_tree)
+      continue() # generated: reached through its own include directory
+    endif()
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${header})
+    list(APPEND wanted ${root}/${name})
+    if(NOT IS_SYMLINK ${root}/${name})
+      get_filename_component(parent ${root}/${name} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${header} ${root}/${name} SYMBOLIC)
+    endif()
+  endforeach()
+  file(GLOB_RECURSE present LIST_DIRECTORIES false ${root}/*)
+  foreach(link IN LISTS present)
+    if(NOT link IN_LIST wanted)
+      file(REMOVE ${link})
+    endif()
+  endforeach()
 endfunction()
 
 function(ravelin_defaults target)
