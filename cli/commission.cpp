@@ -5,11 +5,10 @@
 #include "cli/line_plan.h"
 #include "cli/messages.h"
 #include "cli/scan_settings.h"
+#include "cli/text_out.h"
 #include "exchange/read_data.h"
 #include "exchange/status.h"
 #include "journal/json_line.h"
-
-#include <iostream>
 
 namespace cli {
 
@@ -101,7 +100,7 @@ private:
                             std::to_string(*inv_.baudCode));
         const std::string done = std::to_string(station_) + " at " + settings_;
         if (inv_.quiet && !inv_.json)
-            std::cout << station_ << "\n" << settings_ << "\n";
+            Out() << station_ << "\n" << settings_ << "\n";
         step("commissioned: station " + done, StepJson("commissioned")
                                                    .number("station", station_)
                                                    .number("baud_code", code)
@@ -135,17 +134,17 @@ private:
         if (inv_.json) {
             std::string json = JsonReport(r);
             json.insert(1, "\"step\":\"" + std::string(name) + "\",");
-            std::cout << json;
+            Out() << json;
         } else if (!inv_.quiet) {
-            std::cout << label << ": " << r.outcome.verdict;
+            Out() << label << ": " << r.outcome.verdict;
             if (r.outcome.exceptionCode)
-                std::cout << " " << ExceptionText(r.outcome);
+                Out() << " " << ExceptionText(r.outcome);
             if (r.outcome.status == STATUS_CORRECT && !r.outcome.values.empty() &&
                 request.function == 0x03)
-                std::cout << " (" << ShownValue(r) << ")";
-            std::cout << "\n";
+                Out() << " (" << ShownValue(r) << ")";
+            Out() << "\n";
         }
-        std::cout.flush();
+        Out().flush();
         return r;
     }
 
@@ -158,10 +157,10 @@ private:
     // A step without a transaction: its text line, or its JSON line.
     void step(const std::string& text, const journal::JsonLine& json) const {
         if (inv_.json)
-            std::cout << json.finish(true);
+            Out() << json.finish(true);
         else if (!inv_.quiet)
-            std::cout << text << "\n";
-        std::cout.flush();
+            Out() << text << "\n";
+        Out().flush();
     }
 
     int Failed(const char* name, const Record& r) const {
@@ -172,7 +171,7 @@ private:
     int Mismatch(const std::string& what) const {
         Say("commission: read-back does not match: " + what);
         if (inv_.json)
-            std::cout << StepJson("mismatch").string("message", what).finish(true);
+            Out() << StepJson("mismatch").string("message", what).finish(true);
         return kExitOutsideLimits;
     }
 

@@ -54,7 +54,7 @@ std::vector<std::string> ValueColumns(const Request& request, ValueType type) {
     return names;
 }
 
-LineReport::LineReport(const LinePlan& plan, std::ostream& out, SayLine say)
+LineReport::LineReport(const LinePlan& plan, TextOut& out, SayLine say)
     : plan_(plan), out_(out), say_(std::move(say)) {}
 
 std::vector<ShownValue> LineReport::shown(const Record& r) const {

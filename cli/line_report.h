@@ -7,15 +7,15 @@
 #include "cli/line_plan.h"
 #include "cli/report.h"
 #include "cli/shown_values.h"
+#include "cli/text_out.h"
 
 #include <chrono>
-#include <ostream>
 
 namespace cli {
 
 class LineReport {
 public:
-    LineReport(const LinePlan& plan, std::ostream& out, SayLine say);
+    LineReport(const LinePlan& plan, TextOut& out, SayLine say);
 
     // Prints `r` and says how it came out: a correct read with a value outside its limit
     // exits 5 with the status "outside".
@@ -30,7 +30,7 @@ private:
     void csv(const Record& r, const std::vector<ShownValue>& values, const std::string& status);
 
     const LinePlan& plan_;
-    std::ostream& out_;
+    TextOut& out_;
     SayLine say_;
     bool headerDone_ = false;
 };

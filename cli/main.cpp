@@ -5,18 +5,25 @@
 #include "cli/messages.h"
 #include "cli/program_io.h"
 #include "cli/run.h"
+#include "cli/text_out.h"
 
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 bool AskOnTerminal(const std::string& question) {
-    std::cerr << cli::kProgram << ": " << question << std::flush;
+    cli::Err() << cli::kProgram << ": " << question;
+    cli::Err().flush();
+    // One line of stdin, as std::getline takes it: false only at its end with nothing read.
+    std::fflush(stdout);
     std::string answer;
-    if (!std::getline(std::cin, answer))
+    int c = std::getc(stdin);
+    if (c == EOF)
         return false;
+    for (; c != EOF && c != '\n'; c = std::getc(stdin))
+        answer += static_cast<char>(c);
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
@@ -29,9 +36,9 @@ int main(int argc, char** argv) {
     const cli::ParseResult parsed = cli::ParseArguments(args);
     if (const auto* info = std::get_if<cli::Info>(&parsed)) {
         if (*info == cli::Info::Help)
-            std::cout << cli::HelpText(program);
+            cli::Out() << cli::HelpText(program);
         else
-            std::cout << program << " " << RAVELIN_VERSION << "\n";
+            cli::Out() << program << " " << RAVELIN_VERSION << "\n";
         return 0;
     }
     if (const auto* error = std::get_if<cli::UsageError>(&parsed))

@@ -1,8 +1,7 @@
 #include "cli/messages.h"
 
+#include "cli/text_out.h"
 #include "journal/json_line.h"
-
-#include <iostream>
 
 namespace cli {
 
@@ -17,7 +16,8 @@ std::string Echo(std::string_view text) {
 }
 
 void Say(std::string_view text) {
-    std::cerr << kProgram << ": " << text << std::endl;
+    Err() << kProgram << ": " << text << '\n';
+    Err().flush();
 }
 
 std::string RefusalJson(std::string_view status, std::string_view message) {
@@ -26,9 +26,10 @@ std::string RefusalJson(std::string_view status, std::string_view message) {
 
 int Refuse(bool json, int exitStatus, const std::string& message) {
     Say(message);
-    if (json)
-        std::cout << RefusalJson(exitStatus == kExitUsage ? "usage_error" : "port_error", message)
-                  << std::flush;
+    if (json) {
+        Out() << RefusalJson(exitStatus == kExitUsage ? "usage_error" : "port_error", message);
+        Out().flush();
+    }
     return exitStatus;
 }
 

@@ -12,6 +12,7 @@
 #include "cli/scan_settings.h"
 #include "cli/stop_signals.h"
 #include "cli/sweep_run.h"
+#include "cli/text_out.h"
 #include "exchange/echo.h"
 #include "exchange/status.h"
 #include "journal/journal.h"
@@ -22,7 +23,6 @@
 #include "link/serial_error.h"
 
 #include <chrono>
-#include <iostream>
 #include <optional>
 #include <unistd.h>
 
@@ -90,12 +90,16 @@ public:
         r.time = Now();
         const exchange::Frame frame = exchange::BuildFrame(request);
         const Bytes sent(frame.sent().begin(), frame.sent().end());
-        if (inv_.verbose)
-            std::cerr << "tx " << journal::HexText(sent) << std::endl;
+        if (inv_.verbose) {
+            Err() << "tx " << journal::HexText(sent) << '\n';
+            Err().flush();
+        }
         const Bytes response = port_.transact(sent, frame.info, waitMs > 0 ? waitMs : inv_.waitMs,
                                               r.elapsedMs);
-        if (inv_.verbose)
-            std::cerr << "rx " << journal::HexText(response) << std::endl;
+        if (inv_.verbose) {
+            Err() << "rx " << journal::HexText(response) << '\n';
+            Err().flush();
+        }
         r.outcome = exchange::Judge(request, response, echo_);
         log(r);
         return r;
@@ -123,7 +127,7 @@ private:
 int RunCommand(const LinePlan& plan, const std::vector<Request>& requests) {
     Session session(plan.inv);
     session.open(plan.inv.settings);
-    LineReport report(plan, std::cout, Say);
+    LineReport report(plan, Out(), Say);
     std::optional<StopSignals> stops;
     if (plan.inv.line.pollMs)
         stops.emplace();
@@ -161,7 +165,10 @@ int Sweep(const Invocation& inv, Session& session) {
         return session.transact("scan", request, waitMs);
     };
     if (isatty(STDERR_FILENO))
-        line.progress = [](const std::string& text) { std::cerr << "\r" << text << "\x1b[K" << std::flush; };
+        line.progress = [](const std::string& text) {
+            Err() << "\r" << text << "\x1b[K";
+            Err().flush();
+        };
     return RunSweep(inv, line);
 }
 
@@ -198,19 +205,19 @@ int Scan(const Invocation& inv) {
         const Record r = session.transact("scan", request);
         const std::optional<unsigned> station = FoundStation(r.outcome);
         if (inv.json)
-            std::cout << JsonReport(r);
+            Out() << JsonReport(r);
         else if (!inv.quiet)
-            std::cout << settings << ": " << r.outcome.verdict << "\n";
+            Out() << settings << ": " << r.outcome.verdict << "\n";
         if (station) {
             if (inv.quiet && !inv.json)
-                std::cout << *station << "\n" << settings << "\n";
+                Out() << *station << "\n" << settings << "\n";
             else if (!inv.json)
-                std::cout << "found: station " << *station << " at " << settings << "\n";
+                Out() << "found: station " << *station << " at " << settings << "\n";
             return 0;
         }
         if (r.outcome.status != STATUS_NO_RESPONSE)
             answered += (answered.empty() ? "" : ", ") + std::string(settings);
-        std::cout.flush();
+        Out().flush();
     }
     if (!answered.empty()) {
         Say("scan: no station found; answers with errors at " + answered);
@@ -231,15 +238,15 @@ int ListPorts(const Invocation& inv) {
             continue;
         const std::string device = listed.empty() ? "-" : listed;
         if (inv.json)
-            std::cout << journal::JsonLine()
-                             .string("port", target.comName)
-                             .string("device", listed)
-                             .string("why", PortToolTip(target))
-                             .finish(true);
+            Out() << journal::JsonLine()
+                         .string("port", target.comName)
+                         .string("device", listed)
+                         .string("why", PortToolTip(target))
+                         .finish(true);
         else if (inv.quiet)
-            std::cout << target.comName << " " << device << "\n";
+            Out() << target.comName << " " << device << "\n";
         else
-            std::cout << target.comName << "\t" << device << "\t" << PortToolTip(target) << "\n";
+            Out() << target.comName << "\t" << device << "\t" << PortToolTip(target) << "\n";
     }
     return 0;
 }

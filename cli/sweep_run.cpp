@@ -3,10 +3,10 @@
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "cli/sweep_plan.h"
+#include "cli/text_out.h"
 #include "exchange/status.h"
 
 #include <chrono>
-#include <iostream>
 #include <set>
 #include <utility>
 
@@ -30,12 +30,12 @@ std::optional<int> Found(const SweepTry& t, const Record& r) {
 
 void Print(const Invocation& inv, const Record& r, int station, const std::string& settings) {
     if (inv.json)
-        std::cout << JsonReport(r);
+        Out() << JsonReport(r);
     else if (inv.quiet)
-        std::cout << station << "\n" << settings << "\n";
+        Out() << station << "\n" << settings << "\n";
     else
-        std::cout << "found: station " << station << " at " << settings << "\n";
-    std::cout.flush();
+        Out() << "found: station " << station << " at " << settings << "\n";
+    Out().flush();
 }
 
 } // namespace

@@ -3,15 +3,17 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <linux/serial.h>
 #include <map>
 #include <sys/ioctl.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -38,11 +40,50 @@ std::string RealPath(const std::string& path) {
     return out;
 }
 
-std::string FirstLine(const std::string& path) {
-    std::ifstream file(path);
+// The files here are read with stdio, not file streams: a stream's first use builds the
+// standard locale, a cost every port open would pay for a few short lines.
+
+// The lines of a file, without their newlines; none when it cannot be read.
+std::vector<std::string> Lines(const std::string& path, std::size_t most = SIZE_MAX) {
+    std::vector<std::string> lines;
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr)
+        return lines;
     std::string line;
-    std::getline(file, line);
-    return line;
+    bool inLine = false;
+    for (int c; lines.size() < most && (c = std::getc(file)) != EOF;) {
+        inLine = c != '\n';
+        if (inLine) {
+            line += static_cast<char>(c);
+        } else {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+    }
+    if (inLine && lines.size() < most)
+        lines.push_back(std::move(line));
+    std::fclose(file);
+    return lines;
+}
+
+std::string FirstLine(const std::string& path) {
+    std::vector<std::string> lines = Lines(path, 1);
+    return lines.empty() ? std::string() : std::move(lines.front());
+}
+
+// The words of a line, split at white space.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : line + ' ') {
+        if (std::isspace(static_cast<unsigned char>(c)) == 0) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    return words;
 }
 
 // Where a link points, as written ("../../bus/usb-serial/drivers/ftdi_sio"); empty if none.
@@ -98,9 +139,16 @@ bool IsEightTwoFiftyDriver(const std::string& driver, const std::string& name) {
 // The serial core says in sysfs which UART it found (0 is none): no need to open the
 // device, which would raise its modem lines. Kernels without the attribute get the ioctl.
 bool UartAnswers(const std::string& classEntry, const std::string& devicePath) {
-    if (std::ifstream typeFile(classEntry + "/type"); typeFile) {
+    if (std::FILE* typeFile = std::fopen((classEntry + "/type").c_str(), "r")) {
+        char text[32];
+        const std::size_t n = std::fread(text, 1, sizeof text, typeFile);
+        std::fclose(typeFile);
+        const char* at = text;
+        while (at < text + n && std::isspace(static_cast<unsigned char>(*at)) != 0)
+            ++at;
         int type = PORT_UNKNOWN;
-        return typeFile >> type && type != PORT_UNKNOWN;
+        const auto [end, error] = std::from_chars(at, text + n, type);
+        return error == std::errc() && type != PORT_UNKNOWN;
     }
     const int fd = ::open(devicePath.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -129,17 +177,14 @@ std::vector<ConsoleTty> KernelConsoles(const PortRoots& roots) {
                 return;
         consoles.push_back({name, number});
     };
-    std::ifstream table(roots.proc + "/consoles");
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::string name, field, last;
-        fields >> name;
-        while (fields >> field)
-            last = field;
-        add(name, last.find(':') != std::string::npos ? last : std::string());
+    for (const std::string& line : Lines(roots.proc + "/consoles")) {
+        const std::vector<std::string> fields = Words(line);
+        if (fields.empty())
+            continue;
+        const std::string& last = fields.size() > 1 ? fields.back() : std::string();
+        add(fields.front(), last.find(':') != std::string::npos ? last : std::string());
     }
-    std::istringstream active(FirstLine(roots.sys + "/class/tty/console/active"));
-    for (std::string name; active >> name;)
+    for (const std::string& name : Words(FirstLine(roots.sys + "/class/tty/console/active")))
         add(name, FirstLine(roots.sys + "/class/tty/" + name + "/dev"));
     return consoles;
 }
