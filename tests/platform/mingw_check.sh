@@ -56,7 +56,8 @@ DISPLAY= "${sandbox[@]}" bash -c '. "$1"; hide_serial_ports || exit 1; s=0
     list_serial_ports "$2" "\Device\Serial0=COM1" "\Device\VCP0=com10" "\Device\VCP1=COM3" &&
     add_port_device "$2" 0000 COM1 "Communications Port (COM1)" "(Standard port types)" &&
     add_port_device "$2" 0001 COM3 "USB Serial Port (COM3)" FTDI &&
-    add_port_device "$2" 0002 COM4 "USB Serial Port (COM4)" FTDI || { echo "FAILED: the port list"; s=1; }
+    add_port_device "$2" 0002 COM4 "USB Serial Port (COM4)" FTDI &&
+    add_interface_device "$2" 0000 COM10 "USB Modem (COM10)" Acme || { echo "FAILED: the port list"; s=1; }
   [ $s = 0 ] && { "$2" "$3" || s=$?; }
   "$server" -k 2>/dev/null; "$server" -w 2>/dev/null; exit $s' _ "$(dirname "$0")/wine_sandbox.sh" \
   "$wine" "$work/win_check.exe" >"$work/wine.out" 2>"$work/wine.err" || status=$?

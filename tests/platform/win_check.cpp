@@ -53,7 +53,8 @@ void CheckFiles() {
 
 // What the system says of its ports, as mingw_check.sh wrote it into the prefix: SERIALCOMM
 // lists \Device\Serial0=COM1, \Device\VCP0=com10 and \Device\VCP1=COM3; the device
-// manager knows COM1 ("(Standard port types)"), COM3 (FTDI) and COM4, which is not listed.
+// manager knows COM1 ("(Standard port types)"), COM3 (FTDI) and COM4, which is not listed,
+// in the Ports class, and COM10 as a modem with the COM port interface.
 void CheckListing() {
     const std::vector<platform::SerialPort> listed = platform::ListSerialPorts();
     std::string names;
@@ -63,7 +64,7 @@ void CheckListing() {
     std::printf("ListSerialPorts: %s\n", names.c_str());
     Check(names == "COM1=\\Device\\Serial0|Communications Port (COM1)| "
                    "COM3=\\Device\\VCP1|USB Serial Port (COM3)|FTDI "
-                   "COM10=\\Device\\VCP0|| ",
+                   "COM10=\\Device\\VCP0|USB Modem (COM10)|Acme ",
           "SERIALCOMM's ports in COM order, in capitals, with the device manager's names");
     Check(listed.size() == 3 && listed[1].devicePath == "COM3", "a listed port opens by its name");
     // COMn opens COMn, listed or not; the list says what is behind it.

@@ -54,3 +54,19 @@ add_port_device() {
     "$wine" reg add "$key" /v Mfg /t REG_SZ /d "$5" /f &&
     "$wine" reg add "$key\\Device Parameters" /v PortName /t REG_SZ /d "$3" /f
 } >/dev/null
+
+# A device of another class (a modem, Enum\ROOT\MODEM) that registered the COM port interface
+# (GUID_DEVINTERFACE_COMPORT), as the device manager records both.
+#   add_interface_device <wine> <instance> <COMn> <friendly name> <maker>
+add_interface_device() {
+  local wine=$1 guid='{86E0D1E0-8089-11D0-9CE4-08003E301F73}'
+  local key="HKLM\\System\\CurrentControlSet\\Enum\\ROOT\\MODEM\\$2"
+  local link="HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\$guid\\##?#ROOT#MODEM#$2#$guid"
+  "$wine" reg add "$key" /v ClassGUID /t REG_SZ /d '{4D36E96D-E325-11CE-BFC1-08002BE10318}' /f &&
+    "$wine" reg add "$key" /v FriendlyName /t REG_SZ /d "$4" /f &&
+    "$wine" reg add "$key" /v Mfg /t REG_SZ /d "$5" /f &&
+    "$wine" reg add "$key\\Device Parameters" /v PortName /t REG_SZ /d "$3" /f &&
+    "$wine" reg add "$link" /v DeviceInstance /t REG_SZ /d "ROOT\\MODEM\\$2" /f &&
+    "$wine" reg add "$link\\#" /v SymbolicLink /t REG_SZ /d "\\\\?\\ROOT#MODEM#$2#$guid" /f &&
+    "$wine" reg add "$link\\#\\Control" /v Linked /t REG_DWORD /d 1 /f
+} >/dev/null
