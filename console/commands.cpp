@@ -66,10 +66,8 @@ void CModbusTestDlg::bindHandlers() {
     }
     // Queued events of the serial control reach the console on this thread, through the
     // same dispatch as every control notification.
-    QObject::connect(&m_comm, &CMSComm::OnComm, this,
-                     [this] { dispatch([this] { OnCommEvent(); }); });
-    QObject::connect(&m_comm, &CMSComm::PortLost, this,
-                     [this](const std::string& message) { OnPortLost(message); });
+    m_comm.setOnComm([this] { dispatch([this] { OnCommEvent(); }); });
+    m_comm.setOnPortLost([this](const std::string& message) { OnPortLost(message); });
 }
 
 void CModbusTestDlg::enableCommandSet(bool enable) {

@@ -36,7 +36,6 @@ void CModbusTestDlg::DoDataExchange(dlg::DataExchange& dx) {
     dlg::DDX_Text(dx, IDC_READ_ADDR, m_strReadAddr);
     dlg::DDX_Text(dx, IDC_WRITE_ADDR, m_strWriteAddr);
     dlg::DDX_Text(dx, IDC_WRITE_DATA, m_strWriteData);
-    dlg::DDX_Control(dx, IDC_MSCOMM, m_comm);
     dlg::DDX_Text(dx, IDC_RESPONSE, m_strResponse);
     dlg::DDX_Text(dx, IDC_REQUEST, m_strRequest);
     dlg::DDX_Text(dx, IDC_READ_DATA, m_strReadData);

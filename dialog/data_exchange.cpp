@@ -44,12 +44,6 @@ void DDX_Control(DataExchange& dx, int id, Button& control) {
     control.attach(qobject_cast<QAbstractButton*>(dx.dialog().item(id)));
 }
 
-void DDX_Control(DataExchange& dx, int id, QObject& component) {
-    if (dx.failed())
-        return;
-    dx.dialog().hostComponent(id, component);
-}
-
 void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max) {
     rules::CheckRange<int>(dx, value, min, max);
 }

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-class QObject;
-
 namespace dlg {
 
 class ComboBox;
@@ -42,8 +40,6 @@ void DDX_Text(DataExchange& dx, int id, std::uint8_t& value);
 void DDX_Text(DataExchange& dx, int id, std::int32_t& value);
 void DDX_Control(DataExchange& dx, int id, ComboBox& control);
 void DDX_Control(DataExchange& dx, int id, Button& control);
-// A non-visual component hosted in place of control `id`.
-void DDX_Control(DataExchange& dx, int id, QObject& component);
 // Range checks of the field exchanged just before; only when saving.
 void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max);
 void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t min, std::int32_t max);

@@ -260,12 +260,6 @@ void Dialog::giveFocus(QWidget* widget) {
     items_->initialFocus = isVisible() ? nullptr : widget;
 }
 
-void Dialog::hostComponent(int id, QObject& component) {
-    items_->components[id] = &component;
-    if (component.parent() == nullptr)
-        component.setParent(this);
-}
-
 void Dialog::redrawNow() {
     // Flushes the pending update request: every control whose content changed is painted
     // before this returns, the rest of the form stays as it is on screen.

@@ -65,8 +65,6 @@ public:
     void setChecked(int id, bool checked);
     bool isChecked(int id) const;
     void focusItem(int id);
-    // A non-visual component in place of control `id` (a child of the form from now on).
-    void hostComponent(int id, QObject& component);
     // Paints every control whose content changed, now, before the caller goes on (it may
     // sleep with no event loop running).
     void redrawNow();

@@ -22,7 +22,6 @@ struct Dialog::Items {
     std::vector<QWidget*> tabStops; // template order
     std::map<int, std::function<void()>> clicked;
     std::map<int, std::function<void()>> textChanged;
-    std::map<int, QObject*> components;
     QWidget* initialFocus = nullptr;
 };
 

@@ -21,7 +21,7 @@ void RequireAtLeast(const char* property, long value, long minimum) {
 
 } // namespace
 
-CMSComm::CMSComm(QObject* parent) : QObject(parent), d_(std::make_unique<State>(this)) {}
+CMSComm::CMSComm() : d_(std::make_unique<State>()) {}
 
 CMSComm::~CMSComm() {
     d_->close();
@@ -149,6 +149,14 @@ std::uint64_t CMSComm::takeDroppedCount() {
 bool CMSComm::WaitForInput(int timeoutMs) {
     d_->requireOpen();
     return d_->waitForInput(timeoutMs);
+}
+
+void CMSComm::setOnComm(std::function<void()> handler) {
+    d_->onComm = std::move(handler);
+}
+
+void CMSComm::setOnPortLost(std::function<void(const std::string&)> handler) {
+    d_->onPortLost = std::move(handler);
 }
 
 short CMSComm::GetCommEvent() const {

@@ -1,12 +1,12 @@
 // The console's serial control: the properties and the receive event the console uses, over
-// a Link (link/); the receive event comes from watching the line's descriptor. Every failing
-// access throws SerialError.
+// a Link (link/); the receive event comes from watching the line's descriptor in the event
+// loop (loop/). Every failing access throws SerialError.
 #pragma once
 
 #include "link/port_names.h"
 
-#include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +15,12 @@ inline constexpr short comEvReceive = 2;
 inline constexpr long comInputModeText = 0;
 inline constexpr long comInputModeBinary = 1;
 
-class CMSComm : public QObject {
-    Q_OBJECT
+class CMSComm {
 public:
-    explicit CMSComm(QObject* parent = nullptr);
-    ~CMSComm() override;
+    CMSComm();
+    ~CMSComm();
+    CMSComm(const CMSComm&) = delete;
+    CMSComm& operator=(const CMSComm&) = delete;
 
     void SetCommPort(short port); // 1 for COM1 ... 255; while open it counts from the next open
     short GetCommPort() const;
@@ -63,13 +64,12 @@ public:
     // nothing, or while closed.
     std::string openNotice() const;
 
-signals:
     // Receive event; never raised between SetOutput and the next GetInput.
-    void OnComm();
+    void setOnComm(std::function<void()> handler);
     // The port closed on its own: the device went away or the line hung up. Raised once per
     // loss. Found by an access, `message` is empty and that access throws the loss; found by
     // the event loop, `message` says what happened, and no access throws it later.
-    void PortLost(const std::string& message);
+    void setOnPortLost(std::function<void(const std::string& message)> handler);
 
 private:
     struct State;

@@ -1,7 +1,6 @@
 // Sending, receiving and the receive event.
 #include "serial/ms_comm_state.h"
 
-#include <QMetaObject>
 #include <algorithm>
 #include <chrono>
 
@@ -76,13 +75,10 @@ void CMSComm::State::scheduleEvent() {
     if (deliveryQueued || rThreshold <= 0)
         return;
     deliveryQueued = true;
-    QMetaObject::invokeMethod(
-        q,
-        [this] {
-            deliveryQueued = false;
-            deliverEvent();
-        },
-        Qt::QueuedConnection);
+    post([](State& self) {
+        self.deliveryQueued = false;
+        self.deliverEvent();
+    });
 }
 
 void CMSComm::State::deliverEvent() {
@@ -91,5 +87,6 @@ void CMSComm::State::deliverEvent() {
         received.size() < static_cast<std::size_t>(rThreshold))
         return;
     commEvent = comEvReceive;
-    emit q->OnComm();
+    if (onComm)
+        onComm();
 }

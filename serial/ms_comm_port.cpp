@@ -5,7 +5,7 @@
 #include "link/serial_messages.h"
 #include "serial/ms_comm_state.h"
 
-#include <QMetaObject>
+#include <utility>
 
 PortTarget CMSComm::State::target() const {
     if (devicePathOverride.empty())
@@ -37,7 +37,7 @@ void CMSComm::State::open() {
 }
 
 void CMSComm::State::close() {
-    notifier.reset();
+    readable.reset();
     if (link)
         link->close();
     link.reset();
@@ -55,7 +55,7 @@ void CMSComm::State::requireOpen() {
     if (!lostReason.empty()) {
         const std::string reason = lostReason;
         close();
-        emit q->PortLost({});
+        raisePortLost({});
         throw SerialError(reason);
     }
     if (!link || !link->isOpen())
@@ -66,7 +66,7 @@ void CMSComm::State::requireOpen() {
 void CMSComm::State::lose(const std::string& reason) {
     const std::string message = serial_text::Vanished(openName, openPath, reason);
     close();
-    emit q->PortLost({});
+    raisePortLost({});
     throw SerialError(message);
 }
 
@@ -75,9 +75,19 @@ void CMSComm::State::watch() {
     const platform::Handle handle = link->watchHandle();
     if (handle < 0)
         return;
-    notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(handle),
-                                                 QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, q, [this] { onReadable(); });
+    readable = loop::WatchReadable(handle, [this] { onReadable(); });
+}
+
+void CMSComm::State::post(std::function<void(State&)> call) {
+    loop::Post([alive = std::weak_ptr<State*>(alive), call = std::move(call)] {
+        if (const std::shared_ptr<State*> self = alive.lock())
+            call(**self);
+    });
+}
+
+void CMSComm::State::raisePortLost(const std::string& message) {
+    if (onPortLost)
+        onPortLost(message);
 }
 
 void CMSComm::State::onReadable() {
@@ -90,19 +100,16 @@ void CMSComm::State::onReadable() {
         if (reason.empty())
             return;
         // A hung-up descriptor stays readable: stop watching it, and close outside the
-        // notifier's own signal.
-        notifier->setEnabled(false);
+        // watch's own call.
+        readable->setEnabled(false);
         lostReason = serial_text::Vanished(openName, openPath, reason);
-        QMetaObject::invokeMethod(
-            q,
-            [this] {
-                if (lostReason.empty() || !link)
-                    return;
-                const std::string message = lostReason;
-                close();
-                emit q->PortLost(message);
-            },
-            Qt::QueuedConnection);
+        post([](State& self) {
+            if (self.lostReason.empty() || !self.link)
+                return;
+            const std::string message = self.lostReason;
+            self.close();
+            self.raisePortLost(message);
+        });
         return;
     }
     if (!received.empty())

@@ -6,20 +6,22 @@
 #include "link/link.h"
 #include "link/port_names.h"
 #include "link/serial_error.h"
+#include "loop/event_loop.h"
 #include "serial/ms_comm.h"
 
-#include <QSocketNotifier>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct CMSComm::State {
-    explicit State(CMSComm* owner) : q(owner) {}
-
-    CMSComm* q;
-    std::unique_ptr<Link> link;                 // the open line; none while closed
-    std::unique_ptr<QSocketNotifier> notifier;  // input on the line's descriptor
+    std::function<void()> onComm;
+    std::function<void(const std::string&)> onPortLost;
+    std::unique_ptr<Link> link;                    // the open line; none while closed
+    std::unique_ptr<loop::ReadableWatch> readable; // input on the line's descriptor
+    // Held while the control lives: a queued call finds it gone and does nothing.
+    std::shared_ptr<State*> alive = std::make_shared<State*>(this);
     short commPort = 1;
     std::string devicePathOverride; // set: opened instead of what CommPort leads to
     LineSettings settings;          // applied at every open
@@ -61,6 +63,9 @@ struct CMSComm::State {
 
     void pull(); // one bounded take from the line; throws the line's error as it is
     void watch();
+    // `call` from the event loop, unless the control is gone by then.
+    void post(std::function<void(State&)> call);
+    void raisePortLost(const std::string& message);
     void onReadable();
     void scheduleEvent();
     void deliverEvent();

@@ -23,9 +23,14 @@ protected:
     ravelin_test::ScopedEnv env{"RAVELIN_COM1", pty.slavePath()};
     CMSComm comm;
     int events = 0;
+    std::function<void()> onEvent; // what a test does on each receive event, beside counting
 
     CommOnPty() {
-        QObject::connect(&comm, &CMSComm::OnComm, [this] { ++events; });
+        comm.setOnComm([this] {
+            ++events;
+            if (onEvent)
+                onEvent();
+        });
     }
 
     // As the console's dialog start and "Open the serial port" do it.

@@ -54,8 +54,7 @@ TEST_F(Errors, VanishedDeviceIsReportedByTheNextAccessAndClosesThePort) {
 // throws the loss a second time.
 TEST_F(Errors, HangUpWhileIdleClosesThePortFromTheEventLoop) {
     std::vector<std::string> losses;
-    QObject::connect(&comm, &CMSComm::PortLost,
-                     [&](const std::string& message) { losses.push_back(message); });
+    comm.setOnPortLost([&](const std::string& message) { losses.push_back(message); });
     OpenLikeConsole();
     pty.closeMaster();
     RunEventsUntil([&] { return !losses.empty(); });
@@ -70,8 +69,7 @@ TEST_F(Errors, HangUpWhileIdleClosesThePortFromTheEventLoop) {
 // Found by an access: that access throws the loss, and PortLost comes once, with no message.
 TEST_F(Errors, HangUpFoundByAnAccessIsThrownAndSignalledOnce) {
     std::vector<std::string> losses;
-    QObject::connect(&comm, &CMSComm::PortLost,
-                     [&](const std::string& message) { losses.push_back(message); });
+    comm.setOnPortLost([&](const std::string& message) { losses.push_back(message); });
     OpenLikeConsole();
     pty.closeMaster();
     EXPECT_CONTAINS(ErrorOf([&] { comm.SetOutput(kRequest); }), "gone away");

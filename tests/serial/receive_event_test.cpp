@@ -12,12 +12,12 @@ protected:
     Bytes taken; // what the handler read, as the console's OnCommEvent does
 
     ReceiveEvent() {
-        QObject::connect(&comm, &CMSComm::OnComm, [this] {
+        onEvent = [this] {
             if (comm.GetCommEvent() == comEvReceive) {
                 const Bytes bytes = comm.GetInput();
                 taken.insert(taken.end(), bytes.begin(), bytes.end());
             }
-        });
+        };
         OpenLikeConsole();
     }
 };
