@@ -4,7 +4,7 @@
 #include "console/modbus_test_dlg.h"
 
 void CModbusTestApp::Compose(CModbusTestDlg& console) {
-    console.setAboutBox(ShowAboutBox);
+    console.setAboutBox([] { ShowAboutBox(dlg::Dialog::activeDialog()); });
 }
 
 bool CModbusTestApp::InitInstance() {

@@ -5,7 +5,6 @@
 #include "res/strings.h"
 #include "link/port_names.h"
 
-#include <QComboBox>
 #include <array>
 #include <string_view>
 
@@ -34,9 +33,9 @@ constexpr std::string_view kHelpText =
 // Where each COM name leads on this machine: "COM3: RAVELIN_COM3=/dev/pts/4",
 // "COM1: USB adapter /dev/ttyUSB0 = /dev/serial/by-id/... (FTDI ...)", "COM5: no device".
 // Looked up as the list drops down, so the start pays nothing and a replugged adapter shows.
-void FillPortToolTips(QComboBox* widget) {
+void FillPortToolTips(dlg::Dialog& dialog) {
     dlg::ComboBox ports;
-    ports.attach(widget);
+    ports.attach(dialog, IDC_PORT);
     const std::vector<PortTarget> targets = ResolveComPorts(ports.GetCount());
     for (std::size_t i = 0; i < targets.size(); ++i)
         ports.SetItemToolTip(static_cast<int>(i), PortToolTip(targets[i]));
@@ -49,14 +48,13 @@ void FillPortToolTips(QComboBox* widget) {
 void CModbusTestDlg::addInitialListItems() {
     for (const auto& list : kInitialItems) {
         dlg::ComboBox combo;
-        combo.attach(qobject_cast<QComboBox*>(item(list.id)));
+        combo.attach(*this, list.id);
         for (std::string_view text : list.items)
             combo.AddString(text);
     }
     dlg::ComboBox ports;
-    auto* portWidget = qobject_cast<QComboBox*>(item(IDC_PORT));
-    ports.attach(portWidget);
-    ports.OnDropDown([portWidget] { FillPortToolTips(portWidget); });
+    ports.attach(*this, IDC_PORT);
+    ports.OnDropDown([this] { FillPortToolTips(*this); });
 }
 
 void CModbusTestDlg::selectStartItems() {
@@ -79,7 +77,7 @@ bool CModbusTestDlg::OnInitDialog() {
             appendSystemMenuItem(IDM_ABOUTBOX, aboutText);
     }
     // One icon with both images: the window system picks the big or the small one.
-    setWindowIcon(m_hIcon);
+    setIcon(IDR_MAINFRAME);
 
     selectStartItems();
     setChecked(IDC_WRITE_WORDS, false);

@@ -6,12 +6,6 @@
 #include "journal/journal.h"
 #include "link/serial_error.h"
 
-#include <QAction>
-#include <QDesktopServices>
-#include <QDir>
-#include <QMenu>
-#include <QUrl>
-
 void CModbusTestDlg::journalTransaction() {
     if (m_journal == nullptr)
         return;
@@ -63,15 +57,13 @@ void CModbusTestDlg::journalPortError(const std::string& message) {
 
 void CModbusTestDlg::setJournal(journal::Journal* journal) {
     m_journal = journal;
-    for (QAction* action : systemMenu()->actions())
-        if (action->data().toInt() == IDM_JOURNAL_FOLDER)
-            action->setEnabled(m_journal != nullptr && m_journal->enabled());
+    enableSystemMenuItem(IDM_JOURNAL_FOLDER, m_journal != nullptr && m_journal->enabled());
 }
 
 // Before the About entry, which stays last.
 void CModbusTestDlg::addJournalMenuEntry() {
     appendSystemMenuItem(IDM_JOURNAL_FOLDER, "Open journal folder");
-    systemMenu()->actions().back()->setEnabled(m_journal != nullptr && m_journal->enabled());
+    enableSystemMenuItem(IDM_JOURNAL_FOLDER, m_journal != nullptr && m_journal->enabled());
 }
 
 void CModbusTestDlg::openJournalFolder() {
@@ -79,9 +71,9 @@ void CModbusTestDlg::openJournalFolder() {
         return;
     // Made here if no line has been written yet, so the file manager has something to show.
     (void)m_journal->makeFolder();
-    const QString folder = QString::fromStdString(m_journal->folder());
+    const std::string folder = m_journal->folder();
     // Without a file manager (a bare desktop, no xdg-open) the path is the next best thing.
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+    if (!openFolder(folder))
         dlg::AfxMessageBox("No program could be started to show the journal folder. It is:\n" +
-                           QDir::toNativeSeparators(folder).toStdString());
+                           folder);
 }

@@ -6,7 +6,6 @@
 #include "hex/narrow_text.h"
 #include "dialog/data_exchange.h"
 #include "dialog/message_box.h"
-#include "res/icons.h"
 #include "res/resource.h"
 #include "res/templates.h"
 
@@ -16,9 +15,8 @@ constexpr std::size_t kMaxAddressLength = 4;
 
 } // namespace
 
-CModbusTestDlg::CModbusTestDlg(QWidget* parent)
-    : dlg::Dialog(res::ModbusTestDialogTemplate(), parent), m_hIcon(res::MainFrameIcon()),
-      m_bEchoOption(exchange::EchoFromEnvironment()) {
+CModbusTestDlg::CModbusTestDlg()
+    : dlg::Dialog(res::ModbusTestDialogTemplate()), m_bEchoOption(exchange::EchoFromEnvironment()) {
     bindHandlers();
 }
 
@@ -74,7 +72,7 @@ void CModbusTestDlg::ClearDisplays() {
 void CModbusTestDlg::OnSysCommand(int commandId) {
     if ((commandId & 0xFFF0) == IDM_ABOUTBOX) {
         if (m_showAbout)
-            m_showAbout(this);
+            m_showAbout();
     } else if ((commandId & 0xFFF0) == IDM_JOURNAL_FOLDER) {
         openJournalFolder();
     } else {

@@ -10,11 +10,11 @@
 #include "protocol/modbus_rtu.h"
 #include "serial/ms_comm.h"
 
-#include <QIcon>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -69,11 +69,10 @@ class Journal;
 }
 
 class CModbusTestDlg : public dlg::Dialog {
-    Q_OBJECT
     friend struct CModbusTestDlgProbe;
 
 public:
-    explicit CModbusTestDlg(QWidget* parent = nullptr);
+    CModbusTestDlg();
 
     // The fixed wait between a request and the read of its reply.
     static constexpr std::chrono::milliseconds kReplyWait{2000};
@@ -88,9 +87,9 @@ public:
     // Test seam: shortens the wait; the program never calls it.
     void setReplyWaitForTesting(std::chrono::milliseconds wait) { m_replyWait = wait; }
     CMSComm& comm() { return m_comm; }
-    // What the About entry of the system menu runs, with the console as owner. The shell
-    // above supplies it; without one the entry does nothing.
-    void setAboutBox(std::function<void(QWidget* owner)> show) { m_showAbout = std::move(show); }
+    // What the About entry of the system menu runs; its box is owned by the active dialog,
+    // the console. The shell above supplies it; without one the entry does nothing.
+    void setAboutBox(std::function<void()> show) { m_showAbout = std::move(show); }
     // Where transactions and port events are written; none: nothing is written and "Open
     // journal folder" is disabled.
     void setJournal(journal::Journal* journal);
@@ -181,7 +180,6 @@ private:
     const ConsoleCommand* m_pending = nullptr;
     exchange::Request m_request;  // what the transaction asked
     exchange::Outcome m_outcome;  // and what came of it
-    QIcon m_hIcon;
 
     std::size_t m_nReceived = 0; // bytes the last transaction took from the line
     int m_nCommEventHolds = 0;   // transactions running: receive events wait for the verdict
@@ -191,8 +189,10 @@ private:
     std::string m_journalId; // the last transaction's, for its late bytes
     std::optional<std::pair<std::string, std::string>> m_journaledPort; // COM name, device
     std::chrono::milliseconds m_replyWait = kReplyWait;
-    std::function<void(QWidget* owner)> m_showAbout;
+    std::function<void()> m_showAbout;
     bool m_bEchoOption = false;  // said by the command line or the environment
     bool m_bEchoLearned = false; // seen on this port since it opened
     std::vector<std::uint8_t> m_echo; // what came back of the last request itself
+    // Held while the console lives: a call it queued finds it gone and does nothing.
+    std::shared_ptr<CModbusTestDlg*> m_alive = std::make_shared<CModbusTestDlg*>(this);
 };

@@ -4,9 +4,9 @@
 #include "console/modbus_test_dlg.h"
 #include "exchange/echo.h"
 #include "exchange/status.h"
+#include "loop/event_loop.h"
 #include "res/resource.h"
 
-#include <QMetaObject>
 #include <algorithm>
 #include <span>
 #include <thread>
@@ -97,8 +97,10 @@ void CModbusTestDlg::releaseCommEvent() {
     if (--m_nCommEventHolds > 0 || !m_bCommEventHeld)
         return;
     m_bCommEventHeld = false;
-    QMetaObject::invokeMethod(
-        this, [this] { dispatch([this] { OnCommEvent(); }); }, Qt::QueuedConnection);
+    loop::Post([alive = std::weak_ptr<CModbusTestDlg*>(m_alive)] {
+        if (const std::shared_ptr<CModbusTestDlg*> self = alive.lock())
+            (*self)->dispatch([console = *self] { console->OnCommEvent(); });
+    });
 }
 
 void CModbusTestDlg::OnCommEvent() {

@@ -2,6 +2,7 @@
 
 #include "dialog/combo_widget.h"
 #include "dialog/dialog_items.h"
+#include "dialog/dialog.h"
 #include "dialog/dialog_template.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,14 @@ int SortedPosition(const QComboBox* widget, const QString& text) {
 }
 
 } // namespace
+
+void ComboBox::attach(Dialog& dialog, int id) {
+    widget_ = qobject_cast<QComboBox*>(dialog.item(id));
+}
+
+void Button::attach(Dialog& dialog, int id) {
+    widget_ = qobject_cast<QAbstractButton*>(dialog.item(id));
+}
 
 int ComboBox::AddString(std::string_view text) {
     if (widget_ == nullptr)

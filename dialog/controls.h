@@ -10,11 +10,14 @@ class QComboBox;
 
 namespace dlg {
 
+class Dialog;
+
 inline constexpr int CB_ERR = -1;
 
 class ComboBox {
 public:
     void attach(QComboBox* widget) { widget_ = widget; }
+    void attach(Dialog& dialog, int id); // control `id` of `dialog`
     QComboBox* widget() const { return widget_; }
 
     int AddString(std::string_view text); // sorted lists insert in order; returns the index
@@ -34,6 +37,7 @@ private:
 class Button {
 public:
     void attach(QAbstractButton* widget) { widget_ = widget; }
+    void attach(Dialog& dialog, int id); // control `id` of `dialog`
     QAbstractButton* widget() const { return widget_; }
 
     void EnableWindow(bool enable);

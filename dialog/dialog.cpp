@@ -3,17 +3,20 @@
 #include "dialog/data_exchange.h"
 #include "dialog/dialog_items.h"
 #include "dialog/message_box.h"
+#include "dialog/program_icons.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
+#include <QUrl>
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -124,9 +127,10 @@ int Dialog::DoModal() {
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
-void Dialog::Create() {
+bool Dialog::Create() {
     runInitDialog();
     show();
+    return true;
 }
 
 void Dialog::runInitDialog() {
@@ -258,6 +262,14 @@ void Dialog::giveFocus(QWidget* widget) {
     widget->setFocus(Qt::OtherFocusReason);
     // Before the window is on screen the focus is only remembered; showEvent applies it.
     items_->initialFocus = isVisible() ? nullptr : widget;
+}
+
+void Dialog::setIcon(int resourceId) {
+    setWindowIcon(ProgramIcon(resourceId));
+}
+
+bool Dialog::openFolder(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 void Dialog::redrawNow() {

@@ -36,8 +36,8 @@ public:
     int DoModal();
     // Builds the controls (once), runs OnInitDialog (once) and shows the dialog without a
     // modal loop: for tests and the screenshot tool, which drive it from their own event
-    // loop.
-    void Create();
+    // loop. True: it is shown.
+    bool Create();
 
     // The dialog on top: the last shown of this layer that is still visible, else the
     // application's active modal widget. Owner of message boxes.
@@ -79,8 +79,14 @@ public:
 
     // System menu: an entry appended after a separator; chosen, it calls OnSysCommand.
     void appendSystemMenuItem(int commandId, std::string_view text);
+    void enableSystemMenuItem(int commandId, bool enable);
     QMenu* systemMenu() const;
     void showSystemMenu(const QPoint& globalPos);
+
+    // The window's icon from the program's icon resource `resourceId` (ProgramIcon).
+    void setIcon(int resourceId);
+    // The folder in the system's file manager; false when none could be started.
+    bool openFolder(const std::string& path);
 
 protected:
     virtual void DoDataExchange(DataExchange& dx);

@@ -168,6 +168,12 @@ void Dialog::appendSystemMenuItem(int commandId, std::string_view text) {
     action->setData(commandId);
 }
 
+void Dialog::enableSystemMenuItem(int commandId, bool enable) {
+    for (QAction* action : systemMenu_->actions())
+        if (!action->isSeparator() && action->data().toInt() == commandId)
+            action->setEnabled(enable);
+}
+
 QMenu* Dialog::systemMenu() const {
     return systemMenu_;
 }

@@ -22,7 +22,7 @@ namespace {
 
 CModbusTestDlg* FindConsole() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* console = qobject_cast<CModbusTestDlg*>(widget); console && console->isVisible())
+        if (auto* console = dynamic_cast<CModbusTestDlg*>(widget); console && console->isVisible())
             return console;
     return nullptr;
 }
