@@ -16,7 +16,7 @@ CAboutIconRegistered::~CAboutIconRegistered() {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : dlg::Dialog(res::AboutDialogTemplate(), parent) {}
 
-void ShowAboutBox(QWidget* owner) {
-    CAboutDlg about(owner);
+void ShowAboutBox() {
+    CAboutDlg about(dlg::Dialog::activeDialog());
     about.DoModal();
 }

@@ -18,5 +18,5 @@ public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };
 
-// Runs the About box modally over `owner`: the console's system-menu entry.
-void ShowAboutBox(QWidget* owner);
+// ShowAboutBox (app/about_box.h) runs it modally over the active dialog.
+void ShowAboutBox();

@@ -1,29 +1,32 @@
 #include "app/command_line.h"
 
-CommandLine ParseCommandLine(const QStringList& args) {
+#include <string_view>
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    constexpr std::string_view kJournalIs = "--journal=";
     CommandLine line;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
             line.help = true;
-        } else if (arg == QLatin1String("--version")) {
+        } else if (arg == "--version") {
             line.version = true;
-        } else if (arg == QLatin1String("--echo")) {
+        } else if (arg == "--echo") {
             line.echo = true;
-        } else if (arg == QLatin1String("--no-journal")) {
+        } else if (arg == "--no-journal") {
             line.noJournal = true;
-        } else if (arg.startsWith(QLatin1String("--journal="))) {
-            line.journalFile = arg.mid(10);
-        } else if (arg == QLatin1String("--journal")) {
+        } else if (arg.starts_with(kJournalIs)) {
+            line.journalFile = arg.substr(kJournalIs.size());
+        } else if (arg == "--journal") {
             if (i + 1 < args.size())
                 line.journalFile = args[++i];
             else
-                line.error = QStringLiteral("--journal needs a file name");
-        } else if (line.unknown.isEmpty()) {
+                line.error = "--journal needs a file name";
+        } else if (line.unknown.empty()) {
             line.unknown = arg;
         }
-        if (line.journalFile && line.journalFile->isEmpty() && line.error.isEmpty())
-            line.error = QStringLiteral("--journal needs a file name");
+        if (line.journalFile && line.journalFile->empty() && line.error.empty())
+            line.error = "--journal needs a file name";
     }
     return line;
 }

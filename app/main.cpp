@@ -12,8 +12,19 @@
 #include <QApplication>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
+
+// The command line in UTF-8, without the program's name.
+std::vector<std::string> Utf8(const QStringList& args) {
+    std::vector<std::string> utf8;
+    utf8.reserve(static_cast<std::size_t>(args.size()));
+    for (const QString& arg : args)
+        utf8.push_back(arg.toStdString());
+    return utf8;
+}
 
 QStringList Arguments(int argc, char** argv) {
     QStringList args;
@@ -42,22 +53,23 @@ int Refuse(const QString& why) {
 
 int main(int argc, char** argv) {
     // Help and version before the application object, which needs a display.
-    const CommandLine early = ParseCommandLine(Arguments(argc, argv));
+    const CommandLine early = ParseCommandLine(Utf8(Arguments(argc, argv)));
     if (early.help || early.version) {
         const std::string text = early.help ? UsageText() : "ravelin " + res::VersionText() + "\n";
         std::fputs(text.c_str(), stdout);
         return 0;
     }
-    if (!early.error.isEmpty())
-        return Refuse(early.error);
+    if (!early.error.empty())
+        return Refuse(QString::fromStdString(early.error));
 
     std::optional<NoDisplayGuard> guard(std::in_place, argv[0]);
     QApplication qtApp(argc, argv);
     // What Qt did not take is ours or unknown; a refusal is all that is said then.
-    const CommandLine line = ParseCommandLine(QCoreApplication::arguments().mid(1));
-    if (!line.unknown.isEmpty()) {
+    const CommandLine line = ParseCommandLine(Utf8(QCoreApplication::arguments().mid(1)));
+    if (!line.unknown.empty()) {
         guard->forget();
-        return Refuse(QStringLiteral("unknown argument '%1'").arg(Echo(line.unknown)));
+        return Refuse(QStringLiteral("unknown argument '%1'")
+                          .arg(Echo(QString::fromStdString(line.unknown))));
     }
     guard.reset();
     // The window class the desktop entry names; message boxes keep the executable's name.
@@ -65,10 +77,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QString::fromStdString(res::VersionText()));
     QApplication::setWindowIcon(res::LoadIcon(IDR_MAINFRAME));
 
-    std::optional<std::string> journalFile;
-    if (line.journalFile)
-        journalFile = line.journalFile->toStdString();
-    journal::Journal journal(journal::ChoosePlace(line.noJournal, journalFile), "console");
+    journal::Journal journal(journal::ChoosePlace(line.noJournal, line.journalFile), "console");
     const StopSignals stop;
     CModbusTestApp app(&journal, line.echo);
     if (app.InitInstance())

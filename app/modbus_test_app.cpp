@@ -1,10 +1,10 @@
 #include "app/modbus_test_app.h"
 
-#include "app/about_dlg.h"
+#include "app/about_box.h"
 #include "console/modbus_test_dlg.h"
 
 void CModbusTestApp::Compose(CModbusTestDlg& console) {
-    console.setAboutBox([] { ShowAboutBox(dlg::Dialog::activeDialog()); });
+    console.setAboutBox(ShowAboutBox);
 }
 
 bool CModbusTestApp::InitInstance() {

@@ -8,10 +8,10 @@ namespace {
 TEST(CommandLine, OptionsTable) {
     struct Case {
         const char* name;
-        QStringList args;
+        std::vector<std::string> args;
         bool help, version, noJournal;
-        std::optional<QString> file;
-        QString unknown, error;
+        std::optional<std::string> file;
+        std::string unknown, error;
     };
     const Case cases[] = {
         {"nothing: the day files", {}, false, false, false, {}, "", ""},
@@ -39,8 +39,8 @@ TEST(CommandLine, OptionsTable) {
         EXPECT_EQ(line.version, c.version);
         EXPECT_EQ(line.noJournal, c.noJournal);
         EXPECT_EQ(line.journalFile, c.file);
-        EXPECT_EQ(line.unknown.toStdString(), c.unknown.toStdString());
-        EXPECT_EQ(line.error.toStdString(), c.error.toStdString());
+        EXPECT_EQ(line.unknown, c.unknown);
+        EXPECT_EQ(line.error, c.error);
     }
 }
 
