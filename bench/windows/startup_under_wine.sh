@@ -30,6 +30,9 @@ if [ "${1:-}" = --inside ]; then
   trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null || true' EXIT # this prefix's server only
   "$server" -p # one session for every run
   "$wine" wineboot --init >"$work/wineboot.log" 2>&1
+  # Xvfb has no window manager: a managed window's end waits 2 s for one to withdraw it
+  # (wine's X11 driver), at every exit, which would hide the start in the figures.
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$work/wineboot.log" 2>&1
   # $1: file to add the milliseconds to, rest: the program and its arguments.
   once() {
     local out=$1 t0 t1
