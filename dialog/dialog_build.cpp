@@ -7,6 +7,7 @@
 #include "dialog/group_frame.h"
 #include "dialog/text_limit.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -121,6 +123,8 @@ QWidget* MakeComboBox(const ControlTemplate& tmpl, QWidget* parent, QCompleter& 
 QWidget* MakeButton(const ControlTemplate& tmpl, QWidget* parent) {
     if (tmpl.kind == Kind::CheckBox)
         return new QCheckBox(ToQString(tmpl.caption), parent);
+    if (tmpl.kind == Kind::RadioButton)
+        return new QRadioButton(ToQString(tmpl.caption), parent);
     auto* button = new QPushButton(ToQString(tmpl.caption), parent);
     button->setAutoDefault(false);
     button->setDefault(Has(tmpl, Style::DefPushButton));
@@ -148,6 +152,7 @@ QWidget* MakeWidget(const ControlTemplate& tmpl, QWidget* parent, QCompleter& co
         return MakeComboBox(tmpl, parent, completer);
     case Kind::PushButton:
     case Kind::CheckBox:
+    case Kind::RadioButton:
         return MakeButton(tmpl, parent);
     case Kind::Icon:
         return MakeIcon(tmpl, parent);
@@ -183,7 +188,7 @@ void Place(QWidget* widget, const ControlTemplate& tmpl, BaseUnits base, const Q
         widget->setGeometry(rect.x, rect.y, 32, 32); // an icon control takes the icon's size
         return;
     }
-    if (tmpl.kind == Kind::CheckBox) {
+    if (tmpl.kind == Kind::CheckBox || tmpl.kind == Kind::RadioButton) {
         // Qt's indicator and its gap are wider than the ones the template was laid out
         // for: widen to the right rather than cut the caption's last letters.
         const int width = std::max(rect.width, widget->sizeHint().width());
@@ -197,7 +202,8 @@ void NameControls(const DialogTemplate& dialogTemplate, const std::map<int, Buil
                   const std::vector<QWidget*>& all) {
     for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
         const ControlTemplate& tmpl = dialogTemplate.controls[i];
-        if (tmpl.kind == Kind::PushButton || tmpl.kind == Kind::CheckBox)
+        if (tmpl.kind == Kind::PushButton || tmpl.kind == Kind::CheckBox ||
+            tmpl.kind == Kind::RadioButton)
             all[i]->setAccessibleName(StripMnemonic(ToQString(tmpl.caption)));
         if (tmpl.kind != Kind::Label || tmpl.labelFor == 0)
             continue;
@@ -226,8 +232,17 @@ void Dialog::buildControls() {
     base_ = MeasureBase(font);
     std::vector<QWidget*> all;
     QCompleter lentCompleter;
+    QButtonGroup* radios = nullptr; // the radio buttons' group now being filled
     for (const ControlTemplate& tmpl : template_.controls) {
         QWidget* widget = MakeWidget(tmpl, this, lentCompleter);
+        // As the dialog manager groups them: a run of radio buttons, cut where one has Group.
+        if (tmpl.kind != Kind::RadioButton) {
+            radios = nullptr;
+        } else {
+            if (radios == nullptr || Has(tmpl, Style::Group))
+                radios = new QButtonGroup(this);
+            radios->addButton(static_cast<QRadioButton*>(widget));
+        }
         Place(widget, tmpl, base_, font);
         all.push_back(widget);
         if (tmpl.kind == Kind::GroupBox)

@@ -18,6 +18,7 @@ enum class Kind {
     ComboBox, // editable drop-down
     PushButton,
     CheckBox,
+    RadioButton, // checked by a click, the others of its group cleared; Style::Group starts one
     Icon,   // caption names the icon resource
     Custom, // placeholder for a non-visual component (holds its place, shows nothing)
 };

@@ -2,10 +2,11 @@
 
 #include "dialog/win32/dialog.h"
 #include "dialog/win32/wide_text.h"
+#include "dialog/win32/win32_api.h"
 
 #include <utility>
 
-namespace dlg::win32 {
+namespace dlg {
 
 void ComboBox::attach(Dialog& dialog, int id) {
     dialog_ = &dialog;
@@ -35,6 +36,11 @@ std::string ComboBox::GetWindowText() const {
     return dialog_ == nullptr ? std::string() : dialog_->itemText(id_);
 }
 
+void ComboBox::SetItemToolTip(int index, std::string_view tip) {
+    if (dialog_ != nullptr)
+        dialog_->setItemTip(id_, index, tip);
+}
+
 void ComboBox::OnDropDown(std::function<void()> handler) {
     if (dialog_ != nullptr)
         dialog_->onDropDown(id_, std::move(handler));
@@ -42,6 +48,10 @@ void ComboBox::OnDropDown(std::function<void()> handler) {
 
 void ComboBox::EnableWindow(bool enable) {
     ::EnableWindow(hwnd_, enable ? TRUE : FALSE);
+}
+
+void Button::attach(Dialog& dialog, int id) {
+    hwnd_ = dialog.item(id);
 }
 
 void Button::EnableWindow(bool enable) {
@@ -52,4 +62,4 @@ bool Button::IsWindowEnabled() const {
     return hwnd_ != nullptr && ::IsWindowEnabled(hwnd_);
 }
 
-} // namespace dlg::win32
+} // namespace dlg

@@ -2,13 +2,13 @@
 // makes on the Qt backend's ComboBox and Button, over the system's controls.
 #pragma once
 
-#include "dialog/win32/win32_api.h"
+#include "dialog/win32/window_handle.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace dlg::win32 {
+namespace dlg {
 
 class Dialog;
 
@@ -22,6 +22,8 @@ public:
     int GetCurSel() const;                // CB_ERR (-1) when no item is selected
     int GetCount() const;
     std::string GetWindowText() const; // the edit part's text
+    // The tip of the selected item is the box's tooltip.
+    void SetItemToolTip(int index, std::string_view tip);
     // Runs `handler` each time the list is about to drop down.
     void OnDropDown(std::function<void()> handler);
     void EnableWindow(bool enable);
@@ -34,7 +36,7 @@ private:
 
 class Button {
 public:
-    void attach(HWND hwnd) { hwnd_ = hwnd; }
+    void attach(Dialog& dialog, int id);
     HWND hwnd() const { return hwnd_; }
 
     void EnableWindow(bool enable);
@@ -44,4 +46,4 @@ private:
     HWND hwnd_ = nullptr;
 };
 
-} // namespace dlg::win32
+} // namespace dlg

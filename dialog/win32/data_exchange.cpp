@@ -4,8 +4,9 @@
 #include "dialog/win32/controls.h"
 #include "dialog/win32/dialog.h"
 #include "dialog/win32/message_box.h"
+#include "dialog/win32/win32_api.h"
 
-namespace dlg::win32 {
+namespace dlg {
 
 void DataExchange::fail(const std::string& message) {
     failed_ = true;
@@ -35,7 +36,7 @@ void DDX_Control(DataExchange& dx, int id, ComboBox& control) {
 
 void DDX_Control(DataExchange& dx, int id, Button& control) {
     if (!dx.failed())
-        control.attach(dx.dialog().item(id));
+        control.attach(dx.dialog(), id);
 }
 
 void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max) {
@@ -46,4 +47,4 @@ void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t min, std::
     rules::CheckRange<long long>(dx, value, min, max);
 }
 
-} // namespace dlg::win32
+} // namespace dlg

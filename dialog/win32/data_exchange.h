@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace dlg::win32 {
+namespace dlg {
 
 class Dialog;
 class ComboBox;
@@ -45,4 +45,4 @@ void DDX_Control(DataExchange& dx, int id, Button& control);
 void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max);
 void DDV_MinMaxInt(DataExchange& dx, std::int32_t value, std::int32_t min, std::int32_t max);
 
-} // namespace dlg::win32
+} // namespace dlg

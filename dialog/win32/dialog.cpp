@@ -7,12 +7,13 @@
 #include "dialog/win32/message_box.h"
 #include "dialog/win32/template_bytes.h"
 #include "dialog/win32/wide_text.h"
+#include "dialog/win32/win32_api.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-namespace dlg::win32 {
+namespace dlg {
 namespace {
 
 // Created and not yet destroyed, oldest first.
@@ -41,11 +42,15 @@ bool EnterLeftToDialog(HWND dialog, HWND target) {
 
 } // namespace
 
+struct DialogWindow {
+    static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
 Dialog::Dialog(const DialogTemplate& dialogTemplate) : template_(dialogTemplate) {}
 
 Dialog::~Dialog() {
     if (hwnd_ != nullptr)
-        ::DestroyWindow(hwnd_);
+        ::DestroyWindow(hwnd_); // its tooltip window, which it owns, with it
 }
 
 HWND Dialog::activeDialog() {
@@ -62,7 +67,7 @@ bool Dialog::Create(HWND owner) {
     const std::vector<std::uint16_t> bytes = TemplateBytes(template_);
     hwnd_ = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr),
                                          reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner,
-                                         &Dialog::DialogProc, reinterpret_cast<LPARAM>(this));
+                                         &DialogWindow::Proc, reinterpret_cast<LPARAM>(this));
     if (hwnd_ == nullptr)
         return false;
     ::ShowWindow(hwnd_, SW_SHOW);
@@ -89,7 +94,7 @@ void Dialog::EndDialog(int result) {
         ::ShowWindow(hwnd_, SW_HIDE);
 }
 
-bool Dialog::PreTranslateMessage(MSG& message) {
+bool Dialog::PreTranslateMessage(tagMSG& message) {
     if (hwnd_ == nullptr)
         return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
@@ -110,7 +115,7 @@ void Dialog::pressEnter() {
     ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-INT_PTR CALLBACK Dialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK DialogWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         auto* self = reinterpret_cast<Dialog*>(lParam);
@@ -128,7 +133,7 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     return self == nullptr ? FALSE : self->handle(message, wParam, lParam);
 }
 
-INT_PTR Dialog::handle(UINT message, WPARAM wParam, LPARAM) {
+std::intptr_t Dialog::handle(unsigned message, std::uintptr_t wParam, std::intptr_t) {
     switch (message) {
     case WM_INITDIALOG: {
         LimitEdits(hwnd_, template_);
@@ -166,6 +171,10 @@ void Dialog::command(int id, int code) {
         }
         return;
     }
+    if (code == CBN_SELCHANGE) {
+        showItemTip(id);
+        return;
+    }
     if (code != BN_CLICKED)
         return;
     // A click sent to a disabled button (BM_CLICK, a stale message) is no click of the user's.
@@ -174,7 +183,9 @@ void Dialog::command(int id, int code) {
     const auto found = clicked_.find(id);
     if (found != clicked_.end()) {
         const auto handler = found->second;
+        const int outer = std::exchange(clickedControl_, id);
         dispatch(handler);
+        clickedControl_ = outer;
     } else if (id == IDOK) {
         dispatch([this] { OnOK(); });
     } else if (id == IDCANCEL) {
@@ -246,4 +257,34 @@ void Dialog::appendSystemMenuItem(int commandId, std::string_view text) {
     ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(commandId), Wide(text).c_str());
 }
 
-} // namespace dlg::win32
+void Dialog::enableSystemMenuItem(int commandId, bool enable) {
+    if (HMENU menu = ::GetSystemMenu(hwnd_, FALSE))
+        ::EnableMenuItem(menu, static_cast<UINT>(commandId),
+                         MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+}
+
+// Shared images: the system keeps them as long as the program runs.
+void Dialog::setIcon(int resourceId) {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    const struct {
+        WPARAM which;
+        int width, height;
+    } sizes[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+    for (const auto& size : sizes) {
+        HANDLE icon = ::LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON,
+                                   ::GetSystemMetrics(size.width), ::GetSystemMetrics(size.height),
+                                   LR_SHARED);
+        if (icon != nullptr)
+            ::SendMessageW(hwnd_, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
+    }
+}
+
+bool Dialog::openFolder(const std::string& path) {
+    if (::GetFileAttributesW(Wide(path).c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false; // the shell would say so in a box of its own
+    const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
+        hwnd_, L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32; // the shell's success, by its old convention
+}
+
+} // namespace dlg

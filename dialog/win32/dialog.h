@@ -3,15 +3,17 @@
 #pragma once
 
 #include "dialog/dialog_template.h"
-#include "dialog/win32/win32_api.h"
+#include "dialog/win32/window_handle.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
-namespace dlg::win32 {
+namespace dlg {
 
 class DataExchange;
 
@@ -30,7 +32,7 @@ public:
     void EndDialog(int result);
     bool ended() const { return ended_; }
     // Tab, Enter and Esc of a message meant for this dialog; true when it was.
-    bool PreTranslateMessage(MSG& message);
+    bool PreTranslateMessage(tagMSG& message);
 
     // The dialog on top: the last created of this backend that is still a window.
     static HWND activeDialog();
@@ -44,11 +46,18 @@ public:
     HWND item(int id) const; // nullptr for an unknown id
     std::string itemText(int id) const;
     void setItemText(int id, std::string_view text);
+    // As setItemText, for a field that shows the first `unchanged` bytes of `text` already:
+    // an edit replaces only what follows them (never split a "\r\n").
+    void setItemTextFrom(int id, std::string_view text, std::size_t unchanged);
     void enableItem(int id, bool enable);
     bool isItemEnabled(int id) const;
+    void showItem(int id, bool show);
     void setChecked(int id, bool checked);
     bool isChecked(int id) const;
     void focusItem(int id);
+    // Paints every control whose content changed, now, before the caller goes on (it may
+    // sleep with no message loop running).
+    void redrawNow();
 
     // A button's click, an edit's text change; each runs through dispatch(), which ends it
     // on an error and shows the error's message.
@@ -57,9 +66,18 @@ public:
     // A combo box's list about to drop down.
     void onDropDown(int id, std::function<void()> handler);
     void dispatch(const std::function<void()>& handler);
+    // The button whose click handler runs now; 0 outside one.
+    int clickedControl() const { return clickedControl_; }
+    // A combo box's item tips (ComboBox::SetItemToolTip): the selected item's is the box's.
+    void setItemTip(int comboId, int index, std::string_view tip);
 
     // System menu: an entry appended after a separator; chosen, it calls OnSysCommand.
     void appendSystemMenuItem(int commandId, std::string_view text);
+    void enableSystemMenuItem(int commandId, bool enable);
+    // The window's icon, big and small, from the program's icon resource `resourceId`.
+    void setIcon(int resourceId);
+    // The folder in the system's file manager; false when none opened.
+    bool openFolder(const std::string& path);
 
 protected:
     virtual void DoDataExchange(DataExchange& dx);
@@ -74,10 +92,11 @@ protected:
     virtual void OnHandlerError(const std::exception& error);
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+    friend struct DialogWindow; // the window procedure
+    std::intptr_t handle(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     void command(int id, int code);
     void pressEnter();
+    void showItemTip(int comboId);
 
     const DialogTemplate& template_;
     HWND hwnd_ = nullptr;
@@ -85,9 +104,12 @@ private:
     int result_ = -1;
     int exchangeDepth_ = 0; // control notifications are held back during a transfer
     bool systemMenuSeparated_ = false;
+    int clickedControl_ = 0;
+    HWND tips_ = nullptr; // the tooltip window of the combo boxes' item tips
+    std::map<int, std::map<int, std::string>> itemTips_;
     std::map<int, std::function<void()>> clicked_;
     std::map<int, std::function<void()>> textChanged_;
     std::map<int, std::function<void()>> dropDown_;
 };
 
-} // namespace dlg::win32
+} // namespace dlg

@@ -2,11 +2,12 @@
 
 #include "dialog/win32/dialog.h"
 #include "dialog/win32/wide_text.h"
+#include "dialog/win32/win32_api.h"
 #include "platform/platform.h"
 
 #include <utility>
 
-namespace dlg::win32 {
+namespace dlg {
 namespace {
 
 MessageBoxHook& Hook() {
@@ -33,4 +34,4 @@ int AfxMessageBox(std::string_view text) {
     return IDOK;
 }
 
-} // namespace dlg::win32
+} // namespace dlg

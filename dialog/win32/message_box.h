@@ -1,13 +1,13 @@
 // Every message box of the Win32 backend goes through AfxMessageBox, so tests can intercept it.
 #pragma once
 
-#include "dialog/win32/win32_api.h"
+#include "dialog/win32/window_handle.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace dlg::win32 {
+namespace dlg {
 
 struct MessageBoxRequest {
     HWND owner;          // the active dialog
@@ -25,4 +25,4 @@ void SetMessageBoxHook(MessageBoxHook hook);
 // The executable's file name without its extension.
 std::string ApplicationTitle();
 
-} // namespace dlg::win32
+} // namespace dlg

@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-namespace dlg::win32 {
+namespace dlg {
 namespace {
 
 // The predefined classes by their atoms, as resource compilers write them.
@@ -54,6 +54,8 @@ std::uint32_t KindStyles(const ControlTemplate& control) {
         return Has(s, Style::DefPushButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     case Kind::CheckBox:
         return Has(s, Style::AutoCheckBox) ? BS_AUTOCHECKBOX : BS_CHECKBOX;
+    case Kind::RadioButton:
+        return BS_AUTORADIOBUTTON;
     case Kind::Icon:
         return SS_ICON;
     case Kind::Custom:
@@ -67,6 +69,7 @@ std::uint16_t ClassAtom(Kind kind) {
     case Kind::GroupBox:
     case Kind::PushButton:
     case Kind::CheckBox:
+    case Kind::RadioButton:
         return kButtonClass;
     case Kind::Edit:
         return kEditClass;
@@ -187,4 +190,4 @@ std::vector<std::uint16_t> TemplateBytes(const DialogTemplate& dialog) {
     return out;
 }
 
-} // namespace dlg::win32
+} // namespace dlg

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace dlg::win32 {
+namespace dlg {
 
 // Window and extended styles of a control or of the dialog, from the template's styles.
 struct Win32Styles {
@@ -20,4 +20,4 @@ Win32Styles DialogStyles(const DialogTemplate& dialog);
 // WORDs, DWORD-aligned from the start as the template must be.
 std::vector<std::uint16_t> TemplateBytes(const DialogTemplate& dialog);
 
-} // namespace dlg::win32
+} // namespace dlg

@@ -2,7 +2,7 @@
 
 #include "dialog/win32/win32_api.h"
 
-namespace dlg::win32 {
+namespace dlg {
 
 std::wstring Wide(std::string_view utf8) {
     if (utf8.empty())
@@ -25,4 +25,4 @@ std::string Narrow(std::wstring_view utf16) {
     return narrow;
 }
 
-} // namespace dlg::win32
+} // namespace dlg

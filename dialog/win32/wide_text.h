@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace dlg::win32 {
+namespace dlg {
 
 std::wstring Wide(std::string_view utf8);
 std::string Narrow(std::wstring_view utf16);
 
-} // namespace dlg::win32
+} // namespace dlg

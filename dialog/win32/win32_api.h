@@ -8,3 +8,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+// The backend's words, not windows.h's: ComboBox::GetWindowText is ours.
+#undef GetWindowText

@@ -27,9 +27,9 @@ void CALLBACK ReadAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
     ::KillTimer(nullptr, timer);
     wchar_t text[256] = {};
     ::GetWindowTextW(box, text, 256);
-    seen.caption = dlg::win32::Narrow(text);
+    seen.caption = dlg::Narrow(text);
     ::GetDlgItemTextW(box, 0xFFFF, text, 256); // the box's text control
-    seen.text = dlg::win32::Narrow(text);
+    seen.text = dlg::Narrow(text);
     seen.owner = ::GetWindow(box, GW_OWNER);
     for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -51,7 +51,7 @@ void CheckMessageBox() {
     if (!form.Create())
         return Check(false, "the dialog is made");
     ::SetTimer(nullptr, 0, 50, &ReadAndClose);
-    const int result = dlg::win32::AfxMessageBox("Please enter an integer.\r\nCOM1");
+    const int result = dlg::AfxMessageBox("Please enter an integer.\r\nCOM1");
     Check(result == IDOK, "the box returns IDOK");
     Check(seen.caption == "dialog_check", "the caption is the program's name: " + seen.caption);
     Check(seen.text == "Please enter an integer.\r\nCOM1" ||
@@ -75,9 +75,9 @@ void CheckSystemMenu() {
     const int count = ::GetMenuItemCount(menu);
     wchar_t text[64] = {};
     ::GetMenuStringW(menu, kJournal, text, 64, MF_BYCOMMAND);
-    Check(dlg::win32::Narrow(text) == "Open journal folder", "the journal entry's text");
+    Check(dlg::Narrow(text) == "Open journal folder", "the journal entry's text");
     ::GetMenuStringW(menu, kAbout, text, 64, MF_BYCOMMAND);
-    Check(dlg::win32::Narrow(text) == "关于 Ravelin(&A)...",
+    Check(dlg::Narrow(text) == "关于 Ravelin(&A)...",
           "the About entry's text, with its mnemonic");
     Check(count >= 3 && ::GetMenuItemID(menu, count - 1) == kJournal &&
               ::GetMenuItemID(menu, count - 2) == kAbout &&
@@ -96,7 +96,7 @@ void CheckSystemMenu() {
 
 void CheckAbout() {
     Group("About box");
-    dlg::win32::Dialog about(res::AboutDialogTemplate());
+    dlg::Dialog about(res::AboutDialogTemplate());
     if (!about.Create())
         return Check(false, "the About box is made");
     const LRESULT def = ::SendMessageW(about.hwnd(), DM_GETDEFID, 0, 0);

@@ -14,6 +14,7 @@ const char* ClassFor(Kind kind) {
     case Kind::GroupBox:
     case Kind::PushButton:
     case Kind::CheckBox:
+    case Kind::RadioButton:
         return "Button";
     case Kind::Edit:
         return "Edit";

@@ -20,7 +20,7 @@ int Failures();
 
 // The console's form on this backend: the real template, and the exchange of its fields
 // as the console makes it (the same fields, types and ranges).
-class ConsoleForm : public dlg::win32::Dialog {
+class ConsoleForm : public dlg::Dialog {
 public:
     ConsoleForm();
 
@@ -32,7 +32,7 @@ public:
     int initCalls = 0;
 
 protected:
-    void DoDataExchange(dlg::win32::DataExchange& dx) override;
+    void DoDataExchange(dlg::DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnSysCommand(int commandId) override;
 };
@@ -42,15 +42,15 @@ class RecordedBoxes {
 public:
     RecordedBoxes();
     ~RecordedBoxes();
-    std::vector<dlg::win32::MessageBoxRequest> boxes;
+    std::vector<dlg::MessageBoxRequest> boxes;
 };
 
 // Delivers what is queued for this thread through the dialog, as its own loop would.
-void Pump(dlg::win32::Dialog& dialog);
+void Pump(dlg::Dialog& dialog);
 // A key pressed and let go where the focus is, through the dialog's loop.
-void PressKey(dlg::win32::Dialog& dialog, WORD key);
+void PressKey(dlg::Dialog& dialog, WORD key);
 // The control id the focus is in (a combo box's, when its edit has it); 0 for none.
-int FocusedId(const dlg::win32::Dialog& dialog);
+int FocusedId(const dlg::Dialog& dialog);
 std::string ClassOf(HWND window);
 
 void CheckBuild();
@@ -65,5 +65,7 @@ void CheckSystemMenu();
 void CheckAbout();
 void CheckResources();
 void CheckControls();
+void CheckItems();
+void CheckRadioButtons();
 
 } // namespace wincheck

@@ -33,8 +33,8 @@ int Failures() {
 
 ConsoleForm::ConsoleForm() : Dialog(res::ModbusTestDialogTemplate()) {}
 
-void ConsoleForm::DoDataExchange(dlg::win32::DataExchange& dx) {
-    using namespace dlg::win32;
+void ConsoleForm::DoDataExchange(dlg::DataExchange& dx) {
+    using namespace dlg;
     DDX_Text(dx, IDC_READ_ADDR, readAddr);
     DDX_Text(dx, IDC_WRITE_ADDR, writeAddr);
     DDX_Text(dx, IDC_WRITE_DATA, writeData);
@@ -60,17 +60,17 @@ void ConsoleForm::OnSysCommand(int commandId) {
 }
 
 RecordedBoxes::RecordedBoxes() {
-    dlg::win32::SetMessageBoxHook([this](const dlg::win32::MessageBoxRequest& request) {
+    dlg::SetMessageBoxHook([this](const dlg::MessageBoxRequest& request) {
         boxes.push_back(request);
         return IDOK;
     });
 }
 
 RecordedBoxes::~RecordedBoxes() {
-    dlg::win32::SetMessageBoxHook({});
+    dlg::SetMessageBoxHook({});
 }
 
-void Pump(dlg::win32::Dialog& dialog) {
+void Pump(dlg::Dialog& dialog) {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (!dialog.PreTranslateMessage(message)) {
@@ -80,7 +80,7 @@ void Pump(dlg::win32::Dialog& dialog) {
     }
 }
 
-void PressKey(dlg::win32::Dialog& dialog, WORD key) {
+void PressKey(dlg::Dialog& dialog, WORD key) {
     HWND target = ::GetFocus();
     if (target == nullptr)
         target = dialog.hwnd();
@@ -89,7 +89,7 @@ void PressKey(dlg::win32::Dialog& dialog, WORD key) {
     Pump(dialog);
 }
 
-int FocusedId(const dlg::win32::Dialog& dialog) {
+int FocusedId(const dlg::Dialog& dialog) {
     HWND focus = ::GetFocus();
     while (focus != nullptr && ::GetParent(focus) != dialog.hwnd())
         focus = ::GetParent(focus);
@@ -99,7 +99,7 @@ int FocusedId(const dlg::win32::Dialog& dialog) {
 std::string ClassOf(HWND window) {
     wchar_t name[64] = {};
     ::GetClassNameW(window, name, 64);
-    return dlg::win32::Narrow(name);
+    return dlg::Narrow(name);
 }
 
 } // namespace wincheck
@@ -118,6 +118,8 @@ int main() {
     CheckAbout();
     CheckResources();
     CheckControls();
+    CheckItems();
+    CheckRadioButtons();
     std::printf("%d failure(s)\n", Failures());
     return Failures();
 }

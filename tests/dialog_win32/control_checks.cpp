@@ -3,20 +3,21 @@
 #include "dialog/win32/controls.h"
 #include "res/resource.h"
 #include "tests/dialog_win32/check.h"
+#include "tests/support/radio_group_cases.h"
 
 namespace wincheck {
 namespace {
 
 class BoundForm : public ConsoleForm {
 public:
-    dlg::win32::ComboBox port, baud;
-    dlg::win32::Button open;
+    dlg::ComboBox port, baud;
+    dlg::Button open;
 
 protected:
-    void DoDataExchange(dlg::win32::DataExchange& dx) override {
-        dlg::win32::DDX_Control(dx, IDC_PORT, port);
-        dlg::win32::DDX_Control(dx, IDC_BAUD, baud);
-        dlg::win32::DDX_Control(dx, IDC_OPEN_PORT, open);
+    void DoDataExchange(dlg::DataExchange& dx) override {
+        dlg::DDX_Control(dx, IDC_PORT, port);
+        dlg::DDX_Control(dx, IDC_BAUD, baud);
+        dlg::DDX_Control(dx, IDC_OPEN_PORT, open);
         ConsoleForm::DoDataExchange(dx);
     }
 };
@@ -53,6 +54,33 @@ void CheckControls() {
     Check(!form.open.IsWindowEnabled() && !form.isItemEnabled(IDC_PORT), "EnableWindow(false)");
     form.open.EnableWindow(true);
     Check(form.open.IsWindowEnabled(), "EnableWindow(true)");
+}
+
+} // namespace wincheck
+
+namespace wincheck {
+
+// The Qt backend's table: BM_CLICK as the user's click.
+void CheckRadioButtons() {
+    for (const auto& c : ravelin_test::RadioCases()) {
+        Group(std::string("radio buttons: ") + c.name);
+        dlg::Dialog dialog(ravelin_test::kRadioTemplate);
+        if (!dialog.Create())
+            return Check(false, "the dialog is made");
+        std::vector<int> clicked;
+        for (int id : ravelin_test::kRadioIds)
+            dialog.onClicked(id, [&clicked, id] { clicked.push_back(id); });
+        for (int id : c.clicks)
+            ::SendMessageW(dialog.item(id), BM_CLICK, 0, 0);
+        std::vector<int> checked;
+        for (int id : ravelin_test::kRadioIds)
+            if (dialog.isChecked(id))
+                checked.push_back(id);
+        Check(checked == c.checked, "the buttons checked after the clicks");
+        Check(clicked == c.clicks, "each click runs its handler");
+        Check((::GetWindowLongW(dialog.item(ravelin_test::kRadioB1), GWL_STYLE) & WS_GROUP) != 0,
+              "Group starts a group");
+    }
 }
 
 } // namespace wincheck

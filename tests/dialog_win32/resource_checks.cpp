@@ -21,13 +21,13 @@ std::vector<char> OwnVersionBlock() {
 
 std::string StringOf(std::vector<char>& block, const std::string& table, std::string_view key) {
     const std::wstring query =
-        dlg::win32::Wide("\\StringFileInfo\\" + table + "\\" + std::string(key));
+        dlg::Wide("\\StringFileInfo\\" + table + "\\" + std::string(key));
     wchar_t* value = nullptr;
     UINT length = 0;
     if (!::VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) ||
         value == nullptr)
         return "(none)";
-    return dlg::win32::Narrow(std::wstring_view(value, length > 0 ? length - 1 : 0));
+    return dlg::Narrow(std::wstring_view(value, length > 0 ? length - 1 : 0));
 }
 
 } // namespace
@@ -37,7 +37,7 @@ void CheckResources() {
     Check(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)) != nullptr,
           "the icon IDR_MAINFRAME is in the program");
     {
-        dlg::win32::Dialog about(res::AboutDialogTemplate());
+        dlg::Dialog about(res::AboutDialogTemplate());
         if (about.Create()) {
             HWND icon = ::GetWindow(about.hwnd(), GW_CHILD);
             Check(::SendMessageW(icon, STM_GETICON, 0, 0) != 0, "the About box shows it");

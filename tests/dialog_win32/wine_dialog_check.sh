@@ -32,7 +32,7 @@ wait_all() { local s=0; for job in $(jobs -p); do wait "$job" || s=1; done; retu
 "$src/res/windows/make_resources.sh" "$src" "$work/res" "$version" &
 wait_all
 "$cxx" -static -o "$work/dialog_check.exe" "${objects[@]}" "$work/res/resources.o" -lgdi32 -luser32 \
-  -lversion
+  -lversion -lcomctl32 -lshell32
 echo "built dialog_check.exe"
 
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
