@@ -2,6 +2,7 @@
 // Register map of plcsim: holding register a = 0x1000 + a, coil a ON when a is even,
 // discrete input a ON when a is a multiple of 3, 0x4D00 station address, 0x4D01 baud code.
 #include "tests/support/console_driver.h"
+#include "tests/support/console_e2e_cases.h"
 #include "tests/support/named_rows.h"
 #include "tests/support/plcsim_process.h"
 
@@ -32,43 +33,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(sim_.Started()) << sim_.Error(); }
 };
 
-struct Field {
-    int id;
-    const char* text;
-};
-
-// What each command of the console's table sends and shows against plcsim, by row name;
-// "Write register" once plain and once with "Write words" ticked.
-struct CommandCase {
-    const char* name;
-    std::vector<Field> fields;
-    bool words; // "Write words" ticked
-    const char* request; // as the Request field shows it
-    const char* readData;
-};
-
-const CommandCase kExpectations[] = {
-    {"WriteRegister", {}, false, "01 06 00 00 12 34 84 BD ", ""},
-    {"WriteRegister",
-     {{IDC_WRITE_DATA, "123,12,1214"}, {IDC_REG_COUNT, "3"}},
-     true,
-     "01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C ",
-     ""},
-    {"ReadRegister",
-     {{IDC_READ_ADDR, "10"}, {IDC_READ_COUNT, "2"}},
-     false,
-     "01 03 00 10 00 02 C5 CE ",
-     "R 0010 " COLON "1010\t\r\nR 0011 " COLON "1011\t\r\n"},
-    {"ReadCoil",
-     {{IDC_COIL_ADDR, "A"}, {IDC_READ_COUNT, "3"}},
-     false,
-     "01 01 00 0A 00 03 5C 09 ",
-     "M0a: 1\r\nM0b: 0\r\nM0c: 1\r\n"},
-    {"ReadPlcAddress", {}, false, "00 03 4D 00 00 01 92 B7 ", "PLCAddr: 1"},
-    {"ReadBaudRate", {}, false, "01 03 4D 01 00 01 C2 A6 ", "9600bps"},
-    {"WritePlcAddress", {}, false, "00 06 4D 00 00 01 5E B7 ", ""},
-    {"WriteBaudRate", {{IDC_WRITE_DATA, "1"}}, false, "01 06 4D 01 00 01 0E A6 ", ""},
-};
+using ravelin_test::CommandCase;
+using ravelin_test::Field;
+constexpr auto& kExpectations = ravelin_test::kPlcsimCommandCases;
 
 class ConsoleE2eCommandTest : public ConsoleE2eTest,
                               public ::testing::WithParamInterface<const ConsoleCommand*> {};
