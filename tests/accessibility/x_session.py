@@ -28,7 +28,8 @@ import time
 
 SKIP = 77
 XVFB_READY_SECONDS = 30
-COMMAND_SECONDS = 120
+# A command may ask for longer (a wine run on a loaded machine): RAVELIN_X_SESSION_SECONDS.
+COMMAND_SECONDS = int(os.environ.get("RAVELIN_X_SESSION_SECONDS", "120"))
 PROBE_TIMEOUT_SECONDS = 10
 PROBE_SECONDS = 5
 X_TCP_PORT = 6000
