@@ -255,10 +255,15 @@ void Dialog::appendSystemMenuItem(int commandId, std::string_view text) {
         systemMenuSeparated_ = true;
     }
     ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(commandId), Wide(text).c_str());
+    const auto said = systemMenuEnabled_.find(commandId);
+    if (said != systemMenuEnabled_.end())
+        enableSystemMenuItem(commandId, said->second);
 }
 
 void Dialog::enableSystemMenuItem(int commandId, bool enable) {
-    if (HMENU menu = ::GetSystemMenu(hwnd_, FALSE))
+    systemMenuEnabled_[commandId] = enable;
+    HMENU menu = hwnd_ == nullptr ? nullptr : ::GetSystemMenu(hwnd_, FALSE);
+    if (menu != nullptr)
         ::EnableMenuItem(menu, static_cast<UINT>(commandId),
                          MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
 }

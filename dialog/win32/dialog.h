@@ -73,6 +73,7 @@ public:
 
     // System menu: an entry appended after a separator; chosen, it calls OnSysCommand.
     void appendSystemMenuItem(int commandId, std::string_view text);
+    // Before the window or the entry exists too: applied once the entry is appended.
     void enableSystemMenuItem(int commandId, bool enable);
     // The window's icon, big and small, from the program's icon resource `resourceId`.
     void setIcon(int resourceId);
@@ -107,6 +108,7 @@ private:
     int clickedControl_ = 0;
     HWND tips_ = nullptr; // the tooltip window of the combo boxes' item tips
     std::map<int, std::map<int, std::string>> itemTips_;
+    std::map<int, bool> systemMenuEnabled_; // also said before the window or the entry exists
     std::map<int, std::function<void()>> clicked_;
     std::map<int, std::function<void()>> textChanged_;
     std::map<int, std::function<void()>> dropDown_;

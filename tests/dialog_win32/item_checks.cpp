@@ -127,6 +127,15 @@ void CheckItems() {
     Check((::GetMenuState(menu, kJournal, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0,
           "enabled again");
 
+    ConsoleForm early;
+    early.enableSystemMenuItem(kJournal, false);
+    if (!early.Create())
+        return Check(false, "the dialog is made");
+    early.appendSystemMenuItem(kJournal, "Open journal folder");
+    Check((::GetMenuState(::GetSystemMenu(early.hwnd(), FALSE), kJournal, MF_BYCOMMAND) &
+           MF_GRAYED) != 0,
+          "greyed before the window was made: greyed once appended");
+
     Group("window icon");
     Check(::SendMessageW(form.hwnd(), WM_GETICON, ICON_BIG, 0) == 0, "none before setIcon");
     form.setIcon(IDR_MAINFRAME);
