@@ -72,6 +72,8 @@ ClassAndStyle Native(const dlg::ControlTemplate& control) {
         return {0x0080, BS_PUSHBUTTON};
     case dlg::Kind::CheckBox:
         return {0x0080, BS_AUTOCHECKBOX};
+    case dlg::Kind::RadioButton:
+        return {0x0080, BS_AUTORADIOBUTTON};
     case dlg::Kind::Icon:
         return {0x0082, SS_ICON};
     case dlg::Kind::Custom:

@@ -1,0 +1,114 @@
+// The program's start on Windows: the wide command line as UTF-8 arguments, the same options
+// as on Linux, the journal in %LOCALAPPDATA%\Ravelin, then the application object's
+// InitInstance, whose console runs in the thread's message loop.
+#include "app/command_line.h"
+#include "app/modbus_test_app.h"
+#include "dialog/dialog.h"
+#include "journal/journal.h"
+#include "loop/event_loop.h"
+#include "res/version.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kExitUsage = 64; // as ravelin-cli and plcsim
+// At most this many bytes of an argument are repeated in a message.
+constexpr std::size_t kEchoLength = 64;
+// For the start-up benchmark (bench/windows/): the program ends once its window has painted.
+constexpr std::string_view kExitWhenShown = "--exit-when-shown";
+
+std::string Utf8(const wchar_t* wide) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+    text.resize(text.size() - 1); // the terminating zero
+    return text;
+}
+
+std::wstring Utf16(const std::string& text) {
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+// The arguments after the program's name, from the wide command line.
+std::vector<std::string> Arguments() {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; wide != nullptr && i < count; ++i)
+        args.push_back(Utf8(wide[i]));
+    ::LocalFree(wide);
+    return args;
+}
+
+// A program without a console says it in a box; started from one, on its stream.
+void Say(DWORD stream, const std::string& text, UINT icon) {
+    const HANDLE handle = ::GetStdHandle(stream);
+    DWORD written = 0;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+        ::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+        return;
+    ::MessageBoxW(nullptr, Utf16(text).c_str(), L"ravelin", MB_OK | icon);
+}
+
+std::string Echo(const std::string& text) {
+    if (text.size() <= kEchoLength)
+        return text;
+    std::size_t keep = kEchoLength;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+        --keep; // never half a character
+    return text.substr(0, keep) + "...";
+}
+
+int Refuse(const std::string& why) {
+    Say(STD_ERROR_HANDLE, "ravelin: " + why + "\nTry 'ravelin --help'.\n", MB_ICONERROR);
+    return kExitUsage;
+}
+
+// Once the dialog is up and has painted every control, the program ends as when closed.
+void EndOnceShown() {
+    loop::Post([] {
+        const HWND shown = dlg::Dialog::activeDialog();
+        if (shown == nullptr)
+            return EndOnceShown(); // not made yet
+        ::RedrawWindow(shown, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ::PostMessageW(shown, WM_CLOSE, 0, 0);
+    });
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    std::vector<std::string> args = Arguments();
+    bool exitWhenShown = false;
+    std::erase_if(args, [&](const std::string& arg) {
+        return arg == kExitWhenShown ? (exitWhenShown = true) : false;
+    });
+    const CommandLine line = ParseCommandLine(args);
+    if (line.help || line.version) {
+        Say(STD_OUTPUT_HANDLE, line.help ? UsageText() : "ravelin " + res::VersionText() + "\n",
+            MB_ICONINFORMATION);
+        return 0;
+    }
+    if (!line.error.empty())
+        return Refuse(line.error);
+    if (!line.unknown.empty())
+        return Refuse("unknown argument '" + Echo(line.unknown) + "'");
+
+    journal::Journal journal(journal::ChoosePlace(line.noJournal, line.journalFile), "console");
+    if (exitWhenShown)
+        EndOnceShown();
+    CModbusTestApp app(&journal, line.echo);
+    app.InitInstance();
+    return 0;
+}
