@@ -3,7 +3,8 @@
 # the programs (ravelin-cli.exe, and ravelin.exe where this tree builds it), README.md and
 # COPYING. The programs are linked statically; the zip is refused when one of them needs a DLL
 # that Windows does not have. Where makensis is installed, also the installer of the same
-# files, ravelin-VERSION-windows-x64-setup.exe (packaging/windows/ravelin.nsi).
+# files, ravelin-VERSION-windows-x64-setup.exe (packaging/windows/ravelin.nsi); deps.sh --windows
+# installs it.
 # Usage: scripts/build-windows.sh [build-dir]   (default build/windows; JOBS: parallel jobs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -23,10 +23,10 @@ test_packages=(
   desktop-file-utils dpkg-dev lintian appstream
   dbus-x11 dbus-daemon at-spi2-core python3-pyatspi x11-utils
   util-linux procps
-  g++-mingw-w64-x86-64 wine64
+  g++-mingw-w64-x86-64 wine64 nsis
   mbpoll
 )
-windows_packages=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip)
+windows_packages=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip nsis)
 case "${1:-}" in
   --test) packages+=("${test_packages[@]}") ;;
   --windows) packages=("${windows_packages[@]}") ;;
