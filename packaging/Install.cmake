@@ -35,8 +35,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/COPYING
         DESTINATION ${RAVELIN_DOC_DIR})
 # What the README links to, at the same places as in the tree, so that its links lead there
 # (the packaging.doc_links test follows them).
-foreach(doc IN ITEMS docs/console-read-register.png tools/plcsim/README.md bench/README.md
-                     tests/README.md)
+foreach(doc IN ITEMS docs/console-read-register.png docs/console-windows.png
+                     tools/plcsim/README.md bench/README.md tests/README.md)
   get_filename_component(doc_dir ${doc} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${doc} DESTINATION ${RAVELIN_DOC_DIR}/${doc_dir})
 endforeach()
