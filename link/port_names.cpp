@@ -1,10 +1,13 @@
 #include "link/port_names.h"
 
+#include "link/adapter_advice.h"
 #include "platform/platform.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -107,11 +110,15 @@ namespace {
 struct Machine {
     platform::PortRoots roots;
     std::optional<std::vector<PortCandidate>> ports;
+    bool listed = false; // the ports were listed here, not handed in
+    std::optional<std::string> brltty;
 };
 
 void FromListing(int number, Machine& machine, PortTarget& target) {
-    if (!machine.ports)
+    if (!machine.ports) {
         machine.ports = OrderComPorts(platform::ListSerialPorts(machine.roots));
+        machine.listed = true;
+    }
     const std::vector<PortCandidate>& ports = *machine.ports;
     target.ports = ports.size();
     target.adapters = static_cast<std::size_t>(std::count_if(
@@ -155,6 +162,33 @@ void FromSystem(Machine& machine, PortTarget& target) {
         target.origin += " (" + details + ")";
 }
 
+// The USB adapter each COM name last led to, per sysfs: an adapter that goes between a
+// listing and Open (brltty takes it) is told from one that was never there.
+std::string& LastListed(const std::string& sys, const std::string& comName) {
+    static std::map<std::string, std::string> devices;
+    return devices[sys + '\n' + comName];
+}
+
+void CompareWithLastListing(Machine& machine, PortTarget& target) {
+    if (!machine.listed)
+        return;
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::string& last = LastListed(machine.roots.sys, target.comName);
+    const std::vector<PortCandidate>& ports = *machine.ports;
+    if (!last.empty() && std::none_of(ports.begin(), ports.end(), [&](const PortCandidate& p) {
+            return p.devicePath == last;
+        }))
+        target.gone = last;
+    if (target.choice == PortChoice::Adapter)
+        last = target.devicePath;
+    if (target.choice == PortChoice::Adapter || !target.gone.empty()) {
+        if (!machine.brltty)
+            machine.brltty = platform::BrlttyInstalled(machine.roots);
+        target.brltty = *machine.brltty;
+    }
+}
+
 PortTarget Resolve(int number, Machine& machine) {
     PortTarget target;
     target.comName = "COM" + std::to_string(number);
@@ -165,8 +199,10 @@ PortTarget Resolve(int number, Machine& machine) {
     const std::string variable = "RAVELIN_" + target.comName;
     if (const char* path = std::getenv(variable.c_str()); path && *path)
         FromVariable(variable, path, machine.roots, target);
-    else
+    else {
         FromListing(number, machine, target);
+        CompareWithLastListing(machine, target);
+    }
     return target;
 }
 
@@ -180,17 +216,17 @@ std::vector<PortTarget> ResolveAll(int count, Machine& machine) {
 } // namespace
 
 PortTarget ResolveComPort(int number, const platform::PortRoots& roots) {
-    Machine machine{roots, std::nullopt};
+    Machine machine{roots, std::nullopt, false, std::nullopt};
     return Resolve(number, machine);
 }
 
 std::vector<PortTarget> ResolveComPorts(int count, const platform::PortRoots& roots) {
-    Machine machine{roots, std::nullopt};
+    Machine machine{roots, std::nullopt, false, std::nullopt};
     return ResolveAll(count, machine);
 }
 
 std::vector<PortTarget> ResolveComPorts(int count, const std::vector<PortCandidate>& listed) {
-    Machine machine{{}, listed};
+    Machine machine{{}, listed, false, std::nullopt};
     return ResolveAll(count, machine);
 }
 
@@ -210,9 +246,10 @@ std::string NoDeviceMessage(const PortTarget& target) {
     if (target.choice == PortChoice::Console)
         return target.comName + ": " + target.origin + " (set " + variable +
                " to the device to use instead, or to " + target.port.devicePath +
-               " to use the console anyway)";
+               " to use the console anyway)" + serial_text::GoneAdapterAdvice(target);
     return target.comName + ": no device (no serial port found for " + target.comName + "; set " +
-           variable + " to a device path such as /dev/ttyUSB0)";
+           variable + " to a device path such as /dev/ttyUSB0)" +
+           serial_text::GoneAdapterAdvice(target);
 }
 
 bool IsUsbAdapterName(const std::string& name) {

@@ -36,6 +36,10 @@ struct PortTarget {
     std::size_t ports = 0;    // all its serial ports (when it was listed)
     std::string warning;      // what to know before using it: "/dev/ttyS0 is this machine's
                               // console"; empty when nothing
+    std::string gone;   // the USB adapter this name led to at an earlier listing, when this
+                        // listing no longer has it ("/dev/ttyUSB0"); else empty
+    std::string brltty; // where brltty is installed, for a USB adapter listed now or gone
+                        // since (brltty can take it away); empty when it is not
 };
 
 PortTarget ResolveComPort(int number, const platform::PortRoots& roots = {});
@@ -48,7 +52,8 @@ std::vector<PortTarget> ResolveComPorts(int count, const std::vector<PortCandida
 PortTarget ResolveDevicePath(const std::string& path, const platform::PortRoots& roots = {});
 
 // Why Open finds nothing to open behind a COM name (devicePath empty): "COM1: no device (...)",
-// or "COM1: /dev/ttyS0 is this machine's console, not used (...)".
+// or "COM1: /dev/ttyS0 is this machine's console, not used (...)"; for an adapter that has
+// gone since the last listing, with brltty installed, what brltty does and how to stop it.
 std::string NoDeviceMessage(const PortTarget& target);
 
 // The port list's tooltip: "COM1: USB adapter /dev/ttyUSB0 = /dev/serial/by-id/... (FTDI

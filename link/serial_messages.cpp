@@ -1,6 +1,7 @@
 #include "link/serial_messages.h"
 
 #include "link/access_advice.h"
+#include "link/adapter_advice.h"
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -29,7 +30,7 @@ std::string OpenFailure(const PortTarget& target, int code) {
     switch (code) {
     case ENOENT:
     case ENODEV:
-        return where + ": no such device (" + why + ")";
+        return where + ": no such device (" + why + ")" + GoneAdapterAdvice(target);
     case EACCES:
     case EBUSY:
     case EPERM:

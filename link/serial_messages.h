@@ -12,8 +12,9 @@ namespace serial_text {
 std::string Where(const std::string& comName, const std::string& devicePath);
 
 // Why opening failed, from the system's error code (errno) and a look at the device and its
-// holders: "no such device (...)", "Permission denied" with advice, "in use by another
-// program: ...", else "cannot open the port (...)".
+// holders: "no such device (...)" (with brltty's part in it where that is likely),
+// "Permission denied" with advice, "in use by another program: ...", else "cannot open the
+// port (...)".
 std::string OpenFailure(const PortTarget& target, int code);
 
 // A live process holds the device's lock file (`holder` 0: the file cannot be read).

@@ -1,6 +1,7 @@
 // A serial port on POSIX: a tty descriptor in raw mode, taken for this process alone by a
 // lock file in /var/lock (which other serial programs honour), a flock (which root does not
 // pass) and exclusive mode (which keeps out every other user's open).
+#include "link/adapter_advice.h"
 #include "link/lock_file_posix.h"
 #include "link/serial_line.h"
 #include "link/serial_messages.h"
@@ -70,6 +71,7 @@ private:
 
 void PosixSerialLine::open(const LineSettings& settings) {
     close();
+    notice_.clear();
     if (target_.devicePath.empty())
         throw SerialError(NoDeviceMessage(target_));
     const platform::OpenName node = platform::NameToOpen(target_.devicePath);
@@ -97,6 +99,9 @@ void PosixSerialLine::open(const LineSettings& settings) {
         close();
         throw;
     }
+    // Worth knowing before the first reply comes late.
+    if (const std::string slow = serial_text::SlowAdapterNote(where(), target_); !slow.empty())
+        notice_ += (notice_.empty() ? "" : "\n") + slow;
 }
 
 void PosixSerialLine::takeLockFile() {

@@ -101,6 +101,7 @@ struct PortRoots {
     std::string sys = "/sys";
     std::string dev = "/dev";
     std::string proc = "/proc";
+    std::string files = ""; // what /usr, /lib and /etc are under: "" for the system's own
 };
 
 // The serial ports with hardware behind them: USB and ACM adapters, and on-board UARTs
@@ -112,6 +113,21 @@ std::vector<SerialPort> ListSerialPorts(const PortRoots& roots = {});
 // (/sys/class/tty/console/active, /proc/consoles), that tty as /dev names it ("/dev/ttyS0");
 // else empty. Looks at the file's device number, never opens it.
 std::string ConsoleOf(const std::string& devicePath, const PortRoots& roots = {});
+
+// --- What the system does to USB adapters (adapter_*.cpp) ---
+
+// An FTDI adapter (driver ftdi_sio) holds a short chunk of what it receives for up to its
+// latency timer before it passes it on.
+struct LatencyTimer {
+    int ms = 0;       // 0: no FTDI adapter behind the tty, or its timer cannot be read
+    std::string path; // where it is set: "/sys/bus/usb-serial/devices/ttyUSB0/latency_timer"
+};
+LatencyTimer FtdiLatencyTimer(const std::string& ttyName, const PortRoots& roots = {});
+
+// Where brltty is installed ("/usr/bin/brltty", else its udev rule), empty where it is not:
+// it takes some USB serial adapters for braille displays as soon as they are plugged in, and
+// their tty goes away.
+std::string BrlttyInstalled(const PortRoots& roots = {});
 
 // --- This process (process_*.cpp) ---
 

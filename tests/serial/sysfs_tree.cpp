@@ -94,3 +94,16 @@ void SysfsTree::addActiveConsole(const std::string& name, const std::string& num
         Write(root_ / "sys/class/tty" / name / "dev", number);
     Write(root_ / "dev" / name, "");
 }
+
+void SysfsTree::setLatencyTimer(const std::string& name, const std::string& text) {
+    Write(root_ / "sys/class/tty" / name / "device/latency_timer", text);
+}
+
+void SysfsTree::removeTty(const std::string& name) {
+    fs::remove(root_ / "sys/class/tty" / name);
+}
+
+void SysfsTree::addSystemFile(const std::string& path) {
+    fs::create_directories((root_ / path).parent_path());
+    Write(root_ / path, "");
+}

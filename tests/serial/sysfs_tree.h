@@ -1,5 +1,6 @@
-// A small sysfs, /proc and /dev of its own in a temporary folder, removed at the end: USB and
-// ACM adapters cannot be plugged into the test machine, their sysfs entries can be made.
+// A small sysfs, /proc and /dev of its own in a temporary folder, removed at the end, with
+// /usr and /lib beside them for what is installed: USB and ACM adapters cannot be plugged
+// into the test machine, their sysfs entries can be made.
 #pragma once
 
 #include "platform/platform.h"
@@ -15,7 +16,8 @@ public:
     SysfsTree& operator=(const SysfsTree&) = delete;
 
     platform::PortRoots roots() const {
-        return {(root_ / "sys").string(), (root_ / "dev").string(), (root_ / "proc").string()};
+        return {(root_ / "sys").string(), (root_ / "dev").string(), (root_ / "proc").string(),
+                root_.string()};
     }
     std::filesystem::path root() const { return root_; }
 
@@ -36,6 +38,13 @@ public:
     // /proc/consoles, or the name in /sys/class/tty/console/active, with a node under /dev.
     void addProcConsole(const std::string& name, const std::string& number);
     void addActiveConsole(const std::string& name, const std::string& number);
+
+    // What ftdi_sio shows of the adapter behind `name`: its latency_timer file holds `text`.
+    void setLatencyTimer(const std::string& name, const std::string& text);
+    // The tty goes from sysfs, as when brltty takes its adapter away or it is pulled.
+    void removeTty(const std::string& name);
+    // An installed file of the system ("usr/bin/brltty", "lib/udev/rules.d/85-brltty.rules").
+    void addSystemFile(const std::string& path);
 
 private:
     void bindDriver(const std::filesystem::path& device, const std::string& driver);
