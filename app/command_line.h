@@ -3,8 +3,11 @@
 // first.
 #pragma once
 
+#include "link/rs485.h"
+
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 struct CommandLine {
@@ -12,6 +15,7 @@ struct CommandLine {
     bool version = false;
     bool noJournal = false;
     bool echo = false; // --echo: the line returns what is sent
+    std::optional<Rs485Mode> rs485; // --rs485[=MODE]; none given: RAVELIN_RS485 says
     std::optional<std::string> journalFile;
     std::string unknown; // the first argument that is not ours
     std::string error;   // "--journal needs a file name"
@@ -19,4 +23,6 @@ struct CommandLine {
 
 // `args` (UTF-8) without the program's name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// --rs485 as given, else RAVELIN_RS485: the mode, or the message that refuses the value.
+std::variant<Rs485Mode, std::string> Rs485Asked(const CommandLine& line);
 std::string UsageText();

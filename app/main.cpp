@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
     }
     if (!early.error.empty())
         return Refuse(QString::fromStdString(early.error));
+    const auto rs485 = Rs485Asked(early);
+    if (const auto* refusal = std::get_if<std::string>(&rs485))
+        return Refuse(QString::fromStdString(*refusal));
 
     std::optional<NoDisplayGuard> guard(std::in_place, argv[0]);
     QApplication qtApp(argc, argv);
@@ -79,7 +82,7 @@ int main(int argc, char** argv) {
 
     journal::Journal journal(journal::ChoosePlace(line.noJournal, line.journalFile), "console");
     const StopSignals stop;
-    CModbusTestApp app(&journal, line.echo);
+    CModbusTestApp app(&journal, line.echo, std::get<Rs485Mode>(rs485));
     if (app.InitInstance())
         return stop.exitCode(QApplication::exec());
     return stop.exitCode(0);

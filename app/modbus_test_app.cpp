@@ -14,6 +14,7 @@ bool CModbusTestApp::InitInstance() {
     dlg.setJournal(journal_);
     if (lineEchoes_)
         dlg.setLineEchoes(true);
+    dlg.setRs485(rs485_);
     dlg.DoModal(); // its result is of no use: the program ends either way
     // However the console ended (Esc, its close box, a stop signal), its port closes as "Close
     // serial port" closes it, and the journal has the close line.

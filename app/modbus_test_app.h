@@ -1,6 +1,8 @@
 // The application object: starts the console and ends the program when it closes.
 #pragma once
 
+#include "link/rs485.h"
+
 class CModbusTestDlg;
 namespace journal {
 class Journal;
@@ -9,8 +11,9 @@ class Journal;
 class CModbusTestApp {
 public:
     // `journal` outlives the application object; none: the console writes no journal.
-    explicit CModbusTestApp(journal::Journal* journal = nullptr, bool lineEchoes = false)
-        : journal_(journal), lineEchoes_(lineEchoes) {}
+    explicit CModbusTestApp(journal::Journal* journal = nullptr, bool lineEchoes = false,
+                            Rs485Mode rs485 = Rs485Mode::Off)
+        : journal_(journal), lineEchoes_(lineEchoes), rs485_(rs485) {}
 
     // Gives the console what it takes from the shell: the About box.
     static void Compose(CModbusTestDlg& console);
@@ -21,4 +24,5 @@ public:
 private:
     journal::Journal* journal_;
     bool lineEchoes_; // --echo
+    Rs485Mode rs485_; // --rs485
 };

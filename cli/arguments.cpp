@@ -13,7 +13,7 @@ namespace {
 struct OptionRow {
     char shortName; // 0: long only
     const char* longName;
-    const char* argument; // nullptr: a flag
+    const char* argument; // nullptr: a flag; "[=...]": a value only after "=", else none
     // Applies the option; a non-empty return is the usage message.
     std::string (*set)(Invocation& inv, const std::string& value);
 };
@@ -122,6 +122,11 @@ const OptionRow kOptions[] = {
          inv.echo = true;
          return std::string();
      }},
+    {0, "rs485", "[=MODE]",
+     [](Invocation& inv, const std::string& v) {
+         inv.rs485 = ParseRs485Mode(v);
+         return inv.rs485 ? "" : Rs485Refusal("--rs485", v);
+     }},
     {0, "json", nullptr,
      [](Invocation& inv, const std::string&) {
          inv.json = true;
@@ -154,6 +159,11 @@ const OptionRow kOptions[] = {
      }},
 };
 
+// An option whose value, if any, follows "=" in the same word: the next word is not its.
+bool TakesNextWord(const OptionRow& row) {
+    return row.argument != nullptr && row.argument[0] != '[';
+}
+
 const OptionRow* FindOption(const std::string& word, std::string& inlineValue, bool& hasInline) {
     hasInline = false;
     for (const OptionRow& row : kOptions) {
@@ -182,7 +192,7 @@ bool WantsJson(const std::vector<std::string>& args) {
         const OptionRow* row = FindOption(args[i], value, hasInline);
         if (row != nullptr && row->argument == nullptr && std::string(row->longName) == "json")
             return true;
-        if (row != nullptr && row->argument != nullptr && !hasInline)
+        if (row != nullptr && TakesNextWord(*row) && !hasInline)
             ++i;
     }
     return false;
@@ -259,7 +269,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         const OptionRow* row = FindOption(word, value, hasInline);
         if (row == nullptr)
             return Refusal(args, "unknown option \"" + Echo(word) + "\" (see --help)");
-        if (row->argument != nullptr && !hasInline) {
+        if (TakesNextWord(*row) && !hasInline) {
             if (i + 1 >= args.size())
                 return Refusal(args, std::string("--") + row->longName + " needs " + row->argument);
             value = args[++i];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/line_options.h"
+#include "link/rs485.h"
 
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ struct Invocation {
     bool yes = false;
     bool noJournal = false;
     bool echo = false; // --echo: the line returns what is sent (RAVELIN_ECHO=1 as well)
+    std::optional<Rs485Mode> rs485; // --rs485[=MODE]; none given: RAVELIN_RS485 says
     std::optional<std::string> journalFile;
     std::string command;
     std::vector<std::string> arguments;

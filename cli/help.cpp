@@ -33,6 +33,9 @@ std::string HelpText(const std::string& program) {
       --echo            the line returns what is sent (an RS-485 adapter without echo
                         suppression; also RAVELIN_ECHO=1): the echo is taken off the front
                         of each reply, and an echo alone is no response
+      --rs485[=MODE]    switch the RS-485 direction by RTS: rts-on-send (RTS on while
+                        sending, the default) or rts-after-send (off while sending), by the
+                        driver's RS-485 mode, else around each send; also RAVELIN_RS485=MODE
       --json            one JSON object per transaction on stdout, nothing else there
   -q, --quiet           values only, one per line
   -v, --verbose         request and reply frames on stderr as well

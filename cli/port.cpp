@@ -4,6 +4,7 @@
 #include "cli/outcome.h"
 #include "link/line_settings.h"
 #include "link/serial_error.h"
+#include "link/serial_messages.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,11 +25,14 @@ LineSettings Parsed(const std::string& name, const std::string& settings) {
 void Port::open(const std::string& name, const std::string& settings) {
     const LineSettings wanted = Parsed(name, settings);
     target_ = ResolvePortName(name);
-    link_ = MakeLink(target_);
+    link_ = MakeLink(target_, rs485_);
     link_->open(wanted);
     settings_ = wanted;
     if (const std::string notice = link_->notice(); !notice.empty())
         Say(notice);
+    const std::string where = serial_text::Where(link_->name(), link_->device());
+    if (const std::string note = Rs485Note(where, rs485()); !note.empty())
+        Say(note);
 }
 
 void Port::applySettings(const std::string& settings) {

@@ -30,12 +30,16 @@ public:
     Bytes transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
                    long long& elapsedMs);
     void setEcho(bool lineEchoes) { echo_ = lineEchoes; }
+    // The RS-485 direction the next open asks for; rs485() is what the open put in force.
+    void setRs485(Rs485Mode mode) { rs485_ = mode; }
+    Rs485State rs485() const { return link_ ? Rs485InForce(*link_, rs485_) : Rs485State{}; }
 
 private:
     PortTarget target_;
     std::unique_ptr<Link> link_;
     LineSettings settings_;
     bool echo_ = false;
+    Rs485Mode rs485_ = Rs485Mode::Off;
 };
 
 } // namespace cli

@@ -9,9 +9,16 @@ _ravelin_cli() {
         write-registers write-coil read-plc-address write-plc-address read-baud write-baud
         scan commission list-ports"
     local options="-p --port -s --settings -a --slave -w --wait --type --order --expect
-        --poll --count --csv --sweep --all --try-wait --station --baud-code --echo --json -q --quiet -v --verbose --yes --journal --no-journal
+        --poll --count --csv --sweep --all --try-wait --station --baud-code --echo --rs485 --json -q --quiet -v --verbose --yes --journal --no-journal
         -h --help --version"
 
+    # bash breaks "--rs485=rts" at the "=": the value is the word after a lone "=".
+    if [[ $prev == --rs485 && $cur == = ]] ||
+        [[ $prev == = && ${COMP_WORDS[COMP_CWORD-2]} == --rs485 ]]; then
+        [[ $cur == = ]] && cur=""
+        COMPREPLY=($(compgen -W "rts-on-send rts-after-send" -- "$cur"))
+        return
+    fi
     case $prev in
     -p | --port)
         local ports
@@ -59,6 +66,7 @@ _ravelin_cli() {
             --expect | --poll | --count | --try-wait | --station | --baud-code | --journal)
             ((i++))
             ;;
+        =) ((i++)) ;; # an option's "=VALUE", broken apart by bash
         -*) ;;
         *)
             if [[ $word == write-coil && $((COMP_CWORD - i)) -eq 2 ]]; then

@@ -20,11 +20,13 @@
 #include "journal/json_line.h"
 #include "link/line_settings.h"
 #include "link/port_names.h"
+#include "link/rs485.h"
 #include "link/serial_error.h"
 
 #include <chrono>
 #include <optional>
 #include <unistd.h>
+#include <variant>
 
 namespace cli {
 
@@ -41,6 +43,13 @@ std::string Now() {
     return journal::UtcTimeText(journal::Clock::now());
 }
 
+// --rs485, else RAVELIN_RS485: the mode, or the refusal of the environment's value.
+std::variant<Rs485Mode, std::string> Rs485Asked(const Invocation& inv) {
+    if (inv.rs485)
+        return *inv.rs485;
+    return Rs485FromEnvironment();
+}
+
 journal::Journal OpenJournal(const Invocation& inv) {
     return journal::Journal(journal::ChoosePlace(inv.noJournal, inv.journalFile), "cli");
 }
@@ -49,8 +58,11 @@ class Session {
 public:
     explicit Session(const Invocation& inv)
         : inv_(inv), journal_(OpenJournal(inv)), echo_(inv.echo || exchange::EchoFromEnvironment()) {
+        const auto rs485 = Rs485Asked(inv);
         journal_.setProgramName(kProgram);
         port_.setEcho(echo_);
+        if (const auto* mode = std::get_if<Rs485Mode>(&rs485); mode) // refused before, else
+            port_.setRs485(*mode);
     }
 
     void open(const std::string& settings) {
@@ -63,7 +75,9 @@ public:
         if (const std::string warning = port_.warning(); !warning.empty())
             Say("warning: " + warning);
         settings_ = settings;
-        journal_.opened(inv_.port, port_.device(), settings);
+        const Rs485State direction = port_.rs485();
+        journal_.opened(inv_.port, port_.device(), settings, Rs485ModeName(direction.mode),
+                        Rs485ControlName(direction.control));
     }
     void reopen(const std::string& settings) {
         journal_.closed(inv_.port, port_.device());
@@ -286,6 +300,8 @@ int Run(const Invocation& inv, const Confirm& confirm) {
         return Refuse(inv.json, kExitUsage, "--settings: " + *error);
     if (const auto error = CheckCommission(inv))
         return Refuse(inv.json, kExitUsage, error->message);
+    if (const auto rs485 = Rs485Asked(inv); std::holds_alternative<std::string>(rs485))
+        return Refuse(inv.json, kExitUsage, std::get<std::string>(rs485));
     try {
         if (inv.command == "commission")
             return Commission(inv, confirm);

@@ -37,7 +37,9 @@ void CModbusTestDlg::journalPortState() {
     if (open && !m_journaledPort) {
         m_journalId.clear(); // bytes on a new connection belong to no earlier transaction
         m_journaledPort.emplace(m_comm.comName(), m_comm.devicePath());
-        m_journal->opened(m_comm.comName(), m_comm.devicePath(), m_comm.GetSettings());
+        const Rs485State direction = m_comm.rs485();
+        m_journal->opened(m_comm.comName(), m_comm.devicePath(), m_comm.GetSettings(),
+                          Rs485ModeName(direction.mode), Rs485ControlName(direction.control));
     }
 }
 

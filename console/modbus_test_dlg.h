@@ -96,6 +96,8 @@ public:
     // The line returns what is sent (--echo, RAVELIN_ECHO=1): the echo is taken off each
     // reply. Without it the console learns it from a read, until the port closes.
     void setLineEchoes(bool echoes) { m_bEchoOption = echoes; }
+    // The RS-485 direction every open asks for (--rs485); Information says what is in force.
+    void setRs485(Rs485Mode mode) { m_comm.SetRs485(mode); }
 
     // Handlers, bound in the constructor.
     void OnOpenPort();

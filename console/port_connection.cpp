@@ -5,6 +5,7 @@
 #include "dialog/message_box.h"
 #include "res/resource.h"
 #include "link/port_names.h"
+#include "link/serial_messages.h"
 
 #include <string>
 
@@ -44,6 +45,10 @@ void CModbusTestDlg::OnOpenPort() {
     m_strInfo = OpenedNote(m_comm.portTarget()) + "\r\n";
     if (const std::string notice = m_comm.openNotice(); !notice.empty())
         m_strInfo += notice + "\r\n"; // a stale lock file taken over, and whose
+    const PortTarget opened = m_comm.portTarget();
+    const std::string where = serial_text::Where(opened.comName, ShownPath(opened));
+    if (const std::string note = Rs485Note(where, m_comm.rs485()); !note.empty())
+        m_strInfo += note + "\r\n"; // what switches the RS-485 direction, if asked for
     UpdateData(false);
     journalPortState();
 }

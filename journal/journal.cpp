@@ -83,11 +83,12 @@ void Journal::error(std::string_view port, std::string_view device, std::string_
     append(ErrorLine(UtcTimeText(now), source_, port, device, message), now);
 }
 
-void Journal::opened(std::string_view port, std::string_view device, std::string_view settings) {
+void Journal::opened(std::string_view port, std::string_view device, std::string_view settings,
+                     std::string_view rs485, std::string_view rs485By) {
     if (!enabled())
         return;
     const Clock::time_point now = clock_();
-    append(OpenLine(UtcTimeText(now), source_, port, device, settings), now);
+    append(OpenLine(UtcTimeText(now), source_, port, device, settings, rs485, rs485By), now);
 }
 
 void Journal::closed(std::string_view port, std::string_view device) {

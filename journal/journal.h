@@ -39,7 +39,9 @@ public:
     // Bytes that came after the verdict of transaction `id` (empty: before any).
     void late(std::string_view id, const Bytes& bytes);
     void error(std::string_view port, std::string_view device, std::string_view message);
-    void opened(std::string_view port, std::string_view device, std::string_view settings);
+    // `rs485`, `rs485By`: as OpenLine takes them.
+    void opened(std::string_view port, std::string_view device, std::string_view settings,
+                std::string_view rs485 = {}, std::string_view rs485By = {});
     void closed(std::string_view port, std::string_view device);
 
     // The name its one warning starts with ("ravelin" unless told).

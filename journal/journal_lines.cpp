@@ -82,15 +82,18 @@ std::string ErrorLine(std::string_view time, std::string_view source, std::strin
 }
 
 std::string OpenLine(std::string_view time, std::string_view source, std::string_view port,
-                     std::string_view device, std::string_view settings) {
-    return JsonLine()
-        .string("time", time)
+                     std::string_view device, std::string_view settings, std::string_view rs485,
+                     std::string_view rs485By) {
+    JsonLine line;
+    line.string("time", time)
         .string("source", source)
         .string("event", "open")
         .string("port", port)
         .string("device", device)
-        .string("settings", settings)
-        .finish();
+        .string("settings", settings);
+    if (!rs485.empty())
+        line.string("rs485", rs485).string("rs485_by", rs485By);
+    return line.finish();
 }
 
 std::string CloseLine(std::string_view time, std::string_view source, std::string_view port,

@@ -25,8 +25,11 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
 std::string LateLine(std::string_view time, std::string_view id, const Bytes& bytes);
 std::string ErrorLine(std::string_view time, std::string_view source, std::string_view port,
                       std::string_view device, std::string_view message);
+// `rs485` is the RS-485 direction asked for ("rts-on-send") and `rs485By` what switches it
+// ("driver", "program", "none", "server"); both empty when none was asked for.
 std::string OpenLine(std::string_view time, std::string_view source, std::string_view port,
-                     std::string_view device, std::string_view settings);
+                     std::string_view device, std::string_view settings,
+                     std::string_view rs485 = {}, std::string_view rs485By = {});
 std::string CloseLine(std::string_view time, std::string_view source, std::string_view port,
                       std::string_view device);
 

@@ -6,6 +6,7 @@
 
 #include "link/line_settings.h"
 #include "link/port_names.h"
+#include "link/rs485.h"
 #include "link/serial_error.h"
 #include "platform/platform.h"
 
@@ -68,4 +69,6 @@ public:
     // What the last open had to say beside success, for the user (a stale lock file taken
     // over, and whose); empty when nothing.
     virtual std::string notice() const { return {}; }
+    // What switches the RS-485 direction on the open line, as MakeLink was asked for it.
+    virtual Rs485State rs485() const { return {}; }
 };

@@ -27,11 +27,23 @@ PortTarget ResolvePortName(const std::string& name) {
     return ResolveDevicePath(name);
 }
 
-std::unique_ptr<Link> MakeLink(const PortTarget& target) {
+std::unique_ptr<Link> MakeLink(const PortTarget& target, Rs485Mode rs485) {
     // A network port, named as it is or through RAVELIN_COMn.
     if (auto tcp = MakeTcpLink(target.devicePath, target.comName))
         return tcp;
     if (auto modbus = MakeModbusTcpLink(target.devicePath, target.comName))
         return modbus;
-    return MakeSerialLine(target);
+    return MakeSerialLine(target, rs485);
+}
+
+Rs485State Rs485InForce(const Link& link, Rs485Mode asked) {
+    if (asked == Rs485Mode::Off)
+        return {};
+    if (!link.settingsApplied()) {
+        Rs485State server;
+        server.mode = asked;
+        server.control = Rs485Control::NotApplicable;
+        return server;
+    }
+    return link.rs485();
 }

@@ -15,5 +15,10 @@ int ComNumber(const std::string& name);
 // Where a name leads, looked up now (RAVELIN_COMn, the machine's ports).
 PortTarget ResolvePortName(const std::string& name);
 
-// The line to what `target` leads to; nothing is opened before Link::open.
-std::unique_ptr<Link> MakeLink(const PortTarget& target);
+// The line to what `target` leads to, switching its RS-485 direction as `rs485` asks; nothing
+// is opened before Link::open.
+std::unique_ptr<Link> MakeLink(const PortTarget& target, Rs485Mode rs485 = Rs485Mode::Off);
+
+// What switches the direction on the open `link` that MakeLink made with `asked`: a network
+// line's is the server's, whatever was asked.
+Rs485State Rs485InForce(const Link& link, Rs485Mode asked);

@@ -3,8 +3,10 @@
 
 #include "link/link.h"
 #include "link/port_names.h"
+#include "link/rs485.h"
 
 #include <memory>
 
-// The line to the device `target` leads to; nothing is opened before open().
-std::unique_ptr<Link> MakeSerialLine(const PortTarget& target);
+// The line to the device `target` leads to, with RS-485 direction as `rs485` asks; nothing is
+// opened before open().
+std::unique_ptr<Link> MakeSerialLine(const PortTarget& target, Rs485Mode rs485 = Rs485Mode::Off);

@@ -2,6 +2,6 @@
 #include "link/serial_line.h"
 #include "link/serial_win.h"
 
-std::unique_ptr<Link> MakeSerialLine(const PortTarget& target) {
-    return std::make_unique<Win32SerialLink>(target.devicePath);
+std::unique_ptr<Link> MakeSerialLine(const PortTarget& target, Rs485Mode rs485) {
+    return std::make_unique<Win32SerialLink>(target.devicePath, rs485);
 }

@@ -3,6 +3,7 @@
 // pass) and exclusive mode (which keeps out every other user's open).
 #include "link/adapter_advice.h"
 #include "link/lock_file_posix.h"
+#include "link/rs485_posix.h"
 #include "link/serial_line.h"
 #include "link/serial_messages.h"
 #include "link/termios_posix.h"
@@ -28,7 +29,8 @@ int MillisecondsUntil(Clock::time_point deadline) {
 
 class PosixSerialLine final : public Link {
 public:
-    explicit PosixSerialLine(PortTarget target) : target_(std::move(target)) {}
+    PosixSerialLine(PortTarget target, Rs485Direction direction)
+        : target_(std::move(target)), direction_(std::move(direction)) {}
     ~PosixSerialLine() override { close(); }
     PosixSerialLine(const PosixSerialLine&) = delete;
     PosixSerialLine& operator=(const PosixSerialLine&) = delete;
@@ -47,6 +49,7 @@ public:
     std::string device() const override { return ShownPath(target_); }
     PortTarget target() const override { return target_; }
     std::string notice() const override { return notice_; }
+    Rs485State rs485() const override { return direction_.state(); }
 
 private:
     std::string where() const { return serial_text::Where(name(), device()); }
@@ -67,6 +70,7 @@ private:
     std::string lost_; // the reason the line is gone; empty while it is fine
     posix_termios::Snapshot found_; // what the line had before us, put back at close
     bool pty_ = false;
+    Rs485Direction direction_;
 };
 
 void PosixSerialLine::open(const LineSettings& settings) {
@@ -93,6 +97,7 @@ void PosixSerialLine::open(const LineSettings& settings) {
     try {
         holdDescriptor();
         applyChecked(settings);
+        direction_.start(fd_);
         // What the device sent before the line was ours is not ours to read.
         ::tcflush(fd_, TCIOFLUSH);
     } catch (const SerialError&) {
@@ -160,6 +165,7 @@ void PosixSerialLine::close() {
     lock_file::Release(lockPath_);
     lockPath_.clear();
     if (fd_ >= 0) {
+        direction_.stop();
         posix_termios::Write(fd_, found_); // as the next program expects to find it
         ::ioctl(fd_, TIOCNXCL);            // the mode outlives our descriptor otherwise
         ::close(fd_);
@@ -235,6 +241,8 @@ void PosixSerialLine::refuse(const char* field, const std::string& value,
 void PosixSerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
     requireOpen();
     const auto start = Clock::now();
+    if (const int code = direction_.beforeSend(); code != 0)
+        fail(code);
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + sent, bytes.size() - sent);
@@ -255,6 +263,7 @@ void PosixSerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_poi
         if (ready == 0) {
             // Reported as not sent, so none of it may go out later when the line moves again.
             ::tcflush(fd_, TCOFLUSH);
+            direction_.afterSend();
             const auto waited =
                 std::chrono::ceil<std::chrono::milliseconds>(deadline - start).count();
             throw SerialError(where() + ": could not send " + std::to_string(bytes.size()) +
@@ -264,6 +273,9 @@ void PosixSerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_poi
     // Handed to the driver is not yet on the line.
     if (const std::string error = platform::DrainOutput(fd_); !error.empty())
         fail(EIO);
+    // The device answers on the same pair: turned around only once the bytes are out.
+    if (const int code = direction_.afterSend(); code != 0)
+        fail(code);
 }
 
 std::size_t PosixSerialLine::take(std::vector<std::uint8_t>& into, std::size_t max) {
@@ -330,6 +342,10 @@ std::string PosixSerialLine::lossReason(int code) const {
 
 } // namespace
 
-std::unique_ptr<Link> MakeSerialLine(const PortTarget& target) {
-    return std::make_unique<PosixSerialLine>(target);
+std::unique_ptr<Link> MakeSerialLine(const PortTarget& target, Rs485Mode rs485, IoctlCall call) {
+    return std::make_unique<PosixSerialLine>(target, Rs485Direction(rs485, std::move(call)));
+}
+
+std::unique_ptr<Link> MakeSerialLine(const PortTarget& target, Rs485Mode rs485) {
+    return MakeSerialLine(target, rs485, SystemIoctl);
 }

@@ -83,7 +83,7 @@ BYTE ParityCode(char letter) {
 
 // Raw bytes both ways: no flow control, no character substitution, and an error on the
 // line never stops the I/O until someone clears it.
-void MakeRaw(DCB& dcb) {
+void MakeRaw(DCB& dcb, DWORD rtsControl) {
     dcb.fBinary = TRUE;
     dcb.fOutxCtsFlow = FALSE;
     dcb.fOutxDsrFlow = FALSE;
@@ -94,7 +94,7 @@ void MakeRaw(DCB& dcb) {
     dcb.fInX = FALSE;
     dcb.fErrorChar = FALSE;
     dcb.fNull = FALSE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fRtsControl = rtsControl & 3u; // a two-bit field
     dcb.fAbortOnError = FALSE;
 }
 
@@ -104,7 +104,8 @@ HANDLE Native(void* handle) {
 
 } // namespace
 
-Win32SerialLink::Win32SerialLink(std::string port) : port_(std::move(port)) {}
+Win32SerialLink::Win32SerialLink(std::string port, Rs485Mode rs485)
+    : port_(std::move(port)), rs485Mode_(rs485), rtsControl_(RTS_CONTROL_ENABLE) {}
 
 Win32SerialLink::~Win32SerialLink() {
     close();
@@ -139,6 +140,7 @@ void Win32SerialLink::open(const LineSettings& settings) {
         ::SetupComm(handle, 4096, 4096); // a size the driver may round; no failure of ours
         setReadTimeout(true);
         apply(settings);
+        startDirection();
         // What the device sent before the port was ours is not ours to read.
         if (!::PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR))
             fail("cannot discard the port's input");
@@ -163,6 +165,60 @@ void Win32SerialLink::close() {
     pending_.clear();
     lost_.clear();
     overruns_ = 0;
+    rs485_ = Rs485State{};
+    rtsControl_ = RTS_CONTROL_ENABLE;
+}
+
+// RTS_CONTROL_TOGGLE raises RTS while bytes are queued and drops it once they are out, which
+// is rts-on-send; the other level, and a driver that refuses the toggle, are switched here.
+void Win32SerialLink::startDirection() {
+    rs485_ = Rs485State{};
+    rs485_.mode = rs485Mode_;
+    if (rs485Mode_ == Rs485Mode::Off)
+        return;
+    const HANDLE handle = Native(handle_);
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!::GetCommState(handle, &dcb))
+        fail("cannot read the port's settings");
+    if (rs485Mode_ == Rs485Mode::RtsOnSend) {
+        dcb.fRtsControl = RTS_CONTROL_TOGGLE;
+        DCB taken{};
+        taken.DCBlength = sizeof taken;
+        const bool set = ::SetCommState(handle, &dcb);
+        const DWORD code = ::GetLastError();
+        if (set && ::GetCommState(handle, &taken) && taken.fRtsControl == RTS_CONTROL_TOGGLE) {
+            rtsControl_ = RTS_CONTROL_TOGGLE;
+            rs485_.control = Rs485Control::Driver;
+            return;
+        }
+        rs485_.driverRefusal = set ? "the driver keeps another RTS control"
+                                   : "RTS_CONTROL_TOGGLE: " + SystemText(code);
+        dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    } else {
+        rs485_.driverRefusal = "RTS_CONTROL_TOGGLE holds RTS on while sending only";
+    }
+    // Between sends the device may answer: the transmitter is off from the start.
+    const bool idleOn = rs485Mode_ == Rs485Mode::RtsAfterSend;
+    dcb.fRtsControl = idleOn ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
+    if (!::SetCommState(handle, &dcb) || !::EscapeCommFunction(handle, idleOn ? SETRTS : CLRRTS)) {
+        rs485_.control = Rs485Control::Unavailable;
+        rs485_.rtsRefusal = SystemText(::GetLastError());
+        return;
+    }
+    rtsControl_ = dcb.fRtsControl;
+    rs485_.control = Rs485Control::Program;
+}
+
+// The sending level before a send; the other one once the driver's buffer is empty.
+void Win32SerialLink::switchRts(bool sending) {
+    if (rs485_.control != Rs485Control::Program)
+        return;
+    const bool on = sending == (rs485Mode_ == Rs485Mode::RtsOnSend);
+    if (!sending && !::FlushFileBuffers(Native(handle_)))
+        fail("cannot wait for the bytes to go out");
+    if (!::EscapeCommFunction(Native(handle_), on ? SETRTS : CLRRTS))
+        fail("cannot switch RTS");
 }
 
 bool Win32SerialLink::isOpen() const {
@@ -178,7 +234,7 @@ void Win32SerialLink::apply(const LineSettings& settings) {
     if (!::GetCommState(handle, &before))
         fail("cannot read the port's settings");
     DCB dcb = before;
-    MakeRaw(dcb);
+    MakeRaw(dcb, rtsControl_);
     const auto refuse = [&](const std::string& field, const std::string& value) {
         const DWORD code = ::GetLastError();
         ::SetCommState(handle, &before);
@@ -217,6 +273,7 @@ void Win32SerialLink::write(std::span<const std::uint8_t> bytes, Clock::time_poi
     overlapped.hEvent = Native(writeEvent_);
     ::ResetEvent(overlapped.hEvent);
     const DWORD size = static_cast<DWORD>(bytes.size());
+    switchRts(true);
     if (!::WriteFile(handle, bytes.data(), size, nullptr, &overlapped) &&
         ::GetLastError() != ERROR_IO_PENDING)
         fail("cannot write to the port");
@@ -226,11 +283,13 @@ void Win32SerialLink::write(std::span<const std::uint8_t> bytes, Clock::time_poi
         ::CancelIo(handle);
         ::GetOverlappedResult(handle, &overlapped, &sent, TRUE);
         ::PurgeComm(handle, PURGE_TXABORT | PURGE_TXCLEAR);
+        switchRts(false);
         throw SerialError(port_ + ": the write timed out (" + std::to_string(sent) + " of " +
                           std::to_string(size) + " bytes sent)");
     }
     if (!::GetOverlappedResult(handle, &overlapped, &sent, TRUE))
         fail("cannot write to the port");
+    switchRts(false);
     if (sent != size)
         throw SerialError(port_ + ": the write timed out (" + std::to_string(sent) + " of " +
                           std::to_string(size) + " bytes sent)");

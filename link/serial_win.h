@@ -1,6 +1,7 @@
 // A serial line on the Win32 COMM API: "\\.\COMn" opened for overlapped I/O, its line set
 // through a DCB, every wait bounded by the caller's deadline through COMMTIMEOUTS and the
-// overlapped result. Windows only.
+// overlapped result. RS-485 direction by RTS_CONTROL_TOGGLE where the driver takes it, else
+// RTS switched around each send (EscapeCommFunction), once the bytes are out. Windows only.
 #pragma once
 
 #include "link/link.h"
@@ -13,7 +14,7 @@
 class Win32SerialLink : public Link {
 public:
     // `port` is "COM1" (any COMn), or a device path of its own ("\\.\CNCA0").
-    explicit Win32SerialLink(std::string port);
+    explicit Win32SerialLink(std::string port, Rs485Mode rs485 = Rs485Mode::Off);
     ~Win32SerialLink() override;
     Win32SerialLink(const Win32SerialLink&) = delete;
     Win32SerialLink& operator=(const Win32SerialLink&) = delete;
@@ -34,6 +35,7 @@ public:
 
     std::string name() const override { return port_; }
     std::string device() const override { return port_; }
+    Rs485State rs485() const override { return rs485_; }
 
     // Received bytes the driver had to drop (CE_OVERRUN, CE_RXOVER) since open.
     std::size_t overruns() const { return overruns_; }
@@ -45,6 +47,8 @@ private:
     unsigned long read(std::vector<std::uint8_t>& into, std::size_t count);
     void setReadTimeout(bool atOnce);
     std::string path() const;
+    void startDirection();
+    void switchRts(bool sending);
 
     std::string port_;
     void* handle_ = nullptr;      // HANDLE; null when closed
@@ -53,4 +57,7 @@ private:
     std::vector<std::uint8_t> pending_; // what waitReadable took to see that input came
     std::string lost_;
     std::size_t overruns_ = 0;
+    Rs485Mode rs485Mode_;
+    Rs485State rs485_;
+    unsigned long rtsControl_; // the DCB's fRtsControl that every apply() keeps
 };

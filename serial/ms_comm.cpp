@@ -2,6 +2,7 @@
 #include "serial/ms_comm.h"
 
 #include "link/line_settings.h"
+#include "link/make_link.h"
 #include "link/port_names.h"
 #include "link/serial_error.h"
 #include "link/serial_messages.h"
@@ -176,6 +177,14 @@ std::string CMSComm::devicePath() const {
 
 std::string CMSComm::openNotice() const {
     return d_->isOpen() ? d_->openNotice : std::string();
+}
+
+void CMSComm::SetRs485(Rs485Mode mode) {
+    d_->rs485 = mode;
+}
+
+Rs485State CMSComm::rs485() const {
+    return d_->isOpen() ? Rs485InForce(*d_->link, d_->rs485) : Rs485State{};
 }
 
 PortTarget CMSComm::portTarget() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link/port_names.h"
+#include "link/rs485.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,9 @@ public:
     // What the open had to say beside success (a stale lock file taken over); empty when
     // nothing, or while closed.
     std::string openNotice() const;
+    // The RS-485 direction each open asks for (--rs485), and what the open one put in force.
+    void SetRs485(Rs485Mode mode);
+    Rs485State rs485() const;
 
     // Receive event; never raised between SetOutput and the next GetInput.
     void setOnComm(std::function<void()> handler);

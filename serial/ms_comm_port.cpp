@@ -16,7 +16,7 @@ PortTarget CMSComm::State::target() const {
 void CMSComm::State::open() {
     const PortTarget target = this->target();
     close();
-    std::unique_ptr<Link> line = MakeLink(target);
+    std::unique_ptr<Link> line = MakeLink(target, rs485);
     // Safe values for the open itself; the chosen ones follow, each checked on its own.
     line->open(LineSettings{});
     link = std::move(line);

@@ -25,6 +25,7 @@ struct CMSComm::State {
     short commPort = 1;
     std::string devicePathOverride; // set: opened instead of what CommPort leads to
     LineSettings settings;          // applied at every open
+    Rs485Mode rs485 = Rs485Mode::Off; // asked for at every open
     short inBufferSize = 1024;      // no read of Input yields more
     short outBufferSize = 512;
     short inputLen = 0;   // 0: Input takes everything (up to inBufferSize)

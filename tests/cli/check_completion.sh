@@ -41,7 +41,7 @@ help=$("$cli" --help)
 for command in $(sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help"); do
     expect_offer "$command" ""
 done
-for option in $(grep -oE -- '(^| )--?[a-z][a-z-]*' <<<"$help" | tr -d ' '); do
+for option in $(grep -oE -- '(^| )--?[a-z][a-z0-9-]*' <<<"$help" | tr -d ' '); do
     expect_offer "$option" "${option:0:2}"
 done
 expect_exactly "bits f32 hex s16 s32 u16 u32 " --type ""
@@ -50,6 +50,10 @@ expect_exactly "off on " write-coil 3 ""
 expect_exactly "" -a 3 read-registers ""
 expect_exactly "" -w 100 read-registers 0x10 ""
 expect_exactly "0 1 " --baud-code ""
+expect_exactly "rts-after-send rts-on-send " --rs485 =
+expect_exactly "rts-after-send " --rs485 = rts-a
+expect_offer read-registers --rs485 ""
+expect_offer read-registers --rs485 = rts-on-send ""
 expect_offer commission --station 7 ""
 expect_exactly "" --station 7 commission ""
 expect_offer COM1 -p ""

@@ -113,6 +113,27 @@ TEST_F(CliThroughDeviceServer, TheJournalNamesTheServer) {
     EXPECT_EQ(lines[1]["request"].toString().toStdString(), Hex("01 03 00 00 00 02"));
 }
 
+// The RS-485 direction is the server's, as its line settings are: said, and nothing else changes.
+TEST_F(CliThroughDeviceServer, Rs485DoesNotApplyToTheServersLine) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("journal.jsonl");
+    const CliResult r =
+        Cli({"--rs485", "--journal", path.toStdString(), "--json", "read-registers", "0", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(port_ + ": --rs485 does not apply: the RS-485 direction is the device "
+                                 "server's own"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Only(r)["status"].toString(), "correct");
+    EXPECT_EQ(bridge_->toDevice(), kReadTwo);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<QJsonObject> lines = JsonLines(file.readAll().toStdString());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0]["rs485"].toString(), "rts-on-send");
+    EXPECT_EQ(lines[0]["rs485_by"].toString(), "server");
+}
+
 TEST(CliTcpRefusals, AConnectionRefusedIsAPortError) {
     const struct {
         const char* name;

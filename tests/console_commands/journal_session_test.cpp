@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -156,6 +158,36 @@ TEST_F(JournalSession, EveryStepIsALineAParserReads) {
 }
 
 // A device that goes while the port is merely open: the message the console shows is a line.
+// --rs485 on a pty, which refuses RS-485 mode and has no RTS: Information after Open says
+// so below the device, the open line names the mode and "none", and the frames are as ever.
+TEST_F(JournalSession, Rs485InForceIsSaidInInformationAndTheOpenLine) {
+    dlg_.setRs485(Rs485Mode::RtsAfterSend);
+    openPort();
+    const std::string enotty = std::strerror(ENOTTY);
+    EXPECT_EQ(text(IDC_INFO), "COM1 = " + pty().slavePath() + " (set by RAVELIN_COM1)\r\nCOM1 (" +
+                                  pty().slavePath() + "): the driver has no RS-485 mode (" +
+                                  enotty + "), and RTS cannot be switched either (" + enotty +
+                                  "): nothing switches the RS-485 direction on this port\r\n");
+    const Bytes read = Frame("01 03 00 00 00 01 84 0A");
+    ASSERT_EQ(exchange(IDC_READ_REGISTER, read.size(), Frame("01 03 02 AB CD 06 E1")), read);
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+    click(IDC_CLOSE_PORT);
+
+    dlg_.setRs485(Rs485Mode::Off);
+    openPort();
+    EXPECT_EQ(text(IDC_INFO), "COM1 = " + pty().slavePath() + " (set by RAVELIN_COM1)\r\n");
+    click(IDC_CLOSE_PORT);
+
+    const auto lines = ReadJournal(dayFile());
+    ASSERT_EQ(lines.size(), 5u) << "open, transaction, close, open, close";
+    EXPECT_EQ(lines[0]["event"].toString(), "open");
+    EXPECT_EQ(lines[0]["rs485"].toString(), "rts-after-send");
+    EXPECT_EQ(lines[0]["rs485_by"].toString(), "none");
+    EXPECT_EQ(lines[1]["request"].toString(), "01 03 00 00 00 01 84 0A");
+    EXPECT_EQ(lines[3]["event"].toString(), "open");
+    EXPECT_FALSE(lines[3].contains("rs485")) << "not asked for, not said";
+}
+
 TEST_F(JournalSession, DeviceLostWhileIdleIsAnErrorLine) {
     openPort();
     const std::string device = pty().slavePath();

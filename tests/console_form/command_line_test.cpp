@@ -44,10 +44,44 @@ TEST(CommandLine, OptionsTable) {
     }
 }
 
+// --rs485 takes its mode only after "=", as ravelin-cli's does; a bad one is the usage error.
+TEST(CommandLine, Rs485Modes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<Rs485Mode> mode;
+        std::string unknown, error;
+    };
+    const Case cases[] = {
+        {"not given", {}, std::nullopt, "", ""},
+        {"bare: rts-on-send", {"--rs485"}, Rs485Mode::RtsOnSend, "", ""},
+        {"rts-on-send", {"--rs485=rts-on-send"}, Rs485Mode::RtsOnSend, "", ""},
+        {"rts-after-send", {"--rs485=rts-after-send"}, Rs485Mode::RtsAfterSend, "", ""},
+        {"the mode is no next word", {"--rs485", "rts-after-send"}, Rs485Mode::RtsOnSend,
+         "rts-after-send", ""},
+        {"unknown mode", {"--rs485=both"}, std::nullopt, "",
+         "--rs485: \"both\" is not rts-on-send or rts-after-send"},
+        {"the first error is said", {"--journal=", "--rs485=both"}, std::nullopt, "",
+         "--journal needs a file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.rs485, c.mode);
+        EXPECT_EQ(line.unknown, c.unknown);
+        EXPECT_EQ(line.error, c.error);
+    }
+    CommandLine given;
+    given.rs485 = Rs485Mode::RtsAfterSend;
+    EXPECT_EQ(std::get<Rs485Mode>(Rs485Asked(given)), Rs485Mode::RtsAfterSend)
+        << "the option whatever the environment says";
+}
+
 TEST(CommandLine, UsageNamesEveryOptionAndTheSwitchOff) {
     const std::string usage = UsageText();
     for (const char* word : {"--journal FILE", "--no-journal", "RAVELIN_JOURNAL=off", "--help",
-                             "--version", "~/.local/state/ravelin"})
+                             "--version", "~/.local/state/ravelin", "--rs485[=MODE]",
+                             "rts-after-send", "RAVELIN_RS485=MODE"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

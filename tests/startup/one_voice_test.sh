@@ -50,6 +50,10 @@ version plcsim "$plcsim"
 expect "console, unknown option" 64 "ravelin: " "$console" --bogus
 expect "console, option without its value" 64 "ravelin: " "$console" --journal
 expect "console, long argument" 64 "ravelin: " "$console" "$long"
+expect "console, unknown --rs485 mode" 64 "ravelin: " "$console" --rs485=sideways
+expect "console, long --rs485 mode" 64 "ravelin: " "$console" "--rs485=$long"
+expect "console, bad RAVELIN_RS485" 64 "ravelin: " env RAVELIN_RS485=sideways "$console"
+expect "cli, long --rs485 mode" 64 "ravelin-cli: " "$cli" -p /dev/null "--rs485=$long" read-baud
 expect "cli, unknown option" 64 "ravelin-cli: " "$cli" --bogus read-baud
 expect "cli, long command" 64 "ravelin-cli: " "$cli" "$long"
 expect "cli, long address" 64 "ravelin-cli: " "$cli" -p /dev/null read-registers "$long"
