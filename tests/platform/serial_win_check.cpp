@@ -104,6 +104,37 @@ void Frames(Win32SerialLink& link) {
     link.write(kStationNineAnswers, Clock::now() + std::chrono::seconds(1));
 }
 
+// Both RS-485 modes on the pty behind COM1: what wine's driver takes of RTS_CONTROL_TOGGLE
+// and of EscapeCommFunction is said, never an error, and the frames are those without.
+void Rs485(Win32SerialLink& plain) {
+    plain.close();
+    for (const Rs485Mode mode : {Rs485Mode::RtsOnSend, Rs485Mode::RtsAfterSend}) {
+        const std::string name = Rs485ModeName(mode);
+        Win32SerialLink link("COM1", mode);
+        const std::string opened = Refusal([&] { link.open({9600, 'N', 8, 1}); });
+        Check(opened.empty(), name + ": COM1 opens: " + opened);
+        if (!opened.empty())
+            continue;
+        const Rs485State state = link.rs485();
+        const std::string note = Rs485Note("COM1", state);
+        Check(state.mode == mode && !note.empty(), name + ": Open says " + note);
+        Check(state.control == Rs485Control::Driver || !state.driverRefusal.empty(),
+              name + ": a refused toggle says why");
+        if (state.control == Rs485Control::Driver)
+            Check(StateOf(link).fRtsControl == RTS_CONTROL_TOGGLE, name + ": the toggle held");
+        else if (state.control == Rs485Control::Program)
+            Check(StateOf(link).fRtsControl ==
+                      (mode == Rs485Mode::RtsOnSend ? RTS_CONTROL_DISABLE : RTS_CONTROL_ENABLE),
+                  name + ": RTS between sends in the DCB");
+        Check(Exchange(link, kReadTen, kTenRegisters.size()) == kTenRegisters,
+              name + ": the frames are unchanged");
+        link.close();
+    }
+    const std::string reopened = Refusal([&] { plain.open({9600, 'N', 8, 1}); });
+    Check(reopened.empty(), "COM1 opens again without RS-485: " + reopened);
+    Check(StateOf(plain).fRtsControl == RTS_CONTROL_ENABLE, "RTS on as ever without it");
+}
+
 void Discard(Win32SerialLink& link) {
     link.write(kReadTen, Clock::now() + std::chrono::seconds(1));
     const auto deadline = Clock::now() + std::chrono::seconds(1);
@@ -190,6 +221,7 @@ int main(int argc, char** argv) {
           "9600,N,8,1 on open");
     Check(link.name() == "COM1" && link.watchHandle() != -1, "the line names itself");
     Frames(link);
+    Rs485(link);
     Discard(link);
     Settings(link);
     Check(link.lost().empty() && link.overruns() == 0, "no loss and no overrun");
