@@ -84,10 +84,11 @@ trap cleanup EXIT
 
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -Wno-sign-conversion
        -Werror -I"$src")
-for file in link/serial_win.cpp tests/platform/serial_win_check.cpp; do
+for file in link/serial_win.cpp link/rs485.cpp tests/platform/serial_win_check.cpp; do
   "$cxx" "${flags[@]}" -c "$src/$file" -o "$work/$(basename "$file" .cpp).o"
 done
-"$cxx" -static -o "$work/serial_win_check.exe" "$work/serial_win.o" "$work/serial_win_check.o"
+"$cxx" -static -o "$work/serial_win_check.exe" "$work/serial_win.o" "$work/rs485.o" \
+  "$work/serial_win_check.o"
 
 : >"$work/peer.out" # there before the peer's shell opens it: read at once below
 "$peer" >>"$work/peer.out" &
