@@ -104,11 +104,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return Refuse(line.error);
     if (!line.unknown.empty())
         return Refuse("unknown argument '" + Echo(line.unknown) + "'");
+    const auto rs485 = Rs485Asked(line);
+    if (const auto* refusal = std::get_if<std::string>(&rs485))
+        return Refuse(*refusal);
 
     journal::Journal journal(journal::ChoosePlace(line.noJournal, line.journalFile), "console");
     if (exitWhenShown)
         EndOnceShown();
-    CModbusTestApp app(&journal, line.echo);
+    CModbusTestApp app(&journal, line.echo, std::get<Rs485Mode>(rs485));
     app.InitInstance();
     return 0;
 }
