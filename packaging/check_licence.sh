@@ -12,6 +12,13 @@ expect() {
 }
 expect COPYING "^ *GNU GENERAL PUBLIC LICENSE$"
 expect COPYING "^ *Version 3, 29 June 2007$"
+# The licence forbids changing its text: COPYING is Debian's copy, byte for byte.
+gpl3=/usr/share/common-licenses/GPL-3
+if [ -f "$gpl3" ] && ! cmp -s "$gpl3" "$src/COPYING"; then
+  echo "FAIL: COPYING differs from $gpl3; the licence's text must stand as it is" >&2
+  cmp "$gpl3" "$src/COPYING" >&2 || true
+  failures=$((failures + 1))
+fi
 expect packaging/debian/copyright "^License: GPL-3+$"
 expect packaging/debian/copyright "/usr/share/common-licenses/GPL-3"
 expect packaging/example.c_seed_432a3496.ravelin.metainfo.xml \

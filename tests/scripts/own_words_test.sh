@@ -4,10 +4,11 @@
 set -euo pipefail
 root=${1:?usage: own_words_test.sh path/to/source}
 cd "$root"
-# Version resources have a field called OriginalFilename; fuzz corpora are bytes.
+# Version resources have a field called OriginalFilename; fuzz corpora are bytes; COPYING is
+# the licence's own text, which no rule may change.
 found=$(grep -rniIE '\bclassic\b|\boriginal (tool|program|console|application|implementation|software)' \
   --exclude-dir=.git --exclude-dir=build --exclude-dir=corpus --exclude-dir=__pycache__ \
-  --exclude=own_words_test.sh . |
+  --exclude=own_words_test.sh --exclude=COPYING . |
   grep -v 'OriginalFilename' || true)
 if [ -n "$found" ]; then
   echo "FAIL: comparisons with another program:" >&2
