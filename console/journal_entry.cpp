@@ -17,6 +17,17 @@ void CModbusTestDlg::journalTransaction() {
     t.device = m_comm.devicePath();
     t.settings = m_comm.GetSettings();
     m_journalId = m_journal->transaction(t);
+    showJournalNotice();
+}
+
+void CModbusTestDlg::showJournalNotice() {
+    if (m_journal == nullptr)
+        return;
+    const std::string notice = m_journal->takeNotice();
+    if (notice.empty())
+        return;
+    m_strInfo += (m_strInfo.empty() ? "" : "\r\n") + notice;
+    UpdateData(false);
 }
 
 void CModbusTestDlg::journalLateBytes(const std::vector<std::uint8_t>& bytes) {

@@ -147,6 +147,8 @@ private:
     // Writes an open or a close line where the port's state differs from the journal's last.
     void journalPortState();
     void journalPortError(const std::string& message);
+    // Lines of the journal lost, or written again after a loss: said in Information too.
+    void showJournalNotice();
     void addJournalMenuEntry();
     void openJournalFolder();
     void startCommand();

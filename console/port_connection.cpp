@@ -51,6 +51,7 @@ void CModbusTestDlg::OnOpenPort() {
         m_strInfo += note + "\r\n"; // what switches the RS-485 direction, if asked for
     UpdateData(false);
     journalPortState();
+    showJournalNotice();
 }
 
 void CModbusTestDlg::OnClosePort() {

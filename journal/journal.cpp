@@ -100,45 +100,53 @@ void Journal::closed(std::string_view port, std::string_view device) {
 
 // Day files change at local midnight. The file is opened again whenever its path no longer
 // names it: deleted, or rotated away by another program.
-bool Journal::openFor(Clock::time_point now) {
+std::string Journal::openFor(Clock::time_point now) {
     const bool dayFiles = place_.kind == Place::Kind::DayFiles;
     const std::string path =
         dayFiles ? DayFilePath(place_.path, platform::LocalDay(now)) : place_.path;
     if (file_.isOpen() && path == filePath_ && file_.isAt(path))
-        return true;
+        return {};
     file_.close();
     filePath_ = path;
-    if (const std::string problem = makeFolder(); !problem.empty()) {
-        warnOnce(path, problem);
-        return false;
-    }
+    if (std::string problem = makeFolder(); !problem.empty())
+        return problem;
     // Day files sit in a folder that root may share with the user: nothing planted there is
-    // followed or written to.
-    if (const std::string problem = file_.open(path, dayFiles); !problem.empty()) {
-        warnOnce(path, problem);
-        return false;
-    }
-    return true;
+    // followed or written to. A named file is the user's own too, and never a FIFO or device.
+    return file_.open(path, dayFiles ? platform::Guard::OwnFolder : platform::Guard::OwnFile);
 }
 
-// Each line is one write with O_APPEND, whole even when two programs write the same file.
+// Each line is one write with O_APPEND, whole even when two programs write the same file. The
+// first line written after a loss follows the line that marks the gap, in the same write.
 void Journal::append(const std::string& line, Clock::time_point now) {
-    if (!openFor(now))
-        return;
-    // A line cut short before (a crash, another program) is ended first: ours starts its own.
-    const std::string problem = file_.endsLine() ? file_.append(line) : file_.append("\n" + line);
-    if (!problem.empty()) {
-        warnOnce(filePath_, problem);
-        file_.close(); // opened again for the next line
+    std::string problem = openFor(now);
+    if (problem.empty()) {
+        const std::string gap =
+            lost_ > 0 ? ResumedLine(UtcTimeText(now), source_, lost_, lostSince_) : "";
+        problem = file_.appendLine(gap + line);
+        if (!problem.empty())
+            file_.close(); // opened again for the next line
     }
+    if (!problem.empty())
+        return lose(problem, now);
+    if (lost_ == 0)
+        return;
+    say("the journal is written to " + platform::NativePath(filePath_) + " again; " +
+        std::to_string(lost_) + (lost_ == 1 ? " line was" : " lines were") + " lost");
+    lost_ = 0;
 }
 
-void Journal::warnOnce(const std::string& path, const std::string& reason) {
-    if (warned_)
+// Said when the loss starts; the lines after it are counted until one is written again.
+void Journal::lose(const std::string& reason, Clock::time_point now) {
+    if (lost_++ > 0)
         return;
-    warned_ = true;
-    std::fprintf(stderr, "%s: the journal cannot be written to %s (%s); going on without it\n",
-                 program_.c_str(), platform::NativePath(path).c_str(), reason.c_str());
+    lostSince_ = UtcTimeText(now);
+    say("the journal cannot be written to " + platform::NativePath(filePath_) + " (" + reason +
+        "); its lines are lost until it can be written again");
+}
+
+void Journal::say(std::string notice) {
+    std::fprintf(stderr, "%s: %s\n", program_.c_str(), notice.c_str());
+    notice_ = std::move(notice);
 }
 
 } // namespace journal

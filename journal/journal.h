@@ -1,6 +1,8 @@
 // The journal: one JSON line appended per transaction, port event and late reply, in a day
 // file of the state folder or in a file of the user's choice. Writing never stops a
-// command: a folder that cannot be written is reported once on stderr and then left alone.
+// command: when the lines cannot be written (a full disk, a folder that cannot be made) that
+// is said once on stderr, each line is tried again, and the first one written again is said
+// too and follows a "resumed" line with how many were lost.
 #pragma once
 
 #include "journal/journal_lines.h"
@@ -11,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace journal {
 
@@ -44,16 +47,21 @@ public:
                 std::string_view rs485 = {}, std::string_view rs485By = {});
     void closed(std::string_view port, std::string_view device);
 
-    // The name its one warning starts with ("ravelin" unless told).
+    // The name its notices on stderr start with ("ravelin" unless told).
     void setProgramName(std::string program) { program_ = std::move(program); }
+    // The last notice said on stderr (lines lost, or written again) that was not taken yet;
+    // empty when none. For the console's Information.
+    std::string takeNotice() { return std::exchange(notice_, {}); }
 
     // Test seam: the clock every line takes its time and its day file from.
     void setClockForTesting(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
 
 private:
     void append(const std::string& line, Clock::time_point now);
-    bool openFor(Clock::time_point now);
-    void warnOnce(const std::string& path, const std::string& reason);
+    // Empty when the file for `now` is open; else why not.
+    std::string openFor(Clock::time_point now);
+    void lose(const std::string& reason, Clock::time_point now);
+    void say(std::string notice);
 
     Place place_;
     std::string source_;
@@ -62,7 +70,9 @@ private:
     unsigned long long count_ = 0;
     platform::AppendFile file_;
     std::string filePath_;
-    bool warned_ = false;
+    long long lost_ = 0;    // lines not written since the journal was last written
+    std::string lostSince_; // the time of the first of them
+    std::string notice_;
     std::function<Clock::time_point()> clock_;
 };
 

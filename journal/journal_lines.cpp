@@ -107,4 +107,15 @@ std::string CloseLine(std::string_view time, std::string_view source, std::strin
         .finish();
 }
 
+std::string ResumedLine(std::string_view time, std::string_view source, std::int64_t lost,
+                        std::string_view since) {
+    return JsonLine()
+        .string("time", time)
+        .string("source", source)
+        .string("event", "resumed")
+        .number("lost", lost)
+        .string("since", since)
+        .finish();
+}
+
 } // namespace journal

@@ -33,4 +33,8 @@ std::string OpenLine(std::string_view time, std::string_view source, std::string
 std::string CloseLine(std::string_view time, std::string_view source, std::string_view port,
                       std::string_view device);
 
+// The journal written again after `lost` lines could not be, the first of them at `since`.
+std::string ResumedLine(std::string_view time, std::string_view source, std::int64_t lost,
+                        std::string_view since);
+
 } // namespace journal

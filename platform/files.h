@@ -33,7 +33,19 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// A file opened to append to. Moves, does not copy; closes when it goes.
+// What a file must be before it is written. Both: a plain file of the running user (a FIFO or
+// a device is refused without being opened), never made through a link.
+enum class Guard {
+    // A day file: never through a symbolic link, in a folder of the running user that is no
+    // link either, so that nothing planted in a folder root may share is written to.
+    OwnFolder,
+    // A file the user named: through a symbolic link only when the link and what it leads to
+    // are the running user's.
+    OwnFile,
+};
+
+// A file opened to append to. Moves, does not copy; closes when it goes. No write to it can
+// hold the program past a signal: what is opened is a plain file, opened without waiting.
 class AppendFile {
 public:
     AppendFile() = default;
@@ -43,21 +55,25 @@ public:
     AppendFile& operator=(const AppendFile&) = delete;
     ~AppendFile();
 
-    // Opens `path`, making it (0600) when it is not there. `ownOnly`: never through a symbolic
-    // link, and only a regular file of the running user in a folder of the running user (not
-    // a link either), so that nothing planted there is written to. Empty when open; else why
-    // not, with the system's reason.
-    std::string open(const std::string& path, bool ownOnly);
+    // Opens `path` as `guard` lets it, making it (0600) when it is not there. Empty when
+    // open; else why not, with the system's reason.
+    std::string open(const std::string& path, Guard guard);
     void close();
     bool isOpen() const;
-    // The path still names this file (through links too: /dev/stdout stays the one open):
-    // false once it was deleted, renamed away or replaced.
+    // The path still names this file (through links too): false once it was deleted, renamed
+    // away or replaced.
     bool isAt(const std::string& path) const;
     // The file is empty or its last byte ends a line (also when it cannot be read back).
     bool endsLine() const;
     // Appends all of `bytes` or, as far as the system lets it, none: a write cut short (a full
     // disk) is cut back off the file. Empty when written; else the system's reason.
     std::string append(std::string_view bytes);
+    // Appends `line` (ending in a line end) on a line of its own: a line left unended before
+    // (a crash) is ended first. The look at the last byte and the write are one step for
+    // every program that appends this way (an advisory lock on the file), so two programs
+    // never both end the same line. When the lock is not had within a moment (a program
+    // holding it stopped), the line is appended as it is, without the look.
+    std::string appendLine(std::string_view line);
 
 private:
     std::intptr_t handle_ = -1; // a descriptor, or a HANDLE

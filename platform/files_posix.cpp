@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,14 +27,19 @@ int Descriptor(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
 
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
 // The folder of `path`, opened without following a link, when it is this user's own: a file is
 // then opened inside it by name, so that no link swapped in on the way is followed either.
 int OpenOwnFolder(const std::string& path, std::string& refused) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         refused = errno == ELOOP || errno == ENOTDIR ? "its folder is a symbolic link or no folder"
                                                      : ErrorText(errno);
@@ -46,6 +52,87 @@ int OpenOwnFolder(const std::string& path, std::string& refused) {
         return -1;
     }
     return fd;
+}
+
+// The folder of `path` as the user named it, links and all: only the file itself is guarded.
+int OpenNamedFolder(const std::string& path, std::string& refused) {
+    const int fd = ::open(FolderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        refused = ErrorText(errno);
+    return fd;
+}
+
+// Why `info` may not be written, `subject` ("it") named in the reason; empty when it may.
+std::string Refusal(const struct stat& info, const std::string& subject) {
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        return subject + " is a FIFO or socket, not a plain file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return subject + " is a device, not a plain file";
+    if (!S_ISREG(info.st_mode))
+        return subject + " is not a plain file";
+    if (info.st_uid != ::geteuid())
+        return subject + " belongs to another user";
+    return {};
+}
+
+// A symbolic link is followed only when it and what it leads to are this user's.
+std::string LinkRefusal(int folder, const std::string& name, const struct stat& link) {
+    if (link.st_uid != ::geteuid())
+        return "it is a symbolic link of another user";
+    struct stat target {};
+    if (::fstatat(folder, name.c_str(), &target, 0) != 0)
+        return errno == ENOENT ? "it is a symbolic link that leads nowhere"
+                               : "it is a symbolic link: " + ErrorText(errno);
+    return Refusal(target, "what the symbolic link leads to");
+}
+
+// What `name` in `folder` is, looked at before it is opened, so that a FIFO or a device is
+// refused without being opened. `follow`: a link that may be followed.
+std::string LookBeforeOpening(int folder, const std::string& name, Guard guard, bool& follow,
+                              struct stat& there) {
+    follow = false;
+    if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::string() : ErrorText(errno);
+    if (!S_ISLNK(there.st_mode))
+        return Refusal(there, "it");
+    if (guard == Guard::OwnFolder)
+        return "it is a symbolic link";
+    std::string refused = LinkRefusal(folder, name, there);
+    follow = refused.empty();
+    return refused;
+}
+
+// Read and write, so that the last byte can be read back; a file we may only write to is still
+// written. Never waiting: a FIFO swapped in after the look must not hold the open, and writes
+// to it would fail at once rather than wait for a reader. A link is followed only when told.
+int OpenToAppend(int folder, const std::string& name, bool follow) {
+    const int flags =
+        O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW | O_CREAT);
+    int fd = ::openat(folder, name.c_str(), O_RDWR | flags, 0600);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(folder, name.c_str(), O_WRONLY | flags, 0600);
+    return fd;
+}
+
+int Lock(int fd, int how) {
+    int result = 0;
+    do
+        result = ::flock(fd, how);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// The lock every appender takes, waited for in short turns for about a second at most.
+bool LockForAWhile(int fd) {
+    for (int turn = 0; turn < 2000; ++turn) {
+        if (Lock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK)
+            return false;
+        const timespec pause{0, turn < 100 ? 20'000L : 500'000L};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
 }
 
 } // namespace
@@ -112,39 +199,36 @@ AppendFile::~AppendFile() {
     close();
 }
 
-std::string AppendFile::open(const std::string& path, bool ownOnly) {
+std::string AppendFile::open(const std::string& path, Guard guard) {
     close();
     std::string refused;
-    int folder = AT_FDCWD;
-    std::string name = path;
-    if (ownOnly) {
-        folder = OpenOwnFolder(path, refused);
-        if (folder < 0)
-            return refused;
-        name = path.substr(path.rfind('/') + 1);
-    }
-    // Non-blocking too: a planted FIFO must not hold the open until it is refused below.
-    const int follow = ownOnly ? O_NOFOLLOW | O_NONBLOCK : 0;
-    // Read and write, so that the last byte can be read back; a file we may only write to is
-    // still written.
-    int fd = ::openat(folder, name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | follow, 0600);
-    if (fd < 0 && errno == EACCES)
-        fd = ::openat(folder, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | follow,
-                      0600);
+    const int folder =
+        guard == Guard::OwnFolder ? OpenOwnFolder(path, refused) : OpenNamedFolder(path, refused);
+    if (folder < 0)
+        return refused;
+    const std::string name = NameOf(path);
+    bool follow = false;
+    struct stat there {};
+    refused = LookBeforeOpening(folder, name, guard, follow, there);
+    const int fd = refused.empty() ? OpenToAppend(folder, name, follow) : -1;
     const int code = errno;
-    if (folder != AT_FDCWD)
-        ::close(folder);
-    if (fd < 0)
-        return code == ELOOP && ownOnly ? std::string("it is a symbolic link") : ErrorText(code);
+    if (fd < 0 && refused.empty())
+        refused = code == ELOOP ? "it is a symbolic link" : ErrorText(code);
+    // Looked at again once open: something swapped in after the first look is refused too.
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
+    struct stat link {};
+    if (fd >= 0 && ::fstat(fd, &info) != 0)
         refused = ErrorText(errno);
-    else if (ownOnly && !S_ISREG(info.st_mode))
-        refused = "it is not a plain file";
-    else if (ownOnly && info.st_uid != ::geteuid())
-        refused = "it belongs to another user";
+    else if (fd >= 0)
+        refused = Refusal(info, follow ? "what the symbolic link leads to" : "it");
+    if (fd >= 0 && refused.empty() && follow &&
+        (::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+         link.st_ino != there.st_ino || link.st_dev != there.st_dev))
+        refused = "it was replaced while it was opened";
+    ::close(folder);
     if (!refused.empty()) {
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         return refused;
     }
     handle_ = fd;
@@ -200,6 +284,15 @@ std::string AppendFile::append(std::string_view bytes) {
         return ErrorText(code);
     }
     return {};
+}
+
+std::string AppendFile::appendLine(std::string_view line) {
+    const int fd = Descriptor(handle_);
+    if (!LockForAWhile(fd))
+        return append(line);
+    const std::string problem = endsLine() ? append(line) : append("\n" + std::string(line));
+    Lock(fd, LOCK_UN);
+    return problem;
 }
 
 } // namespace platform

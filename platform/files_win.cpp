@@ -52,6 +52,46 @@ bool SizeOf(HANDLE file, std::uint64_t& size) {
     return true;
 }
 
+// A name the system takes for a device, not a file: "\\.\COM9", "\\.\pipe\x", or a last part
+// of CON, PRN, AUX, NUL, COMn, LPTn (any extension), which every folder has.
+bool IsDeviceName(const std::string& path) {
+    if (path.size() >= 4 && (path[0] == '\\' || path[0] == '/') &&
+        (path[1] == '\\' || path[1] == '/') && path[2] == '.' &&
+        (path[3] == '\\' || path[3] == '/'))
+        return true;
+    const std::size_t slash = path.find_last_of("\\/:");
+    std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    stem = stem.substr(0, stem.find_first_of(". "));
+    for (char& c : stem)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+        stem == "CONOUT$")
+        return true;
+    return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+// The journal's lock: one byte far past any end a file reaches, so that no read or write of
+// the file meets it (locks on Windows hold writes off the bytes they cover).
+OVERLAPPED LockPlace() {
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFEu;
+    at.OffsetHigh = 0x7FFFFFFFu;
+    return at;
+}
+
+bool LockForAWhile(HANDLE file) {
+    for (int turn = 0; turn < 1000; ++turn) {
+        OVERLAPPED at = LockPlace();
+        if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+            return true;
+        if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING)
+            return false;
+        ::Sleep(turn < 100 ? 0 : 1);
+    }
+    return false;
+}
+
 } // namespace
 
 std::string StateFolder() {
@@ -129,10 +169,15 @@ AppendFile::~AppendFile() {
 
 // The user's own profile folder keeps other users out by its access list, and the owner of a
 // file an administrator made may be the Administrators group: no owner check here. What is
-// refused is a link (a reparse point) as the file or its folder, and anything not a plain file.
-std::string AppendFile::open(const std::string& path, bool ownOnly) {
+// refused is a device or pipe (by its name, before anything is opened, and by its type once
+// open), anything not a plain file, and for day files a link (a reparse point) as the file or
+// its folder.
+std::string AppendFile::open(const std::string& path, Guard guard) {
     close();
-    if (ownOnly) {
+    const bool ownFolder = guard == Guard::OwnFolder;
+    if (IsDeviceName(path))
+        return "it is a device, not a plain file";
+    if (ownFolder) {
         const std::size_t slash = path.find_last_of("\\/");
         const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
         const DWORD attributes = ::GetFileAttributesW(Wide(folder).c_str());
@@ -140,7 +185,7 @@ std::string AppendFile::open(const std::string& path, bool ownOnly) {
             (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
             return "its folder is a symbolic link or no folder";
     }
-    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (ownOnly ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (ownFolder ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_ALWAYS, flags, nullptr);
@@ -148,11 +193,13 @@ std::string AppendFile::open(const std::string& path, bool ownOnly) {
         return ErrorText(static_cast<int>(::GetLastError()));
     BY_HANDLE_FILE_INFORMATION info{};
     std::string refused;
-    if (!::GetFileInformationByHandle(file, &info))
+    if (::GetFileType(file) != FILE_TYPE_DISK)
+        refused = "it is a device or pipe, not a plain file";
+    else if (!::GetFileInformationByHandle(file, &info))
         refused = ErrorText(static_cast<int>(::GetLastError()));
-    else if (ownOnly && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    else if (ownFolder && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         refused = "it is a symbolic link";
-    else if (ownOnly && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         refused = "it is not a plain file";
     if (!refused.empty()) {
         ::CloseHandle(file);
@@ -231,6 +278,16 @@ std::string AppendFile::append(std::string_view bytes) {
         return ErrorText(static_cast<int>(code));
     }
     return {};
+}
+
+std::string AppendFile::appendLine(std::string_view line) {
+    HANDLE file = Native(handle_);
+    if (!LockForAWhile(file))
+        return append(line);
+    const std::string problem = endsLine() ? append(line) : append("\n" + std::string(line));
+    OVERLAPPED at = LockPlace();
+    ::UnlockFileEx(file, 0, 1, 0, &at);
+    return problem;
 }
 
 } // namespace platform

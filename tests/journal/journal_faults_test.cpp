@@ -1,6 +1,6 @@
-// The journal's file under faults made for real: a full disk, a file size limit, a day file
-// deleted or rotated away while the program runs, and links, foreign files and FIFOs planted
-// in the state folder.
+// The journal's file under faults made for real: a file size limit, a line left unended, a
+// day file deleted or rotated away while the program runs (a full disk, filled and freed
+// twice: journal_gaps_test.cpp).
 #include "journal/journal.h"
 #include "protocol/modbus_rtu.h"
 #include "tests/support/named_rows.h"
@@ -12,13 +12,9 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -108,7 +104,10 @@ TEST_F(JournalFaults, LineCutShortByAFileSizeLimitIsTakenBackAndTheNextStandsAlo
     EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos)
         << "the system's reason: " << said;
     j.transaction(ReadOf(3));
-    ExpectWholeLines(Contents(dayFile()), 2);
+    const QByteArray all = Contents(dayFile());
+    ExpectWholeLines(all, 3);
+    EXPECT_TRUE(all.mid(first.size()).startsWith("{\"time\":")) << "the gap starts its own line";
+    EXPECT_TRUE(all.contains("\"event\":\"resumed\",\"lost\":1,")) << all.toStdString();
 }
 
 // A line another writer left without its end (a crash): the next line starts on its own.
@@ -123,57 +122,6 @@ TEST_F(JournalFaults, ALineLeftUnendedIsEndedBeforeTheNext) {
     const QList<QByteArray> lines = Contents(dayFile()).split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[1].startsWith("{\"time\":")) << lines[1].toStdString();
-}
-
-// 16 KiB of tmpfs in a mount namespace of a child process, filled by 125-register reads,
-// then space freed and one read more, as a user's full disk would go.
-TEST_F(JournalFaults, AFullDiskLeavesOnlyWholeLinesAndSaysWhy) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a 16 KiB tmpfs needs root; the size-limit case covers users";
-    const QString place = dir_.filePath("small");
-    ASSERT_TRUE(QDir().mkpath(place));
-    const std::string said = dir_.filePath("said").toStdString();
-    const std::string copy = dir_.filePath("copy").toStdString();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Only what this child sees is mounted; nothing is left behind when it ends.
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", place.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
-            ::_exit(77);
-        const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(err, 2);
-        const std::string file = place.toStdString() + "/journal.jsonl";
-        const std::string filler = place.toStdString() + "/filler";
-        {
-            QFile fill(QString::fromStdString(filler));
-            if (!fill.open(QIODevice::WriteOnly) || fill.write(QByteArray(8192, 'x')) != 8192)
-                ::_exit(3);
-        }
-        Journal j({Place::Kind::File, file}, "console");
-        for (int k = 0; k < 12; ++k)
-            j.transaction(ReadOf(125));
-        ::unlink(filler.c_str());
-        j.transaction(ReadOf(125));
-        QFile::copy(QString::fromStdString(file), QString::fromStdString(copy));
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "this machine lets no tmpfs be mounted here";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    const QByteArray all = Contents(QString::fromStdString(copy));
-    ASSERT_FALSE(all.isEmpty());
-    // What fitted before the disk was full, and the read after space came back.
-    const auto lines = static_cast<std::size_t>(all.count('\n'));
-    EXPECT_GE(lines, 2u);
-    ExpectWholeLines(all, lines);
-    const QByteArray warning = Contents(QString::fromStdString(said));
-    EXPECT_TRUE(warning.contains(std::strerror(ENOSPC))) << warning.toStdString();
-    EXPECT_FALSE(warning.contains("Unknown error")) << warning.toStdString();
 }
 
 struct MovedRow {

@@ -34,11 +34,27 @@ void CheckFiles() {
     const std::string path = folder + "/journal.jsonl";
     {
         platform::AppendFile file;
-        Check(file.open(path, true).empty(), "a new file opens to append");
+        Check(file.open(path, platform::Guard::OwnFolder).empty(), "a new file opens to append");
         Check(file.endsLine(), "an empty file ends its line");
         Check(file.append("{\"a\":1}\n").empty() && file.append("{\"b\"").empty(), "appends");
         Check(!file.endsLine(), "a line without its end is seen");
         Check(file.isAt(path), "the path names the open file");
+        Check(file.appendLine("{\"c\":3}\n").empty() && file.endsLine(), "a line is appended");
+    }
+    {
+        // Read back: the line left unended was ended before the next one.
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        char text[64] = {};
+        const std::size_t got = in != nullptr ? std::fread(text, 1, sizeof text - 1, in) : 0;
+        if (in != nullptr)
+            std::fclose(in);
+        Check(std::string(text, got) == "{\"a\":1}\n{\"b\"\n{\"c\":3}\n",
+              "appendLine ends a line left unended, under its lock");
+    }
+    for (const char* device : {"NUL", "nul.jsonl", "\\\\.\\pipe\\ravelin-check"}) {
+        platform::AppendFile file;
+        Check(!file.open(device, platform::Guard::OwnFile).empty(),
+              (std::string("a device is refused: ") + device).c_str());
     }
     ::DeleteFileA(path.c_str());
     Check(!platform::AppendFile().isAt(path), "a deleted file is no longer at its path");
