@@ -24,31 +24,19 @@ void PollSummary::add(const std::string& status,
     else
         ++known->second;
     if (roundTrip)
-        roundTrips_.push_back(*roundTrip);
+        roundTrips_.add(*roundTrip);
 }
 
 std::string PollSummary::text(std::int64_t polls, std::int64_t late) const {
-    std::string out =
-        "polls: " + std::to_string(polls) + " (late: " + std::to_string(late) + ")\n";
+    std::string out = "polls: " + std::to_string(polls) + " (late: " + std::to_string(late) + ")\n";
     std::string line;
     for (const auto& [status, count] : counts_)
         line += (line.empty() ? "" : ", ") + status + ": " + std::to_string(count);
     out += (line.empty() ? "no transactions" : line) + "\n";
-    if (roundTrips_.empty())
+    if (roundTrips_.count() == 0)
         return out + "round trip: no replies\n";
-    const auto [min, max] = std::minmax_element(roundTrips_.begin(), roundTrips_.end());
-    return out + "round trip: min " + Milliseconds(*min) + ", median " +
-           Milliseconds(Median(roundTrips_)) + ", max " + Milliseconds(*max) + "\n";
-}
-
-std::chrono::microseconds Median(std::vector<std::chrono::microseconds> values) {
-    if (values.empty())
-        return std::chrono::microseconds(0);
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    if (values.size() % 2 == 1)
-        return values[mid];
-    return (values[mid - 1] + values[mid]) / 2;
+    return out + "round trip: min " + Milliseconds(roundTrips_.min()) + ", median " +
+           Milliseconds(roundTrips_.median()) + ", max " + Milliseconds(roundTrips_.max()) + "\n";
 }
 
 } // namespace cli

@@ -1,10 +1,12 @@
 // ravelin-cli writes the same journal as the console, with source "cli": its lines read back
 // with Qt's JSON parser.
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/expect_contains.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace cli_test {
 namespace {
@@ -23,8 +25,7 @@ TEST_F(CliJournal, ReadAndNoResponseAreLinesWithTheirValues) {
     const QString path = dir.filePath("journal.jsonl");
     // --journal wins over the RAVELIN_JOURNAL=off every test run has.
     ASSERT_EQ(Cli({"--journal", path.toStdString(), "read-registers", "0", "2"}).status, 0);
-    ASSERT_EQ(Cli({"--journal", path.toStdString(), "-a", "9", "-w", "100", "read-registers",
-                   "0"})
+    ASSERT_EQ(Cli({"--journal", path.toStdString(), "-a", "9", "-w", "100", "read-registers", "0"})
                   .status,
               3);
     const auto lines = JournalLines(path);
@@ -48,6 +49,26 @@ TEST_F(CliJournal, ReadAndNoResponseAreLinesWithTheirValues) {
     EXPECT_EQ(silent["status"].toString(), "no_response");
     EXPECT_EQ(silent["response"].toString(), "");
     EXPECT_NE(silent["id"], read["id"]);
+}
+
+// A FIFO with no reader as the journal: refused at once, said once, and the polls go on to
+// their end; written to, it would take the lines without a word and then hold the program
+// in a write once the pipe is full (40 reads of 125 registers are far more than it holds).
+TEST_F(CliJournal, AFifoAsTheJournalIsRefusedAndThePollsGoOn) {
+    Start({});
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CliInput input;
+    input.longestMs = 20000;
+    const CliResult r = Cli(
+        {"--journal", fifo, "--poll", "1", "--count", "40", "read-registers", "0", "125"}, input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_CONTAINS(r.err, "ravelin-cli: the journal cannot be written to " + fifo +
+                               " (it is a FIFO or socket, not a plain file)");
+    EXPECT_EQ(r.err.find("journal cannot be written"), r.err.rfind("journal cannot be written"))
+        << r.err;
+    EXPECT_CONTAINS(r.err, "polls: 40");
 }
 
 TEST_F(CliJournal, NoJournalWritesNothing) {

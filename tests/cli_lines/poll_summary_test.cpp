@@ -27,11 +27,14 @@ TEST(PollSummary, NoRepliesHasNoRoundTrip) {
     EXPECT_EQ(s.text(1, 0), "polls: 1 (late: 0)\nno_response: 1\nround trip: no replies\n");
 }
 
-TEST(PollSummary, MedianOfOddAndEvenCounts) {
-    EXPECT_EQ(Median({microseconds(5), microseconds(1), microseconds(3)}), microseconds(3));
-    EXPECT_EQ(Median({microseconds(4), microseconds(1), microseconds(2), microseconds(100)}),
-              microseconds(3));
-    EXPECT_EQ(Median({}), microseconds(0));
+// Round trips below 2.048 ms are kept to the microsecond: the figures are the exact ones.
+TEST(PollSummary, ShortRoundTripsAreExact) {
+    PollSummary s;
+    for (const int us : {1250, 950, 1649, 1351})
+        s.add("correct", microseconds(us));
+    EXPECT_EQ(s.text(4, 0), "polls: 4 (late: 0)\ncorrect: 4\n"
+                            "round trip: min 0.9 ms, median 1.3 ms, max 1.6 ms\n");
+    EXPECT_EQ(s.roundTrips().median(), microseconds(1300));
 }
 
 TEST(CsvRows, HeaderAndRowsWithEmptyFieldsForMissingValues) {
