@@ -26,7 +26,10 @@ void CModbusTestDlg::showJournalNotice() {
     const std::string notice = m_journal->takeNotice();
     if (notice.empty())
         return;
-    m_strInfo += (m_strInfo.empty() ? "" : "\r\n") + notice;
+    // Each of Information's lines ends in its own line break.
+    if (!m_strInfo.empty() && !m_strInfo.ends_with("\r\n"))
+        m_strInfo += "\r\n";
+    m_strInfo += notice + "\r\n";
     UpdateData(false);
 }
 
