@@ -1,8 +1,8 @@
 // The journal: one JSON line appended per transaction, port event and late reply, in a day
 // file of the state folder or in a file of the user's choice. Writing never stops a
-// command: when the lines cannot be written (a full disk, a folder that cannot be made) that
-// is said once on stderr, each line is tried again, and the first one written again is said
-// too and follows a "resumed" line with how many were lost.
+// command: when lines cannot be written (a full disk, a folder that cannot be made) that is
+// said on stderr as the loss starts, each later line is tried again, and the first one that
+// goes in is said too and follows a "resumed" line with how many were lost.
 #pragma once
 
 #include "journal/journal_lines.h"
