@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -94,6 +95,19 @@ inline Request WriteRegisterRequest(std::uint8_t slave, std::int32_t address, st
 inline std::uint16_t RegisterAt(const Checked& c, std::size_t k, std::size_t quantity) {
     const std::size_t j = quantity - k;
     return static_cast<std::uint16_t>((c.result[2 * j - 1] << 8) | c.result[2 * j]);
+}
+
+// What `command` writes to stdout (run through the shell).
+inline std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[512];
+        std::size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            out.append(chunk, n);
+        pclose(pipe);
+    }
+    return out;
 }
 
 // Starts plcsim with `args` and asserts it is up.

@@ -119,16 +119,16 @@ TEST_F(PlcsimTest, WithoutLineAnswersAtAnySpeed) {
     EXPECT_EQ(sim_->Exchange(kReadTwo, kReadTwoReply).size(), kReadTwoReply);
 }
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[512];
-        std::size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            out.append(chunk, n);
-        pclose(pipe);
+// Every "plcsim" in `text` that is not part of "ravelin-plcsim" or of the identity
+// "Ravelin plcsim": a name the program was not started by.
+std::size_t OtherNames(const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find("plcsim"); at != std::string::npos;
+         at = text.find("plcsim", at + 1)) {
+        const std::string before = text.substr(at >= 8 ? at - 8 : 0, at >= 8 ? 8 : at);
+        count += before != "ravelin-" && before != "Ravelin " ? 1 : 0;
     }
-    return out;
+    return count;
 }
 
 TEST(PlcsimHelp, NamesTheProgramAsStartedAndSaysAnyBaudCodeIsStored) {
@@ -137,9 +137,14 @@ TEST(PlcsimHelp, NamesTheProgramAsStartedAndSaysAnyBaudCodeIsStored) {
     std::filesystem::create_directories(folder);
     const auto link = folder / "ravelin-plcsim";
     std::filesystem::create_symlink(PLCSIM_PATH, link);
-    const std::string help = Output(link.string() + " --help");
+    const std::string help = CommandOutput(link.string() + " --help");
+    const std::string version = CommandOutput(link.string() + " --version");
+    const std::string refusal = CommandOutput(link.string() + " --no-such-option 2>&1");
     std::filesystem::remove_all(folder);
     EXPECT_EQ(help.rfind("Usage: ravelin-plcsim [options]\n", 0), 0u) << help;
+    EXPECT_EQ(OtherNames(help), 0u) << help;
+    EXPECT_EQ(version.rfind("ravelin-plcsim ", 0), 0u) << version;
+    EXPECT_EQ(refusal.rfind("ravelin-plcsim: ", 0), 0u) << refusal;
     EXPECT_NE(help.find("any 16-bit value is stored"), std::string::npos) << help;
     EXPECT_NE(help.find("--line SETTINGS"), std::string::npos) << help;
 }

@@ -15,6 +15,13 @@ constexpr int kTableSize = 0x10000; // every address a request can name
 constexpr std::uint8_t kIllegalFunction = 1;
 constexpr std::uint8_t kIllegalDataValue = 3;
 
+constexpr std::uint8_t kReportServerId = 0x11;
+constexpr std::uint8_t kRunning = 0xFF; // run indicator status: ON
+
+// libmodbus waits its response timeout before some exceptions it builds (a read of 0 or
+// too many registers): 1 us, the least it takes, so they go out at once.
+constexpr std::uint32_t kLibmodbusWaitUs = 1;
+
 } // namespace
 
 Controller::Controller(const Options& options)
@@ -27,6 +34,7 @@ Controller::Controller(const Options& options)
     }
     if (ctx_ != nullptr) {
         modbus_set_socket(ctx_, pipe_[1]);
+        modbus_set_response_timeout(ctx_, 0, kLibmodbusWaitUs);
     }
     if (map_ != nullptr) {
         FillPattern();
@@ -63,7 +71,21 @@ bool Controller::TouchesParameters(std::span<const std::uint8_t> request) const 
     return registers && range && range->Overlaps(kAddressRegister, kBaudRegister);
 }
 
+// In the order of the application protocol: the function, the byte count, then the
+// addresses (--exception) and the values written to the parameter registers.
 int Controller::ExceptionFor(std::span<const std::uint8_t> request) const {
+    if (!IsSupportedFunction(request[1]))
+        return kIllegalFunction;
+    if (ByteCountDisagrees(request))
+        return kIllegalDataValue;
+    if (const int code = RuleFor(request); code != 0)
+        return code;
+    if (TouchesParameters(request) && !ParameterWriteValid(request))
+        return kIllegalDataValue;
+    return 0;
+}
+
+int Controller::RuleFor(std::span<const std::uint8_t> request) const {
     const auto range = TouchedRange(request);
     if (!range) {
         return 0;
@@ -132,6 +154,18 @@ std::vector<std::uint8_t> Controller::ExceptionReply(std::span<const std::uint8_
     return {reply, reply + length};
 }
 
+// Report server ID: the station address as the server ID, running, and plcsim's own name.
+std::vector<std::uint8_t> Controller::ServerId(std::span<const std::uint8_t> request) const {
+    std::uint8_t reply[kMaxFrame] = {request[0], kReportServerId, 0,
+                                     static_cast<std::uint8_t>(address_), kRunning};
+    std::size_t length = 5;
+    for (const char* c = kIdentity; *c != '\0'; ++c)
+        reply[length++] = static_cast<std::uint8_t>(*c);
+    reply[2] = static_cast<std::uint8_t>(length - 3);
+    AppendCrc(reply, length);
+    return {reply, reply + length};
+}
+
 void Controller::TakeParameters() {
     if (!options_.fixedAddress)
         address_ = map_->tab_registers[kAddressRegister] & 0xFF;
@@ -144,21 +178,22 @@ int BaudOfCode(int code) {
 
 std::vector<std::uint8_t> Controller::Answer(std::span<const std::uint8_t> request) {
     const int slave = request[0];
-    const bool parameters = TouchesParameters(request);
-    if (slave != address_ && !(slave == 0 && parameters)) {
-        if (slave == 0) {
-            ReplyThroughLibmodbus(request); // broadcast: apply, answer nothing
+    if (slave != address_ && slave != 0)
+        return {};
+    const int code = ExceptionFor(request);
+    // Slave 0 is broadcast, but the parameter registers answer through it (Read and Write
+    // PLC Address); any other broadcast is carried out as a write, never answered.
+    if (slave == 0 && !TouchesParameters(request)) {
+        if (code == 0 && Writes(request[1])) {
+            ReplyThroughLibmodbus(request);
             TakeParameters();
         }
         return {};
     }
-    int code = IsSupportedFunction(request[1]) ? ExceptionFor(request) : kIllegalFunction;
-    if (code == 0 && parameters && !ParameterWriteValid(request)) {
-        code = kIllegalDataValue;
-    }
-    if (code != 0) {
+    if (code != 0)
         return ExceptionReply(request, static_cast<std::uint8_t>(code));
-    }
+    if (request[1] == kReportServerId)
+        return ServerId(request);
     std::vector<std::uint8_t> reply = ReplyThroughLibmodbus(request);
     TakeParameters();
     return reply;

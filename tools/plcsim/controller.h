@@ -1,6 +1,6 @@
 // The simulated controller: its data tables, its two parameter registers and the decision
-// which request gets which reply. Normal requests are answered by libmodbus's modbus_reply,
-// exceptions by the controller itself.
+// which request gets which reply. Reads and writes are answered by libmodbus's modbus_reply;
+// exceptions and the server ID (0x11) by the controller itself.
 #pragma once
 
 #include "options.h"
@@ -14,6 +14,10 @@ namespace plcsim {
 
 inline constexpr std::uint16_t kAddressRegister = 0x4D00;
 inline constexpr std::uint16_t kBaudRegister = 0x4D01;
+
+// What report server ID (0x11) gives after the server ID and run status: this device's own
+// name, not that of the library it is built on.
+inline constexpr char kIdentity[] = "Ravelin plcsim " RAVELIN_VERSION;
 
 // The speed of a baud-rate code: 0 = 9600, 1 = 19200; 0 for any other code.
 int BaudOfCode(int code);
@@ -37,11 +41,13 @@ private:
     void FillPattern();
     bool TouchesParameters(std::span<const std::uint8_t> request) const;
     int ExceptionFor(std::span<const std::uint8_t> request) const;
+    int RuleFor(std::span<const std::uint8_t> request) const;
     bool ParameterWriteValid(std::span<const std::uint8_t> request) const;
     std::vector<std::uint8_t> Captured();
     std::vector<std::uint8_t> ReplyThroughLibmodbus(std::span<const std::uint8_t> request);
     static std::vector<std::uint8_t> ExceptionReply(std::span<const std::uint8_t> request,
                                                     std::uint8_t code);
+    std::vector<std::uint8_t> ServerId(std::span<const std::uint8_t> request) const;
     void TakeParameters();
 
     const Options& options_;

@@ -52,8 +52,7 @@ std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head) {
     case 0x05:
     case 0x06:
         return 8;
-    case 0x07:
-    case 0x11: // read exception status, report slave id: no payload
+    case 0x11: // report server ID: no payload
         return 4;
     case 0x0F:
     case 0x10: // byte count at offset 6
@@ -61,11 +60,6 @@ std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head) {
             return 0;
         }
         return Bounded(std::size_t{9} + head[6]);
-    case 0x17: // byte count at offset 10
-        if (head.size() < 11) {
-            return 0;
-        }
-        return Bounded(std::size_t{13} + head[10]);
     default:
         return std::nullopt;
     }
@@ -78,8 +72,8 @@ std::string FrameProblem(std::span<const std::uint8_t> frame) {
         return "incomplete frame";
     if (!HasValidCrc(frame))
         return "bad CRC";
-    if (!IsSupportedFunction(frame[1]))
-        return "";
+    if (!IsSupportedFunction(frame[1]) || ByteCountDisagrees(frame))
+        return ""; // answered with an exception
     const auto length = RequestLength(frame);
     if (!length || *length == 0)
         return "incomplete frame";
@@ -100,11 +94,23 @@ bool IsSupportedFunction(std::uint8_t function) {
     case 0x0F:
     case 0x10:
     case 0x11:
-    case 0x17:
         return true;
     default:
         return false;
     }
+}
+
+bool ByteCountDisagrees(std::span<const std::uint8_t> request) {
+    // address, function, start, quantity, byte count and CRC: 9 bytes at the least
+    if (request.size() < 9 || (request[1] != 0x0F && request[1] != 0x10))
+        return false;
+    const std::uint32_t quantity = Word(request, 4);
+    const std::uint32_t expected = request[1] == 0x0F ? (quantity + 7) / 8 : 2 * quantity;
+    return request[6] != expected;
+}
+
+bool Writes(std::uint8_t function) {
+    return function == 0x05 || function == 0x0F || WritesRegisters(function);
 }
 
 std::optional<AddressRange> TouchedRange(std::span<const std::uint8_t> request) {

@@ -32,6 +32,15 @@ std::string FrameProblem(std::span<const std::uint8_t> frame);
 // The functions this device serves; any other gets exception 01, illegal function.
 bool IsSupportedFunction(std::uint8_t function);
 
+// True for a write of several coils (0x0F) or registers (0x10) whose byte count is not the
+// one its quantity gives (quantity / 8 rounded up, 2 x quantity): exception 03 answers it,
+// however long the frame is.
+bool ByteCountDisagrees(std::span<const std::uint8_t> request);
+
+// True for the functions that change the tables (0x05, 0x06, 0x0F, 0x10): a broadcast of one
+// is carried out.
+bool Writes(std::uint8_t function);
+
 // The 16-bit word at `at`, high byte first.
 inline std::uint32_t Word(std::span<const std::uint8_t> bytes, std::size_t at) {
     return (std::uint32_t{bytes[at]} << 8) | bytes[at + 1];

@@ -54,14 +54,14 @@ std::string LineMismatch(const plcsim::Options& options, const plcsim::LineSpeed
 // A new code of the table in 0x4D01 moves the device to its speed once the reply is out,
 // as a controller restarts its port after the write.
 void FollowBaudCode(const plcsim::Options& options, int before, int after, Line& line,
-                    plcsim::LineSpeed& own) {
+                    plcsim::LineSpeed& own, const std::string& program) {
     const int baud = plcsim::BaudOfCode(after);
     if (after == before || baud == 0 || baud == own.baud)
         return;
     own.baud = baud;
     std::string error;
     if (!options.device.empty() && !line.Configure(own, error))
-        std::fprintf(stderr, "plcsim: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
 }
 
 int Serve(const plcsim::Options& options, Line& line, const std::string& program,
@@ -97,7 +97,7 @@ int Serve(const plcsim::Options& options, Line& line, const std::string& program
         std::vector<std::uint8_t> reply = controller.Answer(frame);
         if (!reply.empty())
             Send(options, line, std::move(reply));
-        FollowBaudCode(options, code, controller.BaudCode(), line, own);
+        FollowBaudCode(options, code, controller.BaudCode(), line, own, program);
     }
 }
 

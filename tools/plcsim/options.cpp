@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "controller.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -98,7 +100,7 @@ const OptionRow kOptions[] = {
     {"device", "PATH", kText, kNoNumber,
      [](Options& o, const std::string& t, long) { return !(o.device = t).empty(); },
      "serve on an existing serial device instead of a new pseudo-terminal;\n"
-     "plcsim ends when that device goes away"},
+     "the program ends when that device goes away"},
     {"address", "N", 1, 247,
      [](Options& o, const std::string&, long n) {
          o.address = int(n);
@@ -170,8 +172,11 @@ const OptionRow kOptions[] = {
      "serve Modbus TCP instead of a serial line, on PORT of 127.0.0.1 (or\n"
      "of HOST), one connection at a time; 0 takes a free port. The first\n"
      "line on stdout is the port name for ravelin-cli -p, e.g.\n"
-     "modbus-tcp:127.0.0.1:5020. The reply carries the request's\n"
-     "transaction id; --bad-crc does nothing here (TCP has no CRC)"},
+     "modbus-tcp:127.0.0.1:5020. Each request is the length its MBAP\n"
+     "header gives; one that is not answered is passed over and the next\n"
+     "one served. The reply carries the request's transaction and unit id;\n"
+     "unit id 0xFF is this device's own station. --bad-crc does nothing\n"
+     "here (TCP has no CRC)"},
     {"log", nullptr, kText, kNoNumber,
      [](Options& o, const std::string&, long) {
          o.log = true;
@@ -276,15 +281,28 @@ Register map (addresses 0x0000..0xFFFF, all writable):
   parameter register 0x4D00              station address (low byte)
   parameter register 0x4D01              baud-rate code
 
-Requests to other station addresses are ignored. Slave 0 is broadcast: writes through it
-are applied silently, except that a request touching 0x4D00 or 0x4D01 through slave 0 is
-answered (reply address byte 0), as the console's "Read PLC Address" and "Write PLC Address"
+Functions served, and no others (decimal, hexadecimal in brackets):
+  FC01 (0x01) read coils                 FC06 (0x06) write single register
+  FC02 (0x02) read discrete inputs       FC15 (0x0F) write multiple coils
+  FC03 (0x03) read holding registers     FC16 (0x10) write multiple registers
+  FC04 (0x04) read input registers       FC17 (0x11) report server ID
+  FC05 (0x05) write single coil
+Report server ID answers the station address as server ID, run status ON (0xFF) and
+")" + std::string(kIdentity) +
+           R"(". Any other function (e.g. FC07, FC23, FC43: 0x07, 0x17,
+0x2B) gets exception 01, illegal function. FC15 or FC16 whose byte count is not the one
+its quantity gives (quantity / 8 rounded up; 2 x quantity) gets exception 03, illegal
+data value.
+
+Requests to other station addresses are ignored. Slave 0 is broadcast: the writes FC05,
+FC06, FC15 and FC16 through it are carried out without a reply, nothing else is done or
+answered, except that a request touching 0x4D00 or 0x4D01 through slave 0 is answered
+(reply address byte 0), as the console's "Read PLC Address" and "Write PLC Address"
 expect. Writing 0x4D00 changes the station address (1..247, others get exception 3) once
 the reply is sent; writing 0x4D01 stores the baud-rate code, and a new code 0 or 1 moves the
 device's own line to 9600 or 19200 baud once the reply is sent (see --line).
 A frame ends at 3.5 characters of silence. Frames with a bad CRC, cut short, longer than
-their function's length (a trailing byte) or than 256 bytes are ignored; a good frame of a
-function this device does not serve (e.g. 0x07, 0x2B) gets exception 01, illegal function.
+their function's length (a trailing byte) or than 256 bytes are ignored.
 )";
 }
 
