@@ -229,6 +229,32 @@ std::string OptionHelp() {
     return text;
 }
 
+// The register map and the functions served, exactly those Controller::Answer serves.
+std::string ServedHelp() {
+    return R"(Register map (addresses 0x0000..0xFFFF, all writable):
+  holding registers (FC03; FC06, FC16)   register a = (0x1000 + a) & 0xFFFF
+  input registers   (FC04)               register a = (0x2000 + a) & 0xFFFF
+  coils             (FC01; FC05, FC15)   coil a is ON when a is even
+  discrete inputs   (FC02)               input a is ON when a is a multiple of 3
+  parameter register 0x4D00              station address (low byte)
+  parameter register 0x4D01              baud-rate code
+
+Functions served, and no others (decimal, hexadecimal in brackets):
+  FC01 (0x01) read coils                 FC06 (0x06) write single register
+  FC02 (0x02) read discrete inputs       FC15 (0x0F) write multiple coils
+  FC03 (0x03) read holding registers     FC16 (0x10) write multiple registers
+  FC04 (0x04) read input registers       FC17 (0x11) report server ID
+  FC05 (0x05) write single coil
+Report server ID answers the station address as server ID, run status ON (0xFF) and
+")" + std::string(kIdentity) +
+           R"(". Any other function (FC07, FC23 and FC43 among them: 0x07, 0x17,
+0x2B) gets exception 01, illegal function. A quantity out of range (reads of 1..125
+registers or 1..2000 coils, writes of 1..123 registers or 1..1968 coils) gets exception
+03, illegal data value, and so does FC15 or FC16 whose byte count is not the one its
+quantity gives (quantity / 8 rounded up; 2 x quantity).
+)";
+}
+
 } // namespace
 
 ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -272,28 +298,7 @@ which is the port to give the console. It answers until SIGTERM or SIGINT.
 
 Options:
 )" + OptionHelp() +
-           R"(
-Register map (addresses 0x0000..0xFFFF, all writable):
-  holding registers (FC03; FC06, FC16)   register a = (0x1000 + a) & 0xFFFF
-  input registers   (FC04)               register a = (0x2000 + a) & 0xFFFF
-  coils             (FC01; FC05, FC15)   coil a is ON when a is even
-  discrete inputs   (FC02)               input a is ON when a is a multiple of 3
-  parameter register 0x4D00              station address (low byte)
-  parameter register 0x4D01              baud-rate code
-
-Functions served, and no others (decimal, hexadecimal in brackets):
-  FC01 (0x01) read coils                 FC06 (0x06) write single register
-  FC02 (0x02) read discrete inputs       FC15 (0x0F) write multiple coils
-  FC03 (0x03) read holding registers     FC16 (0x10) write multiple registers
-  FC04 (0x04) read input registers       FC17 (0x11) report server ID
-  FC05 (0x05) write single coil
-Report server ID answers the station address as server ID, run status ON (0xFF) and
-")" + std::string(kIdentity) +
-           R"(". Any other function (e.g. FC07, FC23, FC43: 0x07, 0x17,
-0x2B) gets exception 01, illegal function. FC15 or FC16 whose byte count is not the one
-its quantity gives (quantity / 8 rounded up; 2 x quantity) gets exception 03, illegal
-data value.
-
+           "\n" + ServedHelp() + R"(
 Requests to other station addresses are ignored. Slave 0 is broadcast: the writes FC05,
 FC06, FC15 and FC16 through it are carried out without a reply, nothing else is done or
 answered, except that a request touching 0x4D00 or 0x4D01 through slave 0 is answered
