@@ -41,23 +41,3 @@ std::variant<Rs485Mode, std::string> Rs485Asked(const CommandLine& line) {
         return *line.rs485;
     return Rs485FromEnvironment();
 }
-
-std::string UsageText() {
-    return "Usage: ravelin [--journal FILE | --no-journal] [--echo] [--rs485[=MODE]]\n"
-           "The Modbus RTU test console: one window, seven commands, on a serial port.\n"
-           "\n"
-           "  --journal FILE  append the journal to FILE instead of the day files\n"
-           "                  $XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl\n"
-           "                  (~/.local/state/ravelin when XDG_STATE_HOME is unset)\n"
-           "  --no-journal    write no journal; RAVELIN_JOURNAL=off does the same\n"
-           "  --echo          the line returns what is sent (an RS-485 adapter without\n"
-           "                  echo suppression); RAVELIN_ECHO=1 does the same\n"
-           "  --rs485[=MODE]  switch the RS-485 direction by RTS: rts-on-send (on while\n"
-           "                  sending, the default) or rts-after-send (off while sending),\n"
-           "                  by the driver's RS-485 mode, else around each send;\n"
-           "                  RAVELIN_RS485=MODE does the same\n"
-           "  -h, --help      show this help and end\n"
-           "      --version   show the version and end\n"
-           "\n"
-           "RAVELIN_COMn=DEVICE makes COMn that device, e.g. RAVELIN_COM1=/dev/ttyUSB0.\n";
-}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link/rs485.h"
+#include "platform/platform.h"
 
 #include <optional>
 #include <string>
@@ -25,4 +26,6 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // --rs485 as given, else RAVELIN_RS485: the mode, or the message that refuses the value.
 std::variant<Rs485Mode, std::string> Rs485Asked(const CommandLine& line);
+// --help, for the system this build is for or for `system` (app/usage_text.cpp).
 std::string UsageText();
+std::string UsageText(platform::System system);

@@ -4,6 +4,7 @@
 
 #include "cli/line_options.h"
 #include "link/rs485.h"
+#include "platform/platform.h"
 
 #include <optional>
 #include <string>
@@ -45,8 +46,10 @@ using ParseResult = std::variant<Invocation, Info, UsageError>;
 
 ParseResult ParseArguments(const std::vector<std::string>& args);
 
-// The --help text of the program called `program`.
+// The --help text of the program called `program`, for the system this build is for or for
+// `system`.
 std::string HelpText(const std::string& program);
+std::string HelpText(const std::string& program, platform::System system);
 
 // Strict numbers: decimal digits only, within [lo, hi].
 std::optional<long> ParseDecimal(const std::string& text, long lo, long hi);

@@ -1,79 +1,145 @@
-// The --help text; the manual page (ravelin-cli.1) says the same at more length.
+// The --help text; the manual page (ravelin-cli.1) says the same at more length. What differs
+// between systems (how a COM name finds its port, what stops a poll, where the journal is) is
+// in one table per system, so both texts are built and checked on every machine.
 #include "cli/arguments.h"
 
 namespace cli {
+namespace {
 
-std::string HelpText(const std::string& program) {
-    return "Usage: " + program + R"( [OPTIONS] COMMAND [ARGUMENTS]
-  -p, --port NAME       COMn (mapped as the console maps it) or a device path   [COM1]
-  -s, --settings TEXT   line settings in the console's form, e.g. 19200,E,8,1   [9600,N,8,1]
-  -a, --slave N|LIST    station address, decimal 0..247, or a list such as 1,3,5:9: the
-                        command runs for each in order, each result marked with it  [1]
-  -w, --wait MS         longest wait for a reply, 1..60000                       [2000]
-      --type TYPE       register values as u16, s16, u32, s32, f32, hex or bits: reads show
-                        them beside their registers, writes take them (-1, 3.25, 0x7FC00000
-                        for raw bits); COUNT counts values of the type        [hex as above]
-      --order ORDER     a 32-bit value's bytes A (highest) to D in the registers, lower
-                        address first: ABCD, CDAB, BADC or DCBA                  [ABCD]
-      --expect LIMIT    VALUE or MIN..MAX in the values' type, inclusive; once for all
-                        values or once per value. A value outside is marked, and the
-                        exit status is 5 once every value is shown
-      --poll MS         repeat every MS milliseconds (1..3600000) on a fixed schedule,
-                        one line per poll; Ctrl+C or SIGTERM ends after the poll in flight,
-                        with a summary on stderr (polls, each status, round trips)
+struct SystemWords {
+    const char* port;    // the -p option's lines after "-p, --port NAME"
+    const char* stops;   // what ends --poll
+    const char* journal; // where the day files are
+};
+
+constexpr SystemWords kPosix{
+    R"(COMn (RAVELIN_COMn, else the n-th serial port, as the
+                        console maps it), a device path, tcp:HOST:PORT (a serial
+                        device server) or modbus-tcp:HOST[:PORT]          [COM1])",
+    "Ctrl+C or SIGTERM",
+    R"($XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl
+                        (~/.local/state/ravelin when XDG_STATE_HOME is unset))",
+};
+
+constexpr SystemWords kWindows{
+    R"(COMn (the system's COMn, as Device Manager shows it
+                        under Ports), tcp:HOST:PORT (a serial device server) or
+                        modbus-tcp:HOST[:PORT]                            [COM1])",
+    "Ctrl+C or Ctrl+Break",
+    R"(%LOCALAPPDATA%\Ravelin\journal-YYYY-MM-DD.jsonl)",
+};
+
+std::string Options(const SystemWords& words) {
+    return std::string("  -p, --port NAME       ") + words.port + R"(
+  -s, --settings TEXT   line settings as the console writes them, e.g.
+                        19200,E,8,1                                 [9600,N,8,1]
+  -a, --slave N|LIST    station address, decimal 0..247, or a list such as
+                        1,3,5:9: the command runs for each in order, each result
+                        marked with it                                       [1]
+  -w, --wait MS         longest wait for a reply, 1..60000                [2000]
+      --type TYPE       register values as u16, s16, u32, s32, f32, hex or bits:
+                        reads show them beside their registers, writes take them
+                        (-1, 3.25, 0x7FC00000 for raw bits); COUNT counts values
+                        of the type                               [hex as above]
+      --order ORDER     a 32-bit value's bytes A (highest) to D in the
+                        registers, lower address first: ABCD, CDAB, BADC or DCBA
+                                                                          [ABCD]
+      --expect LIMIT    VALUE or MIN..MAX in the values' type, inclusive; once
+                        for all values or once per value. A value outside is
+                        marked, and the exit status is 5 once every value is
+                        shown
+      --poll MS         repeat every MS milliseconds (1..3600000) on a fixed
+                        schedule, one line per poll, then a summary on stderr
+                        (polls, each status, round trips); )" + words.stops + R"(
+                        ends it after the poll in flight
       --count N         end after N polls (with --poll)
-      --csv             a header, then time,station,status and the values per row
-      --sweep           scan: every station 1..247 at 1200 to 115200 baud, parity N, E, O
+      --csv             a header, then time,station,status and the values per
+                        row
+      --sweep           scan: every station 1..247 at 1200 to 115200 baud,
+                        parity N, E, O
       --all             scan --sweep: go on after the first find
-      --try-wait MS     scan --sweep: wait per try (not below the request's own line time)
-                        [the line time of request and reply, their gaps, and 50 ms]
+      --try-wait MS     scan --sweep: wait per try (not below the request's own
+                        line time)  [the line time of request and reply, their
+                        gaps, and 50 ms]
       --station N       commission: the station address to give, 1..247
-      --baud-code C     commission: the baud-rate code to give, 0 = 9600, 1 = 19200
-                        [the code is left as it is]
-      --echo            the line returns what is sent (an RS-485 adapter without echo
-                        suppression; also RAVELIN_ECHO=1): the echo is taken off the front
-                        of each reply, and an echo alone is no response
-      --rs485[=MODE]    switch the RS-485 direction by RTS: rts-on-send (RTS on while
-                        sending, the default) or rts-after-send (off while sending), by the
-                        driver's RS-485 mode, else around each send; also RAVELIN_RS485=MODE
-      --json            one JSON object per transaction on stdout, nothing else there
+      --baud-code C     commission: the baud-rate code to give, 0 = 9600,
+                        1 = 19200                    [the code is left as it is]
+      --echo            the line returns what is sent (an RS-485 adapter without
+                        echo suppression; also RAVELIN_ECHO=1): the echo is
+                        taken off the front of each reply, and an echo alone is
+                        no response
+      --rs485[=MODE]    switch the RS-485 direction by RTS: rts-on-send (RTS on
+                        while sending, the default) or rts-after-send (off while
+                        sending), by the driver's RS-485 mode, else around each
+                        send; also RAVELIN_RS485=MODE
+      --json            one JSON object per transaction on stdout, nothing else
+                        there
   -q, --quiet           values only, one per line
   -v, --verbose         request and reply frames on stderr as well
       --yes             confirm write-plc-address or commission without asking
-      --journal FILE    write the transaction journal to FILE
+      --journal FILE    write the journal to FILE instead of the day files
+                        )" + words.journal + R"(
       --no-journal      write no journal (also RAVELIN_JOURNAL=off)
   -h, --help, --version
-Commands (addresses and register values are hexadecimal as in the console, with or without 0x;
-counts and station addresses decimal):
-  read-registers ADDR [COUNT]         function 03, COUNT 1..125 [1]
-  read-input-registers ADDR [COUNT]   function 04, COUNT 1..125 [1]
-  read-coils ADDR [COUNT]             function 01, COUNT 1..255 [1]    (the core's quantity is one byte)
-  read-inputs ADDR [COUNT]            function 02, COUNT 1..255 [1]
-  write-register ADDR VALUE           function 06
-  write-registers ADDR V1,V2,...      function 16, 1..123 values
-  write-coil ADDR on|off              function 05
-  read-plc-address                    function 03 to slave 0, register 0x4D00 (the console's Read PLC Address)
-  write-plc-address N                 function 06 to slave 0, register 0x4D00, value N (1..247)
-  read-baud                           function 03, register 0x4D01, prints 9600bps / 19200bps / data error!
-  write-baud CODE                     function 06, register 0x4D01 (0 = 9600, 1 = 19200)
-  scan                                finds a lone controller: read-plc-address at each baud rate of the code
-                                      table (9600 and 19200) and each parity N, E, O; prints the first that
-                                      answers correctly as "found: station N at 19200,E,8,1"
-                                      --sweep also finds controllers that do not answer the
-                                      broadcast: the broadcast read at each speed, then
-                                      station by station, with a progress line on a terminal
-  commission                          --station N [--baud-code C]: finds the controller as scan does,
-                                      writes its station address (broadcast) and reads it back, writes
-                                      its baud-rate code at the new station, reopens the port at the
-                                      new speed and reads both back; each step on its own line (with
-                                      --json one object per step, "step" naming it)
-  list-ports                          COM1..COMn with the device each leads to and why (as the console's tooltip)
-write-plc-address and commission are broadcasts: they change every device on the line. They ask
-for confirmation on a terminal and need --yes when stdin is not a terminal.
-Exit status: 0 correct; 1 exception reply; 2 CRC error or a malformed reply; 3 no response;
-5 a value outside its --expect limit, or a commission whose read-back does not match; 64 bad usage (nothing sent); 74 port error. With several
-stations or polls, the worst seen: 3, then 2, 1, 5, 0.
 )";
+}
+
+constexpr const char* kCommands = R"(Commands (addresses and register values are hexadecimal as in the console, with
+or without 0x; counts and station addresses decimal):
+  read-registers ADDR [COUNT]        function 03, COUNT 1..125 [1]
+  read-input-registers ADDR [COUNT]  function 04, COUNT 1..125 [1]
+  read-coils ADDR [COUNT]            function 01, COUNT 1..255 [1] (the core's
+                                     quantity is one byte)
+  read-inputs ADDR [COUNT]           function 02, COUNT 1..255 [1]
+  write-register ADDR VALUE          function 06
+  write-registers ADDR V1,V2,...     function 16, 1..123 values
+  write-coil ADDR on|off             function 05
+  read-plc-address                   function 03 to slave 0, register 0x4D00
+                                     (the console's Read PLC Address)
+  write-plc-address N                function 06 to slave 0, register 0x4D00,
+                                     value N (1..247)
+  read-baud                          function 03, register 0x4D01, prints
+                                     9600bps / 19200bps / data error!
+  write-baud CODE                    function 06, register 0x4D01 (0 = 9600,
+                                     1 = 19200)
+  scan                               finds a lone controller: read-plc-address
+                                     at each baud rate of the code table (9600
+                                     and 19200) and each parity N, E, O; prints
+                                     the first that answers correctly as
+                                     "found: station N at 19200,E,8,1"
+                                     --sweep also finds controllers that do not
+                                     answer the broadcast: the broadcast read at
+                                     each speed, then station by station, with
+                                     a progress line on a terminal
+  commission                         --station N [--baud-code C]: finds the
+                                     controller as scan does, writes its station
+                                     address (broadcast) and reads it back,
+                                     writes its baud-rate code at the new
+                                     station, reopens the port at the new speed
+                                     and reads both back; each step on its own
+                                     line (with --json one object per step,
+                                     "step" naming it)
+  list-ports                         COM1..COMn with the device each leads to
+                                     and why (as the console's tooltip)
+write-plc-address and commission are broadcasts: they change every device on the
+line. They ask for confirmation on a terminal and need --yes when stdin is not a
+terminal.
+Exit status: 0 correct; 1 exception reply; 2 CRC error, a malformed reply or
+"Reply does not match the request!"; 3 no response; 5 a value outside its
+--expect limit, or a commission whose read-back does not match; 64 bad usage
+(nothing sent); 74 port error. With several stations or polls, the worst seen:
+3, then 2, 1, 5, 0.
+)";
+
+} // namespace
+
+std::string HelpText(const std::string& program, platform::System system) {
+    const SystemWords& words = system == platform::System::Windows ? kWindows : kPosix;
+    return "Usage: " + program + " [OPTIONS] COMMAND [ARGUMENTS]\n" + Options(words) + kCommands;
+}
+
+std::string HelpText(const std::string& program) {
+    return HelpText(program, platform::ThisSystem());
 }
 
 } // namespace cli

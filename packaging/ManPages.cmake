@@ -18,8 +18,12 @@ install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(RAVELIN_BUILD_TESTS AND TARGET ravelin-cli)
   find_program(MAN_PROGRAM man)
   if(MAN_PROGRAM)
+    set(console)
+    if(TARGET ravelin AND NOT WIN32) # its --help, beside the page of its options
+      set(console $<TARGET_FILE:ravelin>)
+    endif()
     add_test(NAME packaging.man_pages_render_and_name_every_cli_word
              COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_man_pages.sh ${RAVELIN_MAN_DIR}
-                     $<TARGET_FILE:ravelin-cli>)
+                     $<TARGET_FILE:ravelin-cli> ${console})
   endif()
 endif()

@@ -137,4 +137,8 @@ std::string ProgramName(long pid);
 // The executable's own name without folder and extension ("Ravelin"); empty if unknown.
 std::string ExecutableName();
 
+// The systems a user's text can be written for (help texts), and the one this build is for.
+enum class System { Posix, Windows };
+System ThisSystem();
+
 } // namespace platform

@@ -24,4 +24,8 @@ std::string ExecutableName() {
     return error ? std::string() : image.stem().string();
 }
 
+System ThisSystem() {
+    return System::Posix;
+}
+
 } // namespace platform

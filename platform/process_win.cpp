@@ -45,4 +45,8 @@ std::string ExecutableName() {
     return Stem(path);
 }
 
+System ThisSystem() {
+    return System::Windows;
+}
+
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "tests/cli/cli_run.h"
 #include "tests/support/expect_contains.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/text_columns.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -117,6 +118,42 @@ TEST(CliUsage, HelpListsEveryCommandAndOption) {
           "-w, --wait MS", "--json", "-q, --quiet", "-v, --verbose", "-h, --help, --version"})
         EXPECT_CONTAINS(r.out, word);
     EXPECT_EQ(RunCli({"-h"}).out, r.out);
+}
+
+// The help of each system's build, as that build prints it: an 80-column terminal (the
+// Start menu's window on Windows) shows every line whole, and each text names its own
+// system's ports, stops and journal folder, none of the other's.
+TEST(CliUsage, HelpOfEachSystemFitsEightyColumnsAndNamesItsOwnSystem) {
+    struct SystemCase {
+        const char* name;
+        platform::System system;
+        const char* program;
+        std::vector<const char*> says;
+        std::vector<const char*> never;
+    };
+    const SystemCase cases[] = {
+        {"posix", platform::System::Posix, "ravelin-cli",
+         {"RAVELIN_COMn", "SIGTERM", "$XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl",
+          "~/.local/state/ravelin"},
+         {"LOCALAPPDATA", "Ctrl+Break", "Device Manager"}},
+        {"windows", platform::System::Windows, "ravelin-cli.exe",
+         {"the system's COMn", "Ctrl+C", "%LOCALAPPDATA%\\Ravelin\\journal-YYYY-MM-DD.jsonl"},
+         {"XDG_STATE_HOME", "SIGTERM", "RAVELIN_COMn", "mapped", "/dev/", ".local"}},
+    };
+    for (const SystemCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string help = cli::HelpText(c.program, c.system);
+        EXPECT_EQ(ravelin_test::LinesWiderThan(help, 80), std::vector<std::string>{});
+        for (const char* word : c.says)
+            EXPECT_CONTAINS(help, word);
+        for (const char* word : c.never)
+            EXPECT_EQ(help.find(word), std::string::npos) << word << " in:\n" << help;
+        for (const char* port : {"tcp:HOST:PORT", "modbus-tcp:HOST[:PORT]"})
+            EXPECT_CONTAINS(help, port);
+        EXPECT_CONTAINS(help, "2 CRC error, a malformed reply or\n\"Reply does not match the request!\"");
+    }
+    EXPECT_EQ(RunCli({"--help"}).out, cli::HelpText("ravelin-cli", platform::System::Posix))
+        << "the program prints its own system's text";
 }
 
 TEST(CliUsage, VersionIsTheProjects) {

@@ -1,5 +1,6 @@
 // The console's own options; what Qt has not taken and is not ours is refused by name.
 #include "app/command_line.h"
+#include "tests/support/text_columns.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,39 @@ TEST(CommandLine, Rs485Modes) {
 
 TEST(CommandLine, UsageNamesEveryOptionAndTheSwitchOff) {
     const std::string usage = UsageText();
+    EXPECT_EQ(usage, UsageText(platform::System::Posix)) << "this build's own system's text";
     for (const char* word : {"--journal FILE", "--no-journal", "RAVELIN_JOURNAL=off", "--help",
                              "--version", "~/.local/state/ravelin", "--rs485[=MODE]",
                              "rts-after-send", "RAVELIN_RS485=MODE"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
+}
+
+// ravelin.exe's help is built here as its build builds it: each system's text fits an
+// 80-column terminal and names its own journal folder and COM names, none of the other's.
+TEST(CommandLine, UsageOfEachSystemFitsEightyColumnsAndNamesItsOwnSystem) {
+    struct Case {
+        const char* name;
+        platform::System system;
+        std::vector<const char*> says, never;
+    };
+    const Case cases[] = {
+        {"posix", platform::System::Posix,
+         {"$XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl", "RAVELIN_COM1=/dev/ttyUSB0"},
+         {"LOCALAPPDATA", "Device Manager"}},
+        {"windows", platform::System::Windows,
+         {"%LOCALAPPDATA%\\Ravelin\\journal-YYYY-MM-DD.jsonl", "the system's COMn",
+          "Device Manager"},
+         {"XDG_STATE_HOME", ".local", "RAVELIN_COM", "/dev/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string usage = UsageText(c.system);
+        EXPECT_EQ(ravelin_test::LinesWiderThan(usage, 80), std::vector<std::string>{});
+        for (const char* word : c.says)
+            EXPECT_NE(usage.find(word), std::string::npos) << word << " in:\n" << usage;
+        for (const char* word : c.never)
+            EXPECT_EQ(usage.find(word), std::string::npos) << word << " in:\n" << usage;
+    }
 }
 
 } // namespace
