@@ -3,6 +3,8 @@
 #include "cli/text_out.h"
 #include "journal/json_line.h"
 
+#include <algorithm>
+
 namespace cli {
 
 std::string Echo(std::string_view text) {
@@ -15,8 +17,21 @@ std::string Echo(std::string_view text) {
     return std::string(text);
 }
 
+std::string SaidLines(std::string_view text) {
+    std::string said;
+    std::size_t start = 0;
+    do {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        said += std::string(kProgram) + ": ";
+        said += text.substr(start, end - start);
+        said += '\n';
+        start = end + 1;
+    } while (start < text.size());
+    return said;
+}
+
 void Say(std::string_view text) {
-    Err() << kProgram << ": " << text << '\n';
+    Err() << SaidLines(text);
     Err().flush();
 }
 

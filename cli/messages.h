@@ -21,7 +21,10 @@ inline constexpr std::size_t kEchoLength = 64;
 // and marked with "...".
 std::string Echo(std::string_view text);
 
-// "ravelin-cli: TEXT" on stderr.
+// "ravelin-cli: TEXT\n", each line of a text of several lines (a notice and the note after
+// it) with the name before it.
+std::string SaidLines(std::string_view text);
+// SaidLines(text) on stderr.
 void Say(std::string_view text);
 
 // The JSON line of a refusal: {"status":"usage_error","message":TEXT}.

@@ -1,5 +1,6 @@
 // The cli's output without iostreams writes each value as std::ostream writes it: characters
 // as characters (a uint8_t too), other integers in decimal, text as it is.
+#include "cli/messages.h"
 #include "cli/text_out.h"
 
 #include <cstdint>
@@ -50,4 +51,26 @@ TEST(CliTextOut, WritesEachValueAsOstreamDoes) {
                                          "C"));
     EXPECT_EQ(Written([](cli::TextOut& out) { out << "station " << 7 << ':' << '\n'; }),
               "station 7:\n");
+}
+
+// Every line on stderr starts with the program's name, also each line of a notice of several
+// (a stale lock taken over, then the slow adapter's note).
+TEST(CliMessages, EveryLineSaidStartsWithTheProgramsName) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"one_line", "COM1: no device", "ravelin-cli: COM1: no device\n"},
+        {"notice_then_note",
+         "COM1 (/dev/ttyUSB0): took over the lock file /var/lock/LCK..ttyUSB0 of pid 4242\n"
+         "COM1 (/dev/ttyUSB0): the adapter holds each chunk for 16 ms",
+         "ravelin-cli: COM1 (/dev/ttyUSB0): took over the lock file /var/lock/LCK..ttyUSB0 of "
+         "pid 4242\nravelin-cli: COM1 (/dev/ttyUSB0): the adapter holds each chunk for 16 ms\n"},
+        {"three_lines", "a\nb\nc", "ravelin-cli: a\nravelin-cli: b\nravelin-cli: c\n"},
+        {"empty", "", "ravelin-cli: \n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cli::SaidLines(c.text), c.said) << c.name;
 }
