@@ -3,6 +3,7 @@
 // pass) and exclusive mode (which keeps out every other user's open).
 #include "link/adapter_advice.h"
 #include "link/lock_file_posix.h"
+#include "link/port_memory.h"
 #include "link/rs485_posix.h"
 #include "link/serial_line.h"
 #include "link/serial_messages.h"
@@ -78,6 +79,7 @@ void PosixSerialLine::open(const LineSettings& settings) {
     notice_.clear();
     if (target_.devicePath.empty())
         throw SerialError(NoDeviceMessage(target_));
+    const PortTarget led = target_; // where the name led, before another node of it is chosen
     const platform::OpenName node = platform::NameToOpen(target_.devicePath);
     if (!node.problem.empty())
         throw SerialError(where() + ": " + node.problem);
@@ -104,7 +106,10 @@ void PosixSerialLine::open(const LineSettings& settings) {
         close();
         throw;
     }
-    // Worth knowing before the first reply comes late.
+    // Worth knowing before anything is sent to another device than last time, or before the
+    // first reply comes late.
+    if (const std::string moved = RememberOpened(led); !moved.empty())
+        notice_ += (notice_.empty() ? "" : "\n") + moved;
     if (const std::string slow = serial_text::SlowAdapterNote(where(), target_); !slow.empty())
         notice_ += (notice_.empty() ? "" : "\n") + slow;
 }
