@@ -57,16 +57,27 @@ std::vector<std::string> ValueColumns(const Request& request, ValueType type) {
 LineReport::LineReport(const LinePlan& plan, TextOut& out, SayLine say)
     : plan_(plan), out_(out), say_(std::move(say)) {}
 
-std::vector<ShownValue> LineReport::shown(const Record& r) const {
+std::vector<ShownValue> ShownValuesOf(const LinePlan& plan, const Record& r) {
     std::vector<RawValue> raw;
     const unsigned mask = ShowsParameter(r.request) ? 0xFFu : 0xFFFFu;
     for (const ReadValue& v : r.outcome.values)
         raw.push_back({v.address, v.value & mask});
-    return ShowValues(raw, plan_.type, plan_.order, plan_.limits);
+    return ShowValues(raw, plan.type, plan.order, plan.limits);
+}
+
+void AddTypedValues(const LinePlan& plan, const Record& r, exchange::Record& kept) {
+    if (!plan.typed || r.outcome.values.empty() || exchange::ReadsBits(r.request.function))
+        return;
+    const std::vector<ShownValue> values = ShownValuesOf(plan, r);
+    if (values.empty())
+        return;
+    kept.type = TypeName(plan.type);
+    kept.order = Width(plan.type) == 2 ? OrderName(plan.order) : "";
+    kept.typedJson = ShownValuesJson(values, true);
 }
 
 StepResult LineReport::show(const Record& r, std::chrono::microseconds roundTrip) {
-    const std::vector<ShownValue> values = shown(r);
+    const std::vector<ShownValue> values = ShownValuesOf(plan_, r);
     StepResult result;
     result.exit = exchange::ExitStatus(r.outcome.status);
     result.status = std::string(exchange::StatusName(r.outcome.status));

@@ -22,7 +22,6 @@ public:
     StepResult show(const Record& r, std::chrono::microseconds roundTrip);
 
 private:
-    std::vector<ShownValue> shown(const Record& r) const;
     void text(const Record& r, const std::vector<ShownValue>& values);
     void quiet(const Record& r, const std::vector<ShownValue>& values);
     void pollLine(const Record& r, const std::vector<ShownValue>& values,
@@ -34,6 +33,14 @@ private:
     SayLine say_;
     bool headerDone_ = false;
 };
+
+// The values of `r` as `plan` shows them: typed, each with its limit.
+std::vector<ShownValue> ShownValuesOf(const LinePlan& plan, const Record& r);
+
+// What the journal keeps of a read shown as typed values, beside its registers: the type, the
+// word order of a 32-bit type and the values as --json shows them. Nothing without --type,
+// and nothing for a write or a read that brought no values.
+void AddTypedValues(const LinePlan& plan, const Record& r, exchange::Record& kept);
 
 // The address of each value a request reads, lower first, as CSV names its columns: "0010".
 std::vector<std::string> ValueColumns(const Request& request, ValueType type);

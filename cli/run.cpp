@@ -93,6 +93,9 @@ public:
             journal_.closed(inv_.port, port_.device());
     }
 
+    // The journal keeps each read's values as `plan` shows them too (--type).
+    void typeReadsAs(const LinePlan& plan) { typing_ = &plan; }
+
     // One transaction, printed as asked and written to the journal; `waitMs` 0 is --wait.
     Record transact(const std::string& command, const Request& request, int waitMs = 0) {
         Record r;
@@ -126,6 +129,8 @@ private:
         t.port = r.port;
         t.device = r.device;
         t.settings = r.settings;
+        if (typing_ != nullptr)
+            AddTypedValues(*typing_, r, t);
         journal_.transaction(t);
     }
 
@@ -134,12 +139,14 @@ private:
     Port port_;
     std::string settings_;
     bool echo_ = false;
+    const LinePlan* typing_ = nullptr;
 };
 
 // The command for each station, once or on the --poll schedule; a request for each station is
 // built before anything is sent.
 int RunCommand(const LinePlan& plan, const std::vector<Request>& requests) {
     Session session(plan.inv);
+    session.typeReadsAs(plan);
     session.open(plan.inv.settings);
     LineReport report(plan, Out(), Say);
     std::optional<StopSignals> stops;

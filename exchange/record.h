@@ -26,6 +26,11 @@ struct Record {
     std::string verdict;     // as the user saw it, without the line break
     std::uint8_t status = 0; // STATUS_*
     std::vector<RecordValue> values;
+    // A read shown as typed values (ravelin-cli --type): the type, the word order of a 32-bit
+    // type, and the values as its --json shows them, a JSON array; all empty otherwise.
+    std::string type;      // "f32"
+    std::string order;     // "CDAB"; empty for a 16-bit type
+    std::string typedJson; // [{"address":16,"value":3.25,"text":"3.25","type":"f32",...}]
 };
 
 } // namespace exchange

@@ -51,12 +51,17 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
         .string("response", HexText(t.response));
     if (!t.echo.empty()) // a line that echoes: what came back of the request itself
         line.string("echo", HexText(t.echo));
-    return line.string("verdict", t.verdict)
+    line.string("verdict", t.verdict)
         .string("status", exchange::StatusName(t.status))
         .raw("exception", ExceptionJson(t))
-        .raw("values", ValuesJson(t.values))
-        .string("id", id)
-        .finish();
+        .raw("values", ValuesJson(t.values));
+    if (!t.type.empty()) { // the values as the user saw them, beside the registers
+        line.string("type", t.type);
+        if (!t.order.empty())
+            line.string("order", t.order);
+        line.raw("typed", t.typedJson);
+    }
+    return line.string("id", id).finish();
 }
 
 std::string LateLine(std::string_view time, std::string_view id, const Bytes& bytes) {
