@@ -1,6 +1,23 @@
 # bash completion for ravelin-cli: commands, options and the words some options take.
 # Installed as share/bash-completion/completions/ravelin-cli.
 
+# The ports ravelin-cli itself lists (`list-ports`): each COM name, the device it leads to and
+# an adapter's stable name; never the kernel's console, which the listing calls "not used", nor
+# a network port (bash breaks words at its colons). `$1` is the program being completed.
+_ravelin_cli_ports() {
+    local listing name device why
+    if ! listing=$("$1" list-ports 2>/dev/null) || [[ -z $listing ]]; then
+        printf '%s\n' COM1 COM2 COM3 COM4 COM5 COM6
+        return
+    fi
+    while IFS=$'\t' read -r name device why; do
+        printf '%s\n' "$name"
+        [[ $why == *"this machine's console"* || $device == *:* || $device == - ]] && continue
+        printf '%s\n' "$device"
+        grep -o '/dev/serial/by-id/[^ )]*' <<<"$why"
+    done <<<"$listing"
+}
+
 _ravelin_cli() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
@@ -21,10 +38,7 @@ _ravelin_cli() {
     fi
     case $prev in
     -p | --port)
-        local ports
-        ports=$(compgen -G '/dev/tty[A-Z]*' ; compgen -G '/dev/serial/by-id/*'; \
-                printf '%s\n' COM1 COM2 COM3 COM4 COM5 COM6)
-        COMPREPLY=($(compgen -W "$ports" -- "$cur"))
+        COMPREPLY=($(compgen -W "$(_ravelin_cli_ports "${COMP_WORDS[0]}")" -- "$cur"))
         return
         ;;
     -s | --settings)

@@ -14,8 +14,10 @@ serial port, shows request and reply as hexadecimal text, checks the reply
 and decodes the values read. It keeps a journal of every transaction.
 .
 ravelin-cli runs the same commands from a shell, for scripts and
-production lines; ravelin-plcsim, a simulated controller on a
-pseudo-terminal, lets you try both without hardware.")
+production lines, and reads input registers (04) and writes coils (05, 15)
+too, over a serial port, a serial device server or Modbus TCP;
+ravelin-plcsim, a simulated controller on a pseudo-terminal, lets you try
+both without hardware.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
@@ -31,6 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # tests is needed to run.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-zenhei")
+# Tab completes the programs' commands and options only where bash loads completions.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 # Directories as Debian makes them, whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -1,22 +1,27 @@
 # Install rules and the Debian package: the console, ravelin-cli and the simulated device in
-# bin/ with their manual pages, the desktop entry and the icon in the hicolor theme, so the
-# console shows in the desktop menu.
+# bin/ with their manual pages and bash completions, the desktop entry and the icon in the
+# hicolor theme, so the console shows in the desktop menu.
 # Included at the end of the root CMakeLists.txt.
 include(GNUInstallDirs)
 set(RAVELIN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ravelin)
 
+set(RAVELIN_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 if(TARGET ravelin)
   install(TARGETS ravelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/app/ravelin.bash DESTINATION ${RAVELIN_COMPLETIONS}
+          RENAME ravelin)
 endif()
 if(TARGET ravelin-cli)
   install(TARGETS ravelin-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/cli/ravelin-cli.bash
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ravelin-cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/cli/ravelin-cli.bash DESTINATION ${RAVELIN_COMPLETIONS}
+          RENAME ravelin-cli)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
 # A name of its own beside the console's: "plcsim" alone is too generic for /usr/bin.
 if(TARGET plcsim)
   install(PROGRAMS $<TARGET_FILE:plcsim> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ravelin-plcsim)
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/plcsim/ravelin-plcsim.bash
+          DESTINATION ${RAVELIN_COMPLETIONS} RENAME ravelin-plcsim)
   # Stripped as install(TARGETS) strips, which a renamed program does not get.
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND \"${CMAKE_STRIP}\"

@@ -18,7 +18,14 @@ fi
 deb=$(find "$out" -maxdepth 1 -name 'ravelin_*.deb')
 [ -n "$deb" ] || { echo "cpack made no ravelin_*.deb" >&2; cat "$out/cpack.log" >&2; exit 1; }
 echo "== $(basename "$deb")"
-dpkg-deb --field "$deb" Package Version Maintainer Section Priority Depends
+dpkg-deb --field "$deb" Package Version Maintainer Section Priority Depends Recommends
+# Tab completes the three programs where bash-completion is installed, which the package asks for.
+[ "$(dpkg-deb --field "$deb" Recommends)" = bash-completion ] ||
+  { echo "the package does not recommend bash-completion" >&2; exit 1; }
+for program in ravelin ravelin-cli ravelin-plcsim; do
+  dpkg-deb --contents "$deb" | grep -q " \./usr/share/bash-completion/completions/$program\$" ||
+    { echo "the package has no bash completion for $program" >&2; exit 1; }
+done
 echo "== lintian"
 # lintian leaves its mldbm-elf-* stores in TMPDIR: in $out they go with the rest.
 TMPDIR=$out lintian --fail-on error,warning --display-info "$deb" \

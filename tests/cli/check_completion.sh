@@ -1,6 +1,7 @@
 #!/bin/bash
 # The bash completion offers every command and option ravelin-cli's --help shows, the words
-# --type and --order take, and no command where an argument belongs.
+# --type and --order take, no command where an argument belongs, and for -p the ports
+# ravelin-cli lists, never the kernel's console.
 # Usage: check_completion.sh COMPLETION_SCRIPT RAVELIN_CLI
 set -u
 # shellcheck source=/dev/null
@@ -10,7 +11,7 @@ status=0
 
 # What completing the last of the given words offers, one per line.
 offers() {
-    COMP_WORDS=(ravelin-cli "$@")
+    COMP_WORDS=("$cli" "$@")
     COMP_CWORD=$#
     COMPREPLY=()
     _ravelin_cli
@@ -58,4 +59,30 @@ expect_offer commission --station 7 ""
 expect_exactly "" --station 7 commission ""
 expect_offer COM1 -p ""
 expect_offer read-registers -a 1,3 --type f32 ""
+
+# -p: the COM names and devices list-ports shows, and nothing else of /dev; never a tty the
+# kernel writes its console to (/proc/consoles), which a glob over /dev/tty* offered.
+null_port=/dev/null
+export RAVELIN_COM2=$null_port
+expect_offer COM2 -p ""
+expect_offer "$null_port" -p ""
+listed=$("$cli" list-ports | cut -f2 | grep -v '^-$' || true)
+consoles=$(awk '{ print "/dev/" $1 }' /proc/consoles 2>/dev/null || true)
+for offer in $(offers -p ""); do
+  case $offer in
+    COM[0-9]*) ;;
+    /dev/serial/by-id/*) ;;
+    *)
+      if ! grep -qxF -- "$offer" <<<"$listed"; then
+        echo "completing '-p' offers $offer, which list-ports does not show"
+        status=1
+      fi
+      ;;
+  esac
+  if [ -n "$consoles" ] && grep -qxF -- "$(readlink -f "$offer" 2>/dev/null || echo "$offer")" <<<"$consoles"; then
+    echo "completing '-p' offers $offer, the kernel's console"
+    status=1
+  fi
+done
+unset RAVELIN_COM2
 exit $status
