@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process wall time and peak memory of `ravelin-cli read-registers 0 10` beside mbpoll
 # reading the same ten registers from the same simulated device, paired: each round runs
-# both, in alternating order, so load on the machine falls on both alike. For scale, the
-# floor of a QtCore + QtSerialPort program that opens the port and ends.
+# both, in alternating order, so load on the machine falls on both alike.
 # Usage: bench/cli_vs_mbpoll.sh [ROUNDS]   (default 200); builds Release into build/bench-cli.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,19 +19,6 @@ plcsim_work_dir
 plcsim_start "$bin" "$work"
 dev=${RAVELIN_COM1}
 export RAVELIN_JOURNAL=off # the journal is not what is compared here
-
-# The floor of any QtCore + QtSerialPort program: the application object and a port, opened
-# on the same device and closed, nothing sent.
-cat >"$work/floor.cpp" <<'CPP'
-#include <QCoreApplication>
-#include <QSerialPort>
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QSerialPort port(QString::fromLocal8Bit(argv[1]));
-    return port.open(QIODevice::ReadWrite) ? 0 : 1;
-}
-CPP
-g++ -O2 -fPIC "$work/floor.cpp" -o "$work/floor_bin" $(pkg-config --cflags --libs Qt6Core Qt6SerialPort)
 
 cli=("$bin/ravelin-cli" -p "$dev" read-registers 0 10)
 poll=(mbpoll -m rtu -b 9600 -P none -a 1 -r 0 -c 10 -0 -1 "$dev")
@@ -58,7 +44,6 @@ for _ in 1 2 3; do # warm the page cache for both
 done
 : >"$work/cli"
 : >"$work/mbpoll"
-: >"$work/qt_floor"
 for i in $(seq 1 "$rounds"); do
   if ((i % 2)); then
     measure cli "${cli[@]}"
@@ -67,7 +52,6 @@ for i in $(seq 1 "$rounds"); do
     measure mbpoll "${poll[@]}"
     measure cli "${cli[@]}"
   fi
-  measure qt_floor "$work/floor_bin" "$dev"
 done
 
 stat() { # $1: file, $2: column -> "median p90 max"
@@ -76,7 +60,7 @@ stat() { # $1: file, $2: column -> "median p90 max"
 echo "== $(lscpu | sed -n 's/^Model name: *//p' | head -n 1); $(nproc) CPUs; load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== $rounds paired rounds against plcsim on $dev"
 printf '%-12s %28s %24s\n' "" "wall ms (median p90 max)" "peak kB (median p90 max)"
-for label in cli mbpoll qt_floor; do
+for label in cli mbpoll; do
   printf '%-12s %28s %24s\n' "$label" "$(stat "$work/$label" 1)" "$(stat "$work/$label" 2)"
 done
 read -r cw _ _ <<<"$(stat "$work/cli" 1)"

@@ -94,6 +94,13 @@ if(RAVELIN_BUILD_TESTS)
     set_tests_properties(packaging.cpack_names_what_it_needs PROPERTIES SKIP_RETURN_CODE 77
                          TIMEOUT 300)
   endif()
+  # A package build makes the three programs it ships and no test tool.
+  if(TARGET ravelin AND TARGET plcsim AND NOT WIN32)
+    add_test(NAME packaging.package_build_makes_only_what_it_ships
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package_build.sh ${PROJECT_SOURCE_DIR}
+                     ravelin ravelin-cli plcsim)
+    set_tests_properties(packaging.package_build_makes_only_what_it_ships PROPERTIES TIMEOUT 300)
+  endif()
   add_test(NAME packaging.licence COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_licence.sh
                                            ${PROJECT_SOURCE_DIR})
   add_test(NAME packaging.doc_links
