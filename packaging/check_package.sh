@@ -22,8 +22,9 @@ dpkg-deb --field "$deb" Package Version Maintainer Section Priority Depends Reco
 # Tab completes the three programs where bash-completion is installed, which the package asks for.
 [ "$(dpkg-deb --field "$deb" Recommends)" = bash-completion ] ||
   { echo "the package does not recommend bash-completion" >&2; exit 1; }
+contents=$(dpkg-deb --contents "$deb")
 for program in ravelin ravelin-cli ravelin-plcsim; do
-  dpkg-deb --contents "$deb" | grep -q " \./usr/share/bash-completion/completions/$program\$" ||
+  grep -q " \./usr/share/bash-completion/completions/$program\$" <<<"$contents" ||
     { echo "the package has no bash completion for $program" >&2; exit 1; }
 done
 echo "== lintian"

@@ -85,10 +85,32 @@ run_rows_inside() {
   check_journal || failures=$((failures + 1))
   check_named_journal || failures=$((failures + 1))
   check_list_ports || failures=$((failures + 1))
+  check_help || failures=$((failures + 1))
   awk -v a="$start" -v b="$ready" -v c="$EPOCHREALTIME" -v n="$rows" \
     'BEGIN {printf "timing: prefix made and COM1, COM2 mapped in %.1f s, %d rows on both systems in %.1f s\n", b - a, n, c - b}'
   echo "$failures of $rows rows failed"
   [ "$failures" = 0 ]
+}
+
+# The .exe prints the Windows help (the texts of both systems are checked line by line in the
+# cli tests): Windows' journal folder, ports and Ctrl+C, nothing of Linux, 80 columns at most.
+check_help() {
+  local status=0 word wide
+  "$wine" "$exe" --help >"$work/help.out" 2>"$work/help.err" </dev/null || status=$?
+  if [ "$status" != 0 ]; then
+    echo "FAILED --help: exit $status: $(cat "$work/help.err")"
+    return 1
+  fi
+  for word in '%LOCALAPPDATA%\Ravelin\journal-' "the system's COMn" 'Ctrl+C'; do
+    grep -qF -- "$word" "$work/help.out" || { echo "FAILED --help: no $word"; status=1; }
+  done
+  for word in XDG_STATE_HOME SIGTERM RAVELIN_COMn /dev/; do
+    ! grep -qF -- "$word" "$work/help.out" || { echo "FAILED --help: names $word"; status=1; }
+  done
+  wide=$(LC_ALL=C.UTF-8 awk 'length($0) > 80' "$work/help.out")
+  [ -z "$wide" ] || { echo "FAILED --help: wider than 80 columns: $wide"; status=1; }
+  [ "$status" = 0 ] && echo "help: the Windows text, $(wc -l <"$work/help.out") lines of 80 columns at most"
+  return "$status"
 }
 
 # The Windows side wrote its journal where Windows keeps a user's program state, one line per
