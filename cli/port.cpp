@@ -53,15 +53,16 @@ Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
     // Generous: the time the bytes take on the line at this baud, plus two seconds.
     const auto sendTime = std::chrono::milliseconds(
         2000 + static_cast<long long>(request.size()) * 11LL * 1000 / settings_.baud);
+    end_ = End::Waited;
+    lost_.clear();
     link_->discardInput(); // stale bytes are no part of this reply
     link_->write(request, start + sendTime);
     Bytes reply;
     std::vector<std::uint8_t> input;
     while (Clock::now() < deadline) {
-        if (!link_->waitReadable(deadline))
-            continue;
         input.clear();
-        link_->take(input, 64 * 1024);
+        if (!pull(deadline, input))
+            break;
         // A babbling device may send for the whole wait: what is past the store is not kept.
         const std::size_t room = kReplyStoreSize - std::min(reply.size(), kReplyStoreSize);
         reply.insert(reply.end(), input.begin(),
@@ -72,6 +73,25 @@ Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
     }
     elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     return reply;
+}
+
+bool Port::pull(Link::Clock::time_point deadline, std::vector<std::uint8_t>& input) {
+    // A stop is looked for this often while the line is quiet.
+    constexpr auto kStopLook = std::chrono::milliseconds(50);
+    if (cut_ && cut_()) {
+        end_ = End::CutShort;
+        return false;
+    }
+    try {
+        if (link_->waitReadable(cut_ ? std::min(deadline, Link::Clock::now() + kStopLook)
+                                     : deadline))
+            link_->take(input, 64 * 1024);
+    } catch (const SerialError& error) {
+        end_ = End::Lost;
+        lost_ = error.what();
+        return false;
+    }
+    return true;
 }
 
 } // namespace cli

@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "link/make_link.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,19 +28,35 @@ public:
     // with a good CRC, or a 5-byte exception reply) or `waitMs` have passed; keeps the first
     // kReplyStoreSize bytes of what came. On a line that echoes the reply is complete only
     // after as many bytes as the request, which come back first.
+    // A loss of the line before the request is out throws; one during the wait ends it, and
+    // ended() says so with what had come.
     Bytes transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
                    long long& elapsedMs);
+    // How the last transaction's wait ended.
+    enum class End { Waited, CutShort, Lost };
+    End ended() const { return end_; }
+    // The loss that ended it (End::Lost): the line's own message.
+    std::string lostMessage() const { return lost_; }
+    // Asked while a reply is awaited: true ends the wait at once (End::CutShort).
+    void setCutShort(std::function<bool()> cut) { cut_ = std::move(cut); }
     void setEcho(bool lineEchoes) { echo_ = lineEchoes; }
     // The RS-485 direction the next open asks for; rs485() is what the open put in force.
     void setRs485(Rs485Mode mode) { rs485_ = mode; }
     Rs485State rs485() const { return link_ ? Rs485InForce(*link_, rs485_) : Rs485State{}; }
 
 private:
+    // Waits for input until `deadline` and appends it to `input`; false when the wait is to
+    // end: cut short or lost.
+    bool pull(Link::Clock::time_point deadline, std::vector<std::uint8_t>& input);
+
     PortTarget target_;
     std::unique_ptr<Link> link_;
     LineSettings settings_;
     bool echo_ = false;
     Rs485Mode rs485_ = Rs485Mode::Off;
+    std::function<bool()> cut_;
+    End end_ = End::Waited;
+    std::string lost_;
 };
 
 } // namespace cli

@@ -7,15 +7,12 @@
 #include "cli/line_report.h"
 #include "cli/messages.h"
 #include "cli/outcome.h"
-#include "cli/port.h"
 #include "cli/report.h"
 #include "cli/scan_settings.h"
-#include "cli/stop_signals.h"
+#include "cli/session.h"
 #include "cli/sweep_run.h"
 #include "cli/text_out.h"
-#include "exchange/echo.h"
 #include "exchange/status.h"
-#include "journal/journal.h"
 #include "journal/journal_lines.h"
 #include "journal/json_line.h"
 #include "link/line_settings.h"
@@ -39,119 +36,12 @@ constexpr int kMaxPorts = 255;
 constexpr unsigned kFirstStation = 1;
 constexpr unsigned kLastStation = 247;
 
-std::string Now() {
-    return journal::UtcTimeText(journal::Clock::now());
-}
-
-// --rs485, else RAVELIN_RS485: the mode, or the refusal of the environment's value.
-std::variant<Rs485Mode, std::string> Rs485Asked(const Invocation& inv) {
-    if (inv.rs485)
-        return *inv.rs485;
-    return Rs485FromEnvironment();
-}
-
-journal::Journal OpenJournal(const Invocation& inv) {
-    return journal::Journal(journal::ChoosePlace(inv.noJournal, inv.journalFile), "cli");
-}
-
-class Session {
-public:
-    explicit Session(const Invocation& inv)
-        : inv_(inv), journal_(OpenJournal(inv)), echo_(inv.echo || exchange::EchoFromEnvironment()) {
-        const auto rs485 = Rs485Asked(inv);
-        journal_.setProgramName(kProgram);
-        port_.setEcho(echo_);
-        if (const auto* mode = std::get_if<Rs485Mode>(&rs485); mode) // refused before, else
-            port_.setRs485(*mode);
-    }
-
-    void open(const std::string& settings) {
-        try {
-            port_.open(inv_.port, settings);
-        } catch (const SerialError& error) {
-            journal_.error(inv_.port, port_.device(), error.what());
-            throw;
-        }
-        if (const std::string warning = port_.warning(); !warning.empty())
-            Say("warning: " + warning);
-        settings_ = settings;
-        const Rs485State direction = port_.rs485();
-        journal_.opened(inv_.port, port_.device(), settings, Rs485ModeName(direction.mode),
-                        Rs485ControlName(direction.control));
-    }
-    void reopen(const std::string& settings) {
-        journal_.closed(inv_.port, port_.device());
-        settings_.clear();
-        open(settings);
-    }
-    void change(const std::string& settings) {
-        settings_ = settings;
-        port_.applySettings(settings);
-    }
-    ~Session() {
-        if (!settings_.empty()) // opened
-            journal_.closed(inv_.port, port_.device());
-    }
-
-    // The journal keeps each read's values as `plan` shows them too (--type).
-    void typeReadsAs(const LinePlan& plan) { typing_ = &plan; }
-
-    // One transaction, printed as asked and written to the journal; `waitMs` 0 is --wait.
-    Record transact(const std::string& command, const Request& request, int waitMs = 0) {
-        Record r;
-        r.command = command;
-        r.port = inv_.port;
-        r.device = port_.device();
-        r.settings = FormatLineSettings(std::get<LineSettings>(ParseLineSettings(settings_)));
-        r.request = request;
-        r.time = Now();
-        const exchange::Frame frame = exchange::BuildFrame(request);
-        const Bytes sent(frame.sent().begin(), frame.sent().end());
-        if (inv_.verbose) {
-            Err() << "tx " << journal::HexText(sent) << '\n';
-            Err().flush();
-        }
-        const Bytes response = port_.transact(sent, frame.info, waitMs > 0 ? waitMs : inv_.waitMs,
-                                              r.elapsedMs);
-        if (inv_.verbose) {
-            Err() << "rx " << journal::HexText(response) << '\n';
-            Err().flush();
-        }
-        r.outcome = exchange::Judge(request, response, echo_);
-        log(r);
-        return r;
-    }
-
-private:
-    void log(const Record& r) {
-        journal::Transaction t = r.outcome.record;
-        t.command = r.command;
-        t.port = r.port;
-        t.device = r.device;
-        t.settings = r.settings;
-        if (typing_ != nullptr)
-            AddTypedValues(*typing_, r, t);
-        journal_.transaction(t);
-    }
-
-    const Invocation& inv_;
-    journal::Journal journal_;
-    Port port_;
-    std::string settings_;
-    bool echo_ = false;
-    const LinePlan* typing_ = nullptr;
-};
-
 // The command for each station, once or on the --poll schedule; a request for each station is
 // built before anything is sent.
-int RunCommand(const LinePlan& plan, const std::vector<Request>& requests) {
-    Session session(plan.inv);
+int RunCommand(Session& session, const LinePlan& plan, const std::vector<Request>& requests) {
     session.typeReadsAs(plan);
     session.open(plan.inv.settings);
     LineReport report(plan, Out(), Say);
-    std::optional<StopSignals> stops;
-    if (plan.inv.line.pollMs)
-        stops.emplace();
     std::size_t next = 0;
     const auto step = [&](int) {
         const Request& request = requests[next++ % requests.size()];
@@ -160,7 +50,7 @@ int RunCommand(const LinePlan& plan, const std::vector<Request>& requests) {
         return report.show(r, std::chrono::duration_cast<std::chrono::microseconds>(
                                   std::chrono::steady_clock::now() - start));
     };
-    return RunLineSteps(plan, stops ? stops->world() : PollWorld{}, step, Say);
+    return RunLineSteps(plan, session.stops().world(), step, Say);
 }
 
 // The station a correct Read PLC Address reply names, as Read Data shows it; none when the
@@ -193,14 +83,7 @@ int Sweep(const Invocation& inv, Session& session) {
     return RunSweep(inv, line);
 }
 
-int Commission(const Invocation& inv, const Confirm& confirm) {
-    if (!inv.yes && !confirm)
-        return Refuse(inv.json, kExitUsage,
-                      "commission: changes every device on the line; give --yes to confirm when "
-                      "stdin is not a terminal (nothing sent)");
-    if (!inv.yes && !confirm(CommissionQuestion(inv)))
-        return Refuse(inv.json, kExitUsage, "commission: not confirmed, nothing sent");
-    Session session(inv);
+int Commission(const Invocation& inv, Session& session) {
     bool opened = false;
     CommissionLine line;
     line.settle = [&](const std::string& settings) {
@@ -212,8 +95,17 @@ int Commission(const Invocation& inv, const Confirm& confirm) {
     return RunCommission(inv, line);
 }
 
-int Scan(const Invocation& inv) {
-    Session session(inv);
+int Commission(const Invocation& inv, const Confirm& confirm) {
+    if (!inv.yes && !confirm)
+        return Refuse(inv.json, kExitUsage,
+                      "commission: changes every device on the line; give --yes to confirm when "
+                      "stdin is not a terminal (nothing sent)");
+    if (!inv.yes && !confirm(CommissionQuestion(inv)))
+        return Refuse(inv.json, kExitUsage, "commission: not confirmed, nothing sent");
+    return InSession(inv, [&](Session& session) { return Commission(inv, session); });
+}
+
+int Scan(const Invocation& inv, Session& session) {
     if (inv.line.sweep)
         return Sweep(inv, session);
     const Request request = PlcAddrRead();
@@ -323,7 +215,9 @@ int Run(const Invocation& inv, const Confirm& confirm) {
                 return Refuse(inv.json, kExitUsage,
                               inv.command + " takes none of --type, --order, --expect, --poll, "
                                             "--count, --csv or a list of stations");
-            return inv.command == "scan" ? Scan(inv) : ListPorts(inv);
+            if (inv.command == "list-ports")
+                return ListPorts(inv);
+            return InSession(inv, [&](Session& session) { return Scan(inv, session); });
         }
         const PlanResult planned = PlanLine(inv);
         std::vector<Request> requests;
@@ -338,7 +232,9 @@ int Run(const Invocation& inv, const Confirm& confirm) {
         if (const std::string refusal = Refusal(plan.inv, requests.front(), confirm);
             !refusal.empty())
             return Refuse(inv.json, kExitUsage, refusal);
-        return RunCommand(plan, requests);
+        return InSession(plan.inv, [&](Session& session) {
+            return RunCommand(session, plan, requests);
+        });
     } catch (const SerialError& error) {
         return Refuse(inv.json, kExitPortError, error.what());
     }

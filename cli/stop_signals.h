@@ -1,12 +1,15 @@
-// Ctrl+C and SIGTERM as a stop request for --poll: while a StopSignals lives, both are held
-// back, so a poll in flight is never cut short; the poll loop asks after each poll and its
-// sleep between polls ends at once when one comes. On Windows the stops are Ctrl+C and
-// Ctrl+Break at the console (stop_signals_win.cpp).
+// Ctrl+C, SIGTERM, a closed terminal (SIGHUP) and a reader gone from stdout (SIGPIPE) as a
+// stop request: while a StopSignals lives, all four are held back, so the first one never cuts
+// a transaction short. A command asks before each transaction and stops there; --poll asks
+// after each poll, and its sleep between polls ends at once when one comes. Another stop
+// during a wait ends that wait. On Windows the stops are Ctrl+C and Ctrl+Break at the console
+// (stop_signals_win.cpp).
 #pragma once
 
 #include "cli/poll_schedule.h"
 
 #include <memory>
+#include <string>
 
 namespace cli {
 
@@ -19,6 +22,12 @@ public:
 
     // Whether a stop came; it stays asked for once it has.
     bool asked();
+    // Whether another stop came after the first.
+    bool askedAgain();
+    // The first stop's signal number (Ctrl+Break: 21, as SIGBREAK); 0 before any.
+    int signal() const { return first_; }
+    // "SIGTERM", "Ctrl+C": the first stop as the user knows it.
+    std::string name() const;
     // Sleeps until `due`; false when a stop came before or during the sleep.
     bool sleepUntil(PollClock::time_point due);
 
@@ -26,9 +35,16 @@ public:
     PollWorld world();
 
 private:
+    void came(int signal) {
+        if (first_ == 0)
+            first_ = signal;
+        ++count_;
+    }
+
     struct Held; // the system's side: the held signals, or the console's stop event
     std::unique_ptr<Held> held_;
-    bool asked_ = false;
+    int first_ = 0;
+    int count_ = 0;
 };
 
 } // namespace cli

@@ -13,8 +13,8 @@ struct StopSignals::Held {
 
 StopSignals::StopSignals() : held_(std::make_unique<Held>()) {
     sigemptyset(&held_->stops);
-    sigaddset(&held_->stops, SIGINT);
-    sigaddset(&held_->stops, SIGTERM);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaddset(&held_->stops, stop);
     pthread_sigmask(SIG_BLOCK, &held_->stops, &held_->before);
 }
 
@@ -29,9 +29,28 @@ StopSignals::~StopSignals() {
 
 bool StopSignals::asked() {
     const timespec now{0, 0};
-    while (!asked_ && sigtimedwait(&held_->stops, nullptr, &now) > 0)
-        asked_ = true;
-    return asked_;
+    for (int stop; (stop = sigtimedwait(&held_->stops, nullptr, &now)) > 0;)
+        came(stop);
+    return count_ > 0;
+}
+
+bool StopSignals::askedAgain() {
+    return asked() && count_ > 1;
+}
+
+std::string StopSignals::name() const {
+    switch (first_) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGPIPE:
+        return "SIGPIPE";
+    default:
+        return "signal " + std::to_string(first_);
+    }
 }
 
 bool StopSignals::sleepUntil(PollClock::time_point due) {
@@ -44,8 +63,8 @@ bool StopSignals::sleepUntil(PollClock::time_point due) {
             std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
         const timespec wait{static_cast<time_t>(seconds.count()),
                             static_cast<long>(nanoseconds.count())};
-        if (sigtimedwait(&held_->stops, nullptr, &wait) > 0)
-            asked_ = true;
+        if (const int stop = sigtimedwait(&held_->stops, nullptr, &wait); stop > 0)
+            came(stop);
     }
     return false;
 }

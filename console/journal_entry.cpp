@@ -3,6 +3,8 @@
 // entry that opens the journal's folder.
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
+#include "exchange/cut_short.h"
+#include "exchange/status.h"
 #include "journal/journal.h"
 #include "link/serial_error.h"
 
@@ -58,12 +60,24 @@ void CModbusTestDlg::journalPortState() {
 }
 
 // A setting refused after the port opened ends "Open the serial port" with the port open at
-// the settings it had: the journal says so before the refusal.
+// the settings it had: the journal says so before the refusal. A loss that closed the port
+// is the error, then the close.
 void CModbusTestDlg::OnHandlerError(const std::exception& error) {
     if (dynamic_cast<const SerialError*>(&error) == nullptr)
         return;
-    journalPortState();
+    const bool open = m_comm.GetPortOpen();
+    if (open)
+        journalPortState();
     journalPortError(error.what());
+    if (!open)
+        journalPortState();
+}
+
+// The line was lost while the request's reply was awaited: what was sent is a transaction
+// line of its own, before the loss's error line.
+void CModbusTestDlg::journalLostTransaction() {
+    m_outcome = exchange::CutShort(m_request, {}, STATUS_PORT_ERROR);
+    journalTransaction();
 }
 
 void CModbusTestDlg::journalPortError(const std::string& message) {

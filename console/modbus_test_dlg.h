@@ -143,6 +143,7 @@ private:
     bool learnEcho(std::span<const std::uint8_t> received);
     // The journal's side of a command: the verdict, late bytes, port events.
     void journalTransaction();
+    void journalLostTransaction();
     void journalLateBytes(const std::vector<std::uint8_t>& bytes);
     // Writes an open or a close line where the port's state differs from the journal's last.
     void journalPortState();

@@ -55,8 +55,10 @@ void CModbusTestDlg::OnOpenPort() {
 }
 
 void CModbusTestDlg::OnClosePort() {
-    if (!m_comm.GetPortOpen())
+    if (!m_comm.GetPortOpen()) {
+        journalPortState(); // a port lost without its close line yet gets it here
         return;
+    }
     m_comm.SetPortOpen(false);
     m_bEchoLearned = false;
     enableCommandSet(false);
@@ -64,13 +66,14 @@ void CModbusTestDlg::OnClosePort() {
 }
 
 // The port closed on its own, and the command set goes with it. A loss the event loop found is
-// said here: no command can be pressed any more to find it.
+// said here: no command can be pressed any more to find it. One an access found is thrown by
+// it, and its handler's end writes the journal's lines (OnHandlerError).
 void CModbusTestDlg::OnPortLost(const std::string& message) {
     m_bEchoLearned = false;
-    journalPortError(message);
-    if (!message.empty())
-        m_journaledPort.reset(); // the error line says the port went; without one, a close line
-    journalPortState();
+    if (!message.empty()) {
+        journalPortError(message);
+        journalPortState(); // the error, then the close
+    }
     enableCommandSet(false);
     if (!message.empty())
         dlg::AfxMessageBox(message);

@@ -4,6 +4,7 @@
 #include "console/modbus_test_dlg.h"
 #include "exchange/echo.h"
 #include "exchange/status.h"
+#include "link/serial_error.h"
 #include "loop/event_loop.h"
 #include "res/resource.h"
 
@@ -41,7 +42,13 @@ void CModbusTestDlg::TransmitFrame() {
 
 void CModbusTestDlg::ReceiveAndEvaluate() {
     UpdateData(true);
-    const std::vector<std::uint8_t> input = m_comm.GetInput();
+    std::vector<std::uint8_t> input;
+    try {
+        input = m_comm.GetInput();
+    } catch (const SerialError&) {
+        journalLostTransaction();
+        throw;
+    }
     m_strResponse.clear();
     const bool learned = learnEcho(input);
     // The echo on a line of its own; the store and the hex below hold the reply alone.

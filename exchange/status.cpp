@@ -18,6 +18,8 @@ constexpr StatusRow kStatuses[] = {
     {STATUS_EXCEPTION, "exception", "Function returns an Error Code!\r\n", 1},
     {STATUS_CRC_ERROR, "crc_error", "CRC checksum error!\r\n", 2},
     {STATUS_MISMATCH, "mismatch", "Reply does not match the request!\r\n", 2},
+    {STATUS_PORT_ERROR, "port_error", "The port was lost before the reply was complete!\r\n", 74},
+    {STATUS_INTERRUPTED, "interrupted", "Interrupted before the reply was complete!\r\n", 130},
 };
 // STATUS_NO_RESPONSE and every value no one sets.
 constexpr StatusRow kNoResponse{STATUS_NO_RESPONSE, "no_response", "Error! No Respond!\r\n", 3};

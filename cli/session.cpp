@@ -1,0 +1,188 @@
+#include "cli/session.h"
+
+#include "cli/line_report.h"
+#include "cli/messages.h"
+#include "cli/text_out.h"
+#include "exchange/cut_short.h"
+#include "exchange/echo.h"
+#include "exchange/status.h"
+#include "journal/journal_lines.h"
+#include "journal/json_line.h"
+#include "link/line_settings.h"
+#include "link/serial_error.h"
+
+namespace cli {
+
+namespace {
+
+// A stop asked for before a step: nothing more is sent.
+struct Stopped {};
+
+std::string Now() {
+    return journal::UtcTimeText(journal::Clock::now());
+}
+
+journal::Journal OpenJournal(const Invocation& inv) {
+    return journal::Journal(journal::ChoosePlace(inv.noJournal, inv.journalFile), "cli");
+}
+
+} // namespace
+
+std::variant<Rs485Mode, std::string> Rs485Asked(const Invocation& inv) {
+    if (inv.rs485)
+        return *inv.rs485;
+    return Rs485FromEnvironment();
+}
+
+Session::Session(const Invocation& inv)
+    : inv_(inv), journal_(OpenJournal(inv)), echo_(inv.echo || exchange::EchoFromEnvironment()) {
+    const auto rs485 = Rs485Asked(inv);
+    journal_.setProgramName(kProgram);
+    port_.setEcho(echo_);
+    port_.setCutShort([this] { return stops_.askedAgain(); });
+    if (const auto* mode = std::get_if<Rs485Mode>(&rs485); mode) // refused before, else
+        port_.setRs485(*mode);
+}
+
+Session::~Session() {
+    if (!settings_.empty()) // opened
+        journal_.closed(inv_.port, port_.device());
+}
+
+bool Session::endsByStop() {
+    return stops_.asked() && (!inv_.line.pollMs || cutShort_);
+}
+
+void Session::open(const std::string& settings) {
+    stopIfAsked();
+    try {
+        port_.open(inv_.port, settings);
+    } catch (const SerialError& error) {
+        journal_.error(inv_.port, port_.device(), error.what());
+        throw;
+    }
+    if (const std::string warning = port_.warning(); !warning.empty())
+        Say("warning: " + warning);
+    settings_ = settings;
+    const Rs485State direction = port_.rs485();
+    journal_.opened(inv_.port, port_.device(), settings, Rs485ModeName(direction.mode),
+                    Rs485ControlName(direction.control));
+}
+
+void Session::reopen(const std::string& settings) {
+    stopIfAsked();
+    journal_.closed(inv_.port, port_.device());
+    settings_.clear();
+    open(settings);
+}
+
+void Session::change(const std::string& settings) {
+    stopIfAsked();
+    settings_ = settings;
+    port_.applySettings(settings);
+}
+
+Record Session::transact(const std::string& command, const Request& request, int waitMs) {
+    stopIfAsked();
+    Record r;
+    r.command = command;
+    r.port = inv_.port;
+    r.device = port_.device();
+    r.settings = FormatLineSettings(std::get<LineSettings>(ParseLineSettings(settings_)));
+    r.request = request;
+    r.time = Now();
+    const exchange::Frame frame = exchange::BuildFrame(request);
+    const Bytes sent(frame.sent().begin(), frame.sent().end());
+    if (inv_.verbose) {
+        Err() << "tx " << journal::HexText(sent) << '\n';
+        Err().flush();
+    }
+    const Bytes response =
+        exchangeFrames(sent, frame.info, waitMs > 0 ? waitMs : inv_.waitMs, r.elapsedMs);
+    if (inv_.verbose) {
+        Err() << "rx " << journal::HexText(response) << '\n';
+        Err().flush();
+    }
+    r.outcome = judge(request, response);
+    log(r);
+    if (port_.ended() == Port::End::Lost)
+        lost(port_.lostMessage());
+    return r;
+}
+
+void Session::stopIfAsked() {
+    if (!inv_.line.pollMs && stops_.asked())
+        throw Stopped{};
+}
+
+// A line lost before the request was out has no transaction line: only the error.
+Bytes Session::exchangeFrames(const Bytes& sent, const ExchangeInfo& info, int waitMs,
+                              long long& elapsedMs) {
+    try {
+        return port_.transact(sent, info, waitMs, elapsedMs);
+    } catch (const SerialError& error) {
+        lost(error.what());
+    }
+}
+
+// A wait that a stop cut short, or the line lost in it, leaves its reply unjudged.
+Outcome Session::judge(const Request& request, const Bytes& response) {
+    switch (port_.ended()) {
+    case Port::End::CutShort:
+        cutShort_ = true;
+        return exchange::CutShort(request, response, STATUS_INTERRUPTED);
+    case Port::End::Lost:
+        return exchange::CutShort(request, response, STATUS_PORT_ERROR);
+    case Port::End::Waited:
+        break;
+    }
+    return exchange::Judge(request, response, echo_);
+}
+
+void Session::lost(const std::string& message) {
+    journal_.error(inv_.port, port_.device(), message);
+    throw SerialError(message);
+}
+
+void Session::log(const Record& r) {
+    journal::Transaction t = r.outcome.record;
+    t.command = r.command;
+    t.port = r.port;
+    t.device = r.device;
+    t.settings = r.settings;
+    if (typing_ != nullptr)
+        AddTypedValues(*typing_, r, t);
+    journal_.transaction(t);
+}
+
+int InSession(const Invocation& inv, const std::function<int(Session&)>& command) {
+    std::string stop;
+    int signal = 0;
+    int status = 0;
+    {
+        Session session(inv);
+        try {
+            status = command(session);
+        } catch (const Stopped&) {
+        }
+        if (session.endsByStop()) {
+            stop = session.stops().name();
+            signal = session.stops().signal();
+        }
+    }
+    if (signal == 0)
+        return status;
+    const std::string message = "stopped by " + stop + "; nothing more was sent";
+    Say(message);
+    if (inv.json) {
+        Out() << journal::JsonLine()
+                     .string("status", "stopped")
+                     .string("signal", stop)
+                     .string("message", message)
+                     .finish(true);
+        Out().flush();
+    }
+    return 128 + signal;
+}
+
+} // namespace cli
