@@ -160,9 +160,11 @@ struct StopCase {
     int signal;
 };
 
-TEST_F(CliOnPlcsim, PollStopsOnCtrlCOrSigtermAfterThePollInFlightWithASummary) {
+// A closed terminal and a reader of stdout gone end a poll run as Ctrl+C does.
+TEST_F(CliOnPlcsim, PollStopsOnEveryStopSignalAfterThePollInFlightWithASummary) {
     Start({});
-    for (const StopCase c : {StopCase{"SIGINT", SIGINT}, StopCase{"SIGTERM", SIGTERM}}) {
+    for (const StopCase c : {StopCase{"SIGINT", SIGINT}, StopCase{"SIGTERM", SIGTERM},
+                             StopCase{"SIGHUP", SIGHUP}, StopCase{"SIGPIPE", SIGPIPE}}) {
         SCOPED_TRACE(c.name);
         CliInput stop;
         stop.stopSignal = c.signal;

@@ -74,8 +74,10 @@ Stdin OpenStdin(const CliInput& input) {
     return in;
 }
 
-void Collect(int outFd, int errFd, CliResult& result, pid_t pid, int stopSignal,
-             int longestMs) {
+// `outFd` is -1 afterwards when stdout's reader went (closeOutAfterFirstLine).
+void Collect(int& outFd, int errFd, CliResult& result, pid_t pid, const CliInput& input) {
+    int stopSignal = input.stopSignal;
+    const int longestMs = input.longestMs;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(longestMs);
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
@@ -98,6 +100,14 @@ void Collect(int outFd, int errFd, CliResult& result, pid_t pid, int stopSignal,
                 if (stopSignal != 0 && result.out.find('\n') != std::string::npos) {
                     kill(pid, stopSignal);
                     stopSignal = 0;
+                }
+                if (i == 0 && input.closeOutAfterFirstLine &&
+                    result.out.find('\n') != std::string::npos) {
+                    ::close(outFd); // the cli's next write to stdout gets EPIPE and SIGPIPE
+                    outFd = fds[0].fd = -1;
+                    --open;
+                    if (input.outClosed)
+                        input.outClosed();
                 }
             } else {
                 fds[i].fd = -1;
@@ -144,12 +154,15 @@ CliResult RunCli(const std::vector<std::string>& args, const CliInput& input) {
     close(err[1]);
     close(in.child);
     if (rc == 0) {
-        Collect(out[0], err[0], result, pid, input.stopSignal, input.longestMs);
+        if (input.started)
+            input.started(pid);
+        Collect(out[0], err[0], result, pid, input);
         int status = 0;
         waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    close(out[0]);
+    if (out[0] >= 0)
+        close(out[0]);
     close(err[0]);
     if (in.ours >= 0)
         close(in.ours);

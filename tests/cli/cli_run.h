@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,9 @@ struct CliInput {
     bool terminal = false; // stdin is a pseudo-terminal (else a pipe)
     std::vector<std::pair<std::string, std::string>> env; // set for this run only
     int stopSignal = 0; // sent to the cli by its pid once a first line is on its stdout
+    bool closeOutAfterFirstLine = false; // the reader of stdout goes, as `| head -1` does
+    std::function<void()> outClosed{};     // called once it has gone
+    std::function<void(int pid)> started{}; // called once the cli runs, with its pid
     int longestMs = 60000; // then a run that hangs is ended by its pid
 };
 

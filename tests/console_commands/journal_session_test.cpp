@@ -188,7 +188,7 @@ TEST_F(JournalSession, Rs485InForceIsSaidInInformationAndTheOpenLine) {
     EXPECT_FALSE(lines[3].contains("rs485")) << "not asked for, not said";
 }
 
-TEST_F(JournalSession, DeviceLostWhileIdleIsAnErrorLine) {
+TEST_F(JournalSession, DeviceLostWhileIdleIsAnErrorLineThenTheClose) {
     openPort();
     const std::string device = pty().slavePath();
     pty().closeMaster();
@@ -196,10 +196,12 @@ TEST_F(JournalSession, DeviceLostWhileIdleIsAnErrorLine) {
     const std::vector<std::string> boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     const auto lines = ReadJournal(dayFile());
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["event"].toString(), "open");
     EXPECT_EQ(lines[1]["error"].toString().toStdString(), boxes.front());
     EXPECT_EQ(lines[1]["port"].toString(), "COM1");
+    EXPECT_EQ(lines[2]["event"].toString(), "close");
+    EXPECT_EQ(lines[2]["device"].toString().toStdString(), device);
 }
 
 // A device that keeps sending after the verdict: the journal keeps the late bytes the

@@ -1,5 +1,6 @@
 // What a reply means for each kind of request: status, verdict, values, Read Data, the
 // exception and the journal record, from replies written here with an independent CRC.
+#include "exchange/cut_short.h"
 #include "exchange/outcome.h"
 #include "exchange/status.h"
 #include "tests/support/frame_text.h"
@@ -138,6 +139,38 @@ TEST(Outcome, ReplyIsKeptToTheStore) {
     EXPECT_EQ(o.record.response.size(), exchange::kStoreSize);
 }
 
+struct CutShortCase {
+    const char* name;
+    std::uint8_t status;
+    Bytes received;
+};
+
+// A wait cut short or a line lost in it: what was sent and what came are kept, nothing is
+// judged, not even a reply that would be correct.
+TEST(Outcome, ACutShortTransactionKeepsItsBytesUnjudged) {
+    const CutShortCase cases[] = {
+        {"lost, nothing came", STATUS_PORT_ERROR, {}},
+        {"lost after part of a reply", STATUS_PORT_ERROR, Frame("01 03 04 12")},
+        {"interrupted, a whole reply", STATUS_INTERRUPTED, Crc("01 03 04 12 34 56 78")},
+    };
+    for (const CutShortCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const exchange::Outcome o = exchange::CutShort(kTwoRegisters, c.received, c.status);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.verdict, exchange::Verdict(c.status));
+        EXPECT_EQ(o.record.status, c.status);
+        EXPECT_EQ(o.record.verdict, o.verdict);
+        EXPECT_EQ(o.record.request, Frame("01 03 00 10 00 02 C5 CE"));
+        EXPECT_EQ(o.record.slave, 1);
+        EXPECT_EQ(o.record.response, c.received);
+        EXPECT_EQ(o.responseHex + (c.received.empty() ? "" : " "), SpacedHex(c.received));
+        EXPECT_TRUE(o.values.empty());
+        EXPECT_TRUE(o.record.values.empty());
+        EXPECT_TRUE(o.readData.empty());
+        EXPECT_FALSE(o.exceptionCode);
+    }
+}
+
 struct StatusCase {
     std::uint8_t status;
     const char* text;
@@ -152,6 +185,10 @@ TEST(Status, OneTableForTextNameAndExit) {
         {STATUS_CRC_ERROR, "CRC checksum error!\r\n", "crc_error", 2},
         {STATUS_MISMATCH, "Reply does not match the request!\r\n", "mismatch", 2},
         {STATUS_NO_RESPONSE, "Error! No Respond!\r\n", "no_response", 3},
+        {STATUS_PORT_ERROR, "The port was lost before the reply was complete!\r\n", "port_error",
+         74},
+        {STATUS_INTERRUPTED, "Interrupted before the reply was complete!\r\n", "interrupted",
+         130},
         {0x7F, "Error! No Respond!\r\n", "no_response", 3},
     };
     for (const StatusCase& c : cases) {

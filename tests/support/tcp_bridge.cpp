@@ -96,6 +96,10 @@ void TcpBridge::dropConnection() {
     command('d');
 }
 
+void TcpBridge::resetConnection() {
+    command('r');
+}
+
 int TcpBridge::connections() {
     std::lock_guard<std::mutex> hold(lock_);
     return connections_;
@@ -147,10 +151,13 @@ void TcpBridge::run() {
             continue;
         if (p[0].revents != 0) {
             char what = 0;
-            if (::read(wake_[0], &what, 1) == 1 && what == 'd') {
+            if (::read(wake_[0], &what, 1) == 1 && (what == 'd' || what == 'r')) {
                 // A connect returns before we poll it out of the backlog: that one is meant.
                 if (client_ < 0)
                     accept(5000);
+                const linger reset{1, 0}; // closing then sends RST, not FIN
+                if (what == 'r' && client_ >= 0)
+                    ::setsockopt(client_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
                 CloseFd(client_);
             }
             std::lock_guard<std::mutex> hold(lock_);

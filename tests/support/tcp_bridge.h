@@ -27,6 +27,9 @@ public:
     // Closes the connection it holds, or the one a connect has just made and it has not yet
     // taken, as a device server whose network side went away; returns once it is closed. The next connection is taken as before.
     void dropConnection();
+    // The same with a reset (RST) instead of an orderly close, as a server that crashed or a
+    // network that lost the connection's state.
+    void resetConnection();
     // Connections taken so far.
     int connections();
 
