@@ -1,10 +1,17 @@
 // The console with COM1 leading to a serial device server (RAVELIN_COM1=tcp:...) on
 // 127.0.0.1, plcsim's pty behind it: Open says the settings are the server's, a command goes
-// through with its frames, a dropped connection closes the port as a pulled adapter does.
+// through with its frames, a dropped connection closes the port as a pulled adapter does; the
+// journal of a lost connection.
+#include "journal/journal.h"
 #include "tests/support/console_driver.h"
+#include "tests/support/line_peer.h"
 #include "tests/support/plcsim_process.h"
 #include "tests/support/tcp_bridge.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +67,79 @@ TEST_F(ConsoleOverTcp, ADroppedConnectionClosesThePort) {
     click(IDC_READ_REGISTER);
     EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
     EXPECT_EQ(bridge.connections(), 2);
+}
+
+// A device server in front of a scripted device on a pty, named by COM1; a base before the
+// console.
+struct ScriptedServerLine {
+    ScriptedServerLine() : bridge(pty.slavePath()), env("RAVELIN_COM1", "tcp:" + bridge.address()) {}
+    ravelin_test::PtyPair pty;
+    ravelin_test::TcpBridge bridge;
+    ravelin_test::ScopedEnv env;
+};
+
+// The journal of a connection lost while idle and during the wait: a request that went out is
+// a transaction line, then the loss's error, then the close.
+class ConsoleOverTcpJournal : public ::testing::Test,
+                              protected ScriptedServerLine,
+                              protected ravelin_test::ConsoleDriver {
+protected:
+    // The console's own wait: the request crosses the server's thread to the device first.
+    ConsoleOverTcpJournal()
+        : journal_({journal::Place::Kind::File, dir_.filePath("journal.jsonl").toStdString()},
+                   "console") {
+        dlg_.setJournal(&journal_);
+    }
+
+    // "open", "close", "error", or a transaction's status, line by line.
+    std::vector<std::string> kinds() {
+        QFile file(dir_.filePath("journal.jsonl"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        std::vector<std::string> kinds;
+        for (const QByteArray& text : file.readAll().split('\n')) {
+            if (text.isEmpty())
+                continue;
+            lines_.push_back(QJsonDocument::fromJson(text).object());
+            const QJsonObject& line = lines_.back();
+            kinds.push_back(line.contains("event")   ? line["event"].toString().toStdString()
+                            : line.contains("error") ? std::string("error")
+                                                     : line["status"].toString().toStdString());
+        }
+        return kinds;
+    }
+
+    QTemporaryDir dir_;
+    journal::Journal journal_;
+    std::vector<QJsonObject> lines_;
+};
+
+TEST_F(ConsoleOverTcpJournal, ADropWhileIdleIsTheErrorThenTheClose) {
+    openPort();
+    bridge.dropConnection();
+    ravelin_test::RunEventsUntil([this] { return !dlg_.comm().GetPortOpen(); });
+    const std::vector<std::string> boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    ASSERT_EQ(kinds(), (std::vector<std::string>{"open", "error", "close"}));
+    EXPECT_EQ(lines_[1]["error"].toString().toStdString(), boxes[0]);
+    EXPECT_EQ(lines_[2]["device"], lines_[0]["device"]);
+}
+
+TEST_F(ConsoleOverTcpJournal, AResetDuringTheWaitIsTheRequestThenTheErrorThenTheClose) {
+    openPort();
+    LinePeer device(pty, [this](const Bytes&) {
+        bridge.resetConnection(); // the write went out; its reply never comes back
+        return PeerAnswer{};
+    });
+    click(IDC_WRITE_REGISTER);
+    const std::vector<std::string> boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_CONTAINS(boxes[0], "the server reset the connection");
+    ASSERT_EQ(device.requests().size(), 1U);
+    ASSERT_EQ(kinds(), (std::vector<std::string>{"open", "port_error", "error", "close"}));
+    EXPECT_EQ(lines_[1]["command"].toString(), "Write register");
+    EXPECT_EQ(lines_[1]["request"].toString(), "01 06 00 00 12 34 84 BD");
+    EXPECT_EQ(lines_[2]["error"].toString().toStdString(), boxes[0]);
+    EXPECT_FALSE(dlg_.comm().GetPortOpen());
 }
 
 } // namespace
