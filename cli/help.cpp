@@ -8,7 +8,7 @@ namespace {
 
 struct SystemWords {
     const char* port;    // the -p option's lines after "-p, --port NAME"
-    const char* stops;   // what ends --poll
+    const char* stops;   // what a stop is and what it does
     const char* journal; // where the day files are
 };
 
@@ -16,7 +16,11 @@ constexpr SystemWords kPosix{
     R"(COMn (RAVELIN_COMn, else the n-th serial port, as the
                         console maps it), a device path, tcp:HOST:PORT (a serial
                         device server) or modbus-tcp:HOST[:PORT]          [COM1])",
-    "Ctrl+C or SIGTERM",
+    R"(A stop (Ctrl+C, SIGTERM, SIGHUP, SIGPIPE) ends a command after the transaction
+in flight, which is printed and journaled; a second stop cuts its wait short. The
+exit status is then 128 + the signal's number (130 for Ctrl+C); --poll exits with
+the worst of its polls.
+)",
     R"($XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl
                         (~/.local/state/ravelin when XDG_STATE_HOME is unset))",
 };
@@ -25,7 +29,11 @@ constexpr SystemWords kWindows{
     R"(COMn (the system's COMn, as Device Manager shows it
                         under Ports), tcp:HOST:PORT (a serial device server) or
                         modbus-tcp:HOST[:PORT]                            [COM1])",
-    "Ctrl+C or Ctrl+Break",
+    R"(A stop (Ctrl+C, Ctrl+Break) ends a command after the transaction in flight,
+which is printed and journaled; a second stop cuts its wait short. The exit
+status is then 130 (Ctrl+C) or 149 (Ctrl+Break); --poll exits with the worst of
+its polls.
+)",
     R"(%LOCALAPPDATA%\Ravelin\journal-YYYY-MM-DD.jsonl)",
 };
 
@@ -50,8 +58,8 @@ std::string Options(const SystemWords& words) {
                         shown
       --poll MS         repeat every MS milliseconds (1..3600000) on a fixed
                         schedule, one line per poll, then a summary on stderr
-                        (polls, each status, round trips); )" + words.stops + R"(
-                        ends it after the poll in flight
+                        (polls, each status, round trips); a stop ends it
+                        after the poll in flight
       --count N         end after N polls (with --poll)
       --csv             a header, then time,station,status and the values per
                         row
@@ -135,7 +143,8 @@ Exit status: 0 correct; 1 exception reply; 2 CRC error, a malformed reply or
 
 std::string HelpText(const std::string& program, platform::System system) {
     const SystemWords& words = system == platform::System::Windows ? kWindows : kPosix;
-    return "Usage: " + program + " [OPTIONS] COMMAND [ARGUMENTS]\n" + Options(words) + kCommands;
+    return "Usage: " + program + " [OPTIONS] COMMAND [ARGUMENTS]\n" + Options(words) + kCommands +
+           words.stops;
 }
 
 std::string HelpText(const std::string& program) {
