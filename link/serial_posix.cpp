@@ -275,9 +275,14 @@ void PosixSerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_poi
                               " bytes within " + std::to_string(waited) + " ms");
         }
     }
-    // Handed to the driver is not yet on the line.
-    if (const std::string error = platform::DrainOutput(fd_); !error.empty())
-        fail(EIO);
+    // Handed to the driver is not yet on the line. A line that hangs up now may have the
+    // request all the same: it counts as sent, and the loss shows at the next call.
+    if (const std::string error = platform::DrainOutput(fd_); !error.empty()) {
+        if (!platform::HungUp(fd_))
+            fail(EIO);
+        lost_ = "the line hung up";
+        return;
+    }
     // The device answers on the same pair: turned around only once the bytes are out.
     if (const int code = direction_.afterSend(); code != 0)
         fail(code);

@@ -11,8 +11,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace cli_test {
 namespace {
@@ -118,6 +120,43 @@ TEST_P(CliLostLine, TheRequestInFlightIsJournaledThenTheErrorThenTheClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, CliLostLine, ::testing::ValuesIn(kRows), ravelin_test::RowName());
+
+// The server drops the connection after the first poll's reply, while the cli sleeps: nothing
+// more goes out, and the journal has the error, then the close.
+TEST(CliLostConnection, ADropBetweenPollsIsTheErrorThenTheClose) {
+    ravelin_test::PtyPair pty;
+    ravelin_test::TcpBridge server(pty.slavePath());
+    QTemporaryDir dir;
+    const std::string journal = dir.filePath("journal.jsonl").toStdString();
+    const Bytes reply = CorrectReply(WithTestCrc(Frame("01 03 00 00 00 01")));
+    CliResult r;
+    {
+        LinePeer device(pty, [](const Bytes& request) { return PeerAnswer{{{CorrectReply(request)}}}; });
+        // Once the bridge has the reply it has passed it on before it takes the drop.
+        std::thread drop([&] {
+            for (int k = 0; k < 5000 && server.fromDevice().size() < reply.size(); ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            server.dropConnection();
+        });
+        r = RunCli({"-p", "tcp:" + server.address(), "--journal", journal, "--json", "--poll",
+                    "500", "read-registers", "0"});
+        drop.join();
+        EXPECT_EQ(device.requests().size(), 1U);
+    }
+    EXPECT_EQ(r.status, 74) << r.err;
+    const std::vector<QJsonObject> out = JsonLines(r.out);
+    ASSERT_EQ(out.size(), 2U) << r.out;
+    EXPECT_EQ(out[0]["status"].toString(), "correct");
+    EXPECT_EQ(out[1]["status"].toString(), "port_error");
+    QFile file(QString::fromStdString(journal));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<QJsonObject> lines = JsonLines(file.readAll().toStdString());
+    std::vector<std::string> kinds;
+    for (const QJsonObject& line : lines)
+        kinds.push_back(Kind(line));
+    ASSERT_EQ(kinds, (std::vector<std::string>{"open", "correct", "error", "close"}));
+    EXPECT_EQ(lines[2]["error"], out[1]["message"]);
+}
 
 } // namespace
 } // namespace cli_test
