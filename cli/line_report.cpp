@@ -85,7 +85,7 @@ StepResult LineReport::show(const Record& r, std::chrono::microseconds roundTrip
         result.exit = kExitOutsideLimits;
         result.status = "outside";
     }
-    if (r.outcome.status != STATUS_NO_RESPONSE)
+    if (!r.outcome.record.response.empty()) // a reply came, whole or not
         result.roundTrip = roundTrip;
     const LineOptions& o = plan_.inv.line;
     if (o.csv)
