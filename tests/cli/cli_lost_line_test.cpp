@@ -57,23 +57,30 @@ std::string Kind(const QJsonObject& line) {
     return line["status"].toString().toStdString();
 }
 
+// The journal's lines at FILE, each read as JSON.
+std::vector<QJsonObject> JournalLines(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return JsonLines(file.readAll().toStdString());
+}
+
+std::vector<std::string> Kinds(const std::vector<QJsonObject>& lines) {
+    std::vector<std::string> kinds;
+    for (const QJsonObject& line : lines)
+        kinds.push_back(Kind(line));
+    return kinds;
+}
+
 class CliLostLine : public ::testing::TestWithParam<LostRow> {
 protected:
-    ravelin_test::PtyPair pty_;
-    QTemporaryDir dir_;
-};
-
-TEST_P(CliLostLine, TheRequestInFlightIsJournaledThenTheErrorThenTheClose) {
-    const LostRow& row = GetParam();
-    std::unique_ptr<ravelin_test::TcpBridge> server;
-    if (row.loss != Loss::HangUp)
-        server = std::make_unique<ravelin_test::TcpBridge>(pty_.slavePath());
-    const std::string port = server ? "tcp:" + server->address() : pty_.slavePath();
-    const std::string journal = dir_.filePath("journal.jsonl").toStdString();
-    std::size_t seen = 0;
-    CliResult r;
-    std::vector<Bytes> requests;
-    {
+    // The cli with the row's command; the device answers until the row's loss, which it makes
+    // once the request in whose wait it comes is in.
+    CliResult run(const LostRow& row) {
+        std::unique_ptr<ravelin_test::TcpBridge> server;
+        if (row.loss != Loss::HangUp)
+            server = std::make_unique<ravelin_test::TcpBridge>(pty_.slavePath());
+        const std::string port = server ? "tcp:" + server->address() : pty_.slavePath();
+        std::size_t seen = 0;
         LinePeer device(pty_, [&](const Bytes& request) {
             if (++seen < row.lostAt)
                 return PeerAnswer{{{CorrectReply(request)}}};
@@ -83,13 +90,25 @@ TEST_P(CliLostLine, TheRequestInFlightIsJournaledThenTheErrorThenTheClose) {
                 server->resetConnection();
             return PeerAnswer{{}, row.loss == Loss::HangUp};
         });
-        std::vector<std::string> args = {"-p", port, "--journal", journal, "--json", "-w", "3000"};
+        std::vector<std::string> args = {"-p", port, "--journal", journal(), "--json", "-w", "3000"};
         args.insert(args.end(), row.command.begin(), row.command.end());
-        r = RunCli(args);
-        requests = device.requests();
+        const CliResult r = RunCli(args);
+        requests_ = device.requests();
+        return r;
     }
+
+    std::string journal() const { return dir_.filePath("journal.jsonl").toStdString(); }
+
+    ravelin_test::PtyPair pty_;
+    QTemporaryDir dir_;
+    std::vector<Bytes> requests_; // what the device got
+};
+
+TEST_P(CliLostLine, TheRequestInFlightIsJournaledThenTheErrorThenTheClose) {
+    const LostRow& row = GetParam();
+    const CliResult r = run(row);
     EXPECT_EQ(r.status, 74) << r.err;
-    ASSERT_EQ(requests.size(), row.lostAt);
+    ASSERT_EQ(requests_.size(), row.lostAt);
 
     // stdout: the transactions before the loss, then the loss as the refusal of a port.
     const std::vector<QJsonObject> out = JsonLines(r.out);
@@ -101,18 +120,13 @@ TEST_P(CliLostLine, TheRequestInFlightIsJournaledThenTheErrorThenTheClose) {
     EXPECT_NE(message.find(row.says), std::string::npos) << message;
     EXPECT_NE(r.err.find("ravelin-cli: " + message + "\n"), std::string::npos) << r.err;
 
-    QFile file(QString::fromStdString(journal));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::vector<QJsonObject> lines = JsonLines(file.readAll().toStdString());
-    std::vector<std::string> kinds;
-    for (const QJsonObject& line : lines)
-        kinds.push_back(Kind(line));
+    const std::vector<QJsonObject> lines = JournalLines(journal());
     std::vector<std::string> expected = {"open"};
     expected.insert(expected.end(), row.lostAt - 1, "correct");
     expected.insert(expected.end(), {"port_error", "error", "close"});
-    ASSERT_EQ(kinds, expected);
+    ASSERT_EQ(Kinds(lines), expected);
     const QJsonObject& lost = lines[row.lostAt];
-    EXPECT_EQ(lost["request"].toString().toStdString(), Hex(requests.back()));
+    EXPECT_EQ(lost["request"].toString().toStdString(), Hex(requests_.back()));
     EXPECT_EQ(lost["response"].toString(), "");
     EXPECT_EQ(lost["verdict"].toString(), "The port was lost before the reply was complete!");
     EXPECT_EQ(lines[row.lostAt + 1]["error"].toString().toStdString(), message);
@@ -148,13 +162,8 @@ TEST(CliLostConnection, ADropBetweenPollsIsTheErrorThenTheClose) {
     ASSERT_EQ(out.size(), 2U) << r.out;
     EXPECT_EQ(out[0]["status"].toString(), "correct");
     EXPECT_EQ(out[1]["status"].toString(), "port_error");
-    QFile file(QString::fromStdString(journal));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::vector<QJsonObject> lines = JsonLines(file.readAll().toStdString());
-    std::vector<std::string> kinds;
-    for (const QJsonObject& line : lines)
-        kinds.push_back(Kind(line));
-    ASSERT_EQ(kinds, (std::vector<std::string>{"open", "correct", "error", "close"}));
+    const std::vector<QJsonObject> lines = JournalLines(journal);
+    ASSERT_EQ(Kinds(lines), (std::vector<std::string>{"open", "correct", "error", "close"}));
     EXPECT_EQ(lines[2]["error"], out[1]["message"]);
 }
 
