@@ -16,10 +16,10 @@ constexpr SystemWords kPosix{
     R"(COMn (RAVELIN_COMn, else the n-th serial port, as the
                         console maps it), a device path, tcp:HOST:PORT (a serial
                         device server) or modbus-tcp:HOST[:PORT]          [COM1])",
-    R"(A stop (Ctrl+C, SIGTERM, SIGHUP, SIGPIPE) ends a command after the transaction
-in flight, which is printed and journaled; a second stop cuts its wait short. The
-exit status is then 128 + the signal's number (130 for Ctrl+C); --poll exits with
-the worst of its polls.
+    R"(A stop (Ctrl+C, SIGTERM, SIGHUP, SIGPIPE) ends a command after the
+transaction in flight, which is printed and journaled; a second stop cuts its
+wait short. The exit status is then 128 + the signal's number (130 for Ctrl+C);
+--poll exits with the worst of its polls.
 )",
     R"($XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl
                         (~/.local/state/ravelin when XDG_STATE_HOME is unset))",
