@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -17,9 +16,6 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kSetpriv = "/usr/bin/setpriv";
-constexpr uid_t kNobody = 65534;
-
 int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -28,23 +24,16 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
 
 } // namespace
 
-bool ChildProcess::CanDropPrivileges() {
-    return ::geteuid() != 0 || ::access(kSetpriv, X_OK) == 0;
+std::string ChildProcess::WhyNotAsNobody() {
+    return ::geteuid() == 0 ? ravelin_test::NobodyCopy::WhyNot() : std::string();
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool asNobody) {
-    std::vector<std::string> args;
+    std::vector<std::string> args = argv;
     if (asNobody && ::geteuid() == 0) {
-        // A runtime folder of nobody's own, or Qt makes $TMPDIR/runtime-nobody and leaves it.
-        std::string dir =
-            (std::filesystem::temp_directory_path() / "ravelin-nobody-XXXXXX").string();
-        if (::mkdtemp(dir.data()) == nullptr || ::chown(dir.c_str(), kNobody, kNobody) != 0)
-            throw std::runtime_error("cannot make a runtime folder for nobody");
-        runtimeDir_ = dir;
-        args = {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
-        args.insert(args.end(), {"/usr/bin/env", "XDG_RUNTIME_DIR=" + dir});
+        copy_ = std::make_unique<ravelin_test::NobodyCopy>(argv.at(0));
+        args = copy_->command({argv.begin() + 1, argv.end()});
     }
-    args.insert(args.end(), argv.begin(), argv.end());
     std::vector<char*> cargs;
     for (std::string& arg : args)
         cargs.push_back(arg.data());
@@ -52,10 +41,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool asNobody) 
 
     int inPipe[2];
     int outPipe[2];
-    if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0) {
-        removeRuntimeDir();
+    if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
@@ -71,7 +58,6 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool asNobody) 
     if (rc != 0) {
         pid_ = -1;
         exited_ = true;
-        removeRuntimeDir();
         throw std::runtime_error("cannot start " + args.front());
     }
 }
@@ -84,14 +70,6 @@ ChildProcess::~ChildProcess() {
     }
     if (out_ >= 0)
         ::close(out_);
-    removeRuntimeDir();
-}
-
-void ChildProcess::removeRuntimeDir() {
-    std::error_code ignored;
-    if (!runtimeDir_.empty())
-        std::filesystem::remove_all(runtimeDir_, ignored);
-    runtimeDir_.clear();
 }
 
 std::string ChildProcess::readUntil(const std::string& marker, int timeoutMs) {

@@ -2,20 +2,25 @@
 // standard input and output on pipes. The destructor ends it by its pid.
 #pragma once
 
+#include "tests/support/nobody_copy.h"
+
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 class ChildProcess {
 public:
-    // argv[0] is the program's path. `asNobody` runs it through setpriv when we are root.
+    // argv[0] is the program's path. `asNobody` runs a copy of it as nobody when we are
+    // root (NobodyCopy).
     ChildProcess(const std::vector<std::string>& argv, bool asNobody);
     ~ChildProcess(); // closes its input, waits, and kills it by pid if it does not end
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // False when setpriv is missing while we are root (the caller skips).
-    static bool CanDropPrivileges();
+    // Why a program cannot run as nobody here while we are root (the caller skips), or
+    // empty: as any other user, it runs as that user.
+    static std::string WhyNotAsNobody();
 
     pid_t pid() const { return pid_; }
     // Output up to and including the next line holding `marker`, or all of it until
@@ -27,11 +32,10 @@ public:
 private:
     void closeInput();
     bool waitExit(int timeoutMs);
-    void removeRuntimeDir();
 
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;
     bool exited_ = false;
-    std::string runtimeDir_; // nobody's XDG_RUNTIME_DIR, removed once the program ended
+    std::unique_ptr<ravelin_test::NobodyCopy> copy_; // removed once the program ended
 };

@@ -1,7 +1,8 @@
 // Ports that cannot be had: missing or no terminal, without permission, held by another program.
 // Each "Open the serial port" ends in one message that says why, with the port closed and the
 // command set still disabled. Root opens anything and ignores exclusive mode, so the last
-// two run the real console (console_probe) as the unprivileged user nobody.
+// three run the real console (console_probe) as the unprivileged user nobody, from a copy
+// nobody can reach wherever the build tree is.
 #include "tests/faults/child_process.h"
 #include "tests/faults/console_on_pty.h"
 
@@ -46,10 +47,10 @@ ProbeResult RunProbeAsNobody() {
     return ParseProbe(probe.finish(20000));
 }
 
-#define SKIP_WITHOUT_SETPRIV()                                                                     \
+#define SKIP_WITHOUT_NOBODY()                                                                      \
     do {                                                                                           \
-        if (!ChildProcess::CanDropPrivileges()) {                                                  \
-            GTEST_SKIP() << "setpriv is needed to run the probe as nobody";                        \
+        if (const std::string why = ChildProcess::WhyNotAsNobody(); !why.empty()) {                \
+            GTEST_SKIP() << why;                                                                   \
         }                                                                                          \
     } while (false)
 
@@ -112,7 +113,7 @@ TEST_F(OpenErrors, PortWithoutPermissionNamesItsGroupAndMode) {
     // can give it away and run the probe as someone the mode shuts out.
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run the console as a user without permission on the pty";
-    SKIP_WITHOUT_SETPRIV();
+    SKIP_WITHOUT_NOBODY();
     struct Row {
         const char* name;
         gid_t group;
@@ -153,7 +154,7 @@ TEST_F(OpenErrors, PortWithoutPermissionNamesItsGroupAndMode) {
 
 // Another console (as nobody) holds the port: the message names its pid.
 TEST_F(OpenErrors, PortHeldByAnotherConsoleNamesItsPid) {
-    SKIP_WITHOUT_SETPRIV();
+    SKIP_WITHOUT_NOBODY();
     ASSERT_EQ(::fchmod(pty().slaveFd(), 0666), 0);
     ChildProcess holder({CONSOLE_PROBE_PATH, "--hold"}, true);
     const ProbeResult held = ParseProbe(holder.readUntil("commands:", 20000));
@@ -174,7 +175,7 @@ TEST_F(OpenErrors, PortHeldByAnotherConsoleNamesItsPid) {
 
 // Exclusive mode set by a process nobody cannot look into: busy, without a pid.
 TEST_F(OpenErrors, PortInExclusiveModeIsInUse) {
-    SKIP_WITHOUT_SETPRIV();
+    SKIP_WITHOUT_NOBODY();
     ASSERT_EQ(::fchmod(pty().slaveFd(), 0666), 0);
     ASSERT_EQ(::ioctl(pty().slaveFd(), TIOCEXCL), 0);
     const ProbeResult result = RunProbeAsNobody();

@@ -2,14 +2,17 @@
 // the control reports the port closed and keeps working.
 #include "tests/serial/comm_fixture.h"
 #include "tests/support/expect_contains.h"
+#include "tests/support/nobody_copy.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -163,20 +166,29 @@ TEST_F(Errors, SecondOpenInThisProgramIsInUse) {
     EXPECT_TRUE(comm.GetPortOpen());
 }
 
-// Root opens anything and ignores TIOCEXCL: these run the probe as nobody.
+// Root opens anything and ignores TIOCEXCL: these run the probe as nobody, from a copy
+// nobody can reach wherever the build tree is.
 class Unprivileged : public CommOnPty {
 protected:
-    // The probe's output, or nullopt when it cannot run without privileges here.
+    // The probe's output, or nullopt with whyNot_ saying why it cannot run as nobody here.
     std::optional<std::string> Probe() {
-        std::string command = SERIAL_PROBE_PATH;
+        std::vector<std::string> words = {SERIAL_PROBE_PATH};
+        std::optional<ravelin_test::NobodyCopy> copy;
         if (::geteuid() == 0) {
-            if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+            whyNot_ = ravelin_test::NobodyCopy::WhyNot();
+            if (!whyNot_.empty())
                 return std::nullopt;
-            command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+            copy.emplace(SERIAL_PROBE_PATH);
+            words = copy->command();
         }
-        FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-        if (!pipe)
-            return std::nullopt;
+        std::string command;
+        for (const std::string& word : words)
+            command += ShellWord(word) + " ";
+        FILE* pipe = ::popen((command + "2>/dev/null").c_str(), "r");
+        if (!pipe) {
+            ADD_FAILURE() << "cannot start " << command;
+            return std::string();
+        }
         std::string out;
         std::array<char, 512> chunk{};
         while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe))
@@ -184,12 +196,22 @@ protected:
         ::pclose(pipe);
         return out;
     }
+
+    std::string whyNot_;
+
+private:
+    static std::string ShellWord(const std::string& word) {
+        std::string quoted = "'";
+        for (const char c : word)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }
 };
 
 #define PROBE_OR_SKIP(out)                                                                         \
     const auto out = Probe();                                                                      \
     if (!out)                                                                                      \
-    GTEST_SKIP() << "setpriv is not available to drop root privileges"
+    GTEST_SKIP() << whyNot_
 
 TEST_F(Unprivileged, DeviceWithoutPermissionNamesTheDialoutGroup) {
     char path[] = "/tmp/ravelin-no-permission-XXXXXX";
