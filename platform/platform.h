@@ -111,7 +111,8 @@ std::vector<SerialPort> ListSerialPorts(const PortRoots& roots = {});
 
 // When `devicePath` is (another name of) a tty the kernel uses as its console
 // (/sys/class/tty/console/active, /proc/consoles), that tty as /dev names it ("/dev/ttyS0");
-// else empty. Looks at the file's device number, never opens it.
+// else empty. Looks at the file's device number, never opens it; where the path leads to no
+// node (a container's minimal /dev), at the console's name.
 std::string ConsoleOf(const std::string& devicePath, const PortRoots& roots = {});
 
 // --- What the system does to USB adapters (adapter_*.cpp) ---

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/serial.h>
 #include <map>
 #include <sys/ioctl.h>
@@ -189,6 +190,12 @@ std::vector<ConsoleTty> KernelConsoles(const PortRoots& roots) {
     return consoles;
 }
 
+// The same path written two ways ("/dev//ttyS0", "/dev/./ttyS0"): nothing is looked up.
+bool SamePath(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+}
+
 // "4:64" for a character device, else empty.
 std::string DeviceNumber(const std::string& path) {
     struct stat info {};
@@ -211,6 +218,10 @@ std::string ConsoleOf(const std::string& devicePath, const PortRoots& roots) {
         const std::string path = roots.dev + "/" + console.name;
         if ((!number.empty() && number == console.number) ||
             (!real.empty() && real == RealPath(path)))
+            return path;
+        // No node at all (a container's or a chroot's minimal /dev, the host's
+        // /proc/consoles): the console's name is all there is to know it by.
+        if (real.empty() && SamePath(devicePath, path))
             return path;
     }
     return {};

@@ -96,6 +96,32 @@ TEST(ConsolePort, AnotherNodeOfTheSameDeviceIsTheConsole) {
     EXPECT_EQ(platform::ConsoleOf("/dev/null", noConsole.roots()), "");
 }
 
+// A container or chroot: sysfs and /proc/consoles are the host's, its minimal /dev has no
+// node for the console. The name alone still makes it the console, and no other name does.
+TEST(ConsolePort, ConsoleWithoutANodeIsKnownByItsName) {
+    struct Row {
+        const char* name;
+        bool fromProc;
+    };
+    const Row rows[] = {{"named_in_proc_consoles", true}, {"named_in_console_active", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SysfsTree tree;
+        AddConsoleUart(tree, row.fromProc);
+        tree.removeDevNode("ttyS0");
+        const std::string dev = tree.roots().dev;
+        EXPECT_EQ(platform::ConsoleOf(dev + "/ttyS0", tree.roots()), dev + "/ttyS0");
+        EXPECT_EQ(platform::ConsoleOf(dev + "//ttyS0", tree.roots()), dev + "/ttyS0");
+        EXPECT_EQ(platform::ConsoleOf(dev + "/ttyS1", tree.roots()), "");
+        const ravelin_test::ScopedEnv unset("RAVELIN_COM1", std::nullopt);
+        const PortTarget listed = ResolveComPort(1, tree.roots());
+        EXPECT_EQ(listed.choice, PortChoice::Console);
+        EXPECT_EQ(platform::ConsoleOf(listed.port.devicePath, tree.roots()), dev + "/ttyS0");
+        EXPECT_EQ(ResolveDevicePath(dev + "/ttyS0", tree.roots()).warning,
+                  dev + "/ttyS0 is this machine's console");
+    }
+}
+
 // This machine, looked at and not opened: no COM name found by itself leads to a tty the
 // kernel uses as its console.
 TEST(ConsolePort, NoComNameOnThisMachineLeadsToItsConsole) {

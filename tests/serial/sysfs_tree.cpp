@@ -95,6 +95,10 @@ void SysfsTree::addActiveConsole(const std::string& name, const std::string& num
     Write(root_ / "dev" / name, "");
 }
 
+void SysfsTree::removeDevNode(const std::string& name) {
+    fs::remove(root_ / "dev" / name);
+}
+
 void SysfsTree::setLatencyTimer(const std::string& name, const std::string& text) {
     Write(root_ / "sys/class/tty" / name / "device/latency_timer", text);
 }

@@ -41,6 +41,9 @@ public:
 
     // What ftdi_sio shows of the adapter behind `name`: its latency_timer file holds `text`.
     void setLatencyTimer(const std::string& name, const std::string& text);
+    // The node under /dev goes and sysfs and /proc stay, as in a container or chroot whose
+    // minimal /dev has none of the host's ttys.
+    void removeDevNode(const std::string& name);
     // The tty goes from sysfs, as when brltty takes its adapter away or it is pulled.
     void removeTty(const std::string& name);
     // An installed file of the system ("usr/bin/brltty", "lib/udev/rules.d/85-brltty.rules").
