@@ -36,14 +36,30 @@ std::string Refusal(Step step) {
     return {};
 }
 
-// Sends `request` and takes bytes until `size` have come or a second has passed.
-Bytes Exchange(Link& link, const Bytes& request, std::size_t size) {
+// How long a reply may take to come in: a whole reply ends the wait at once, so only a
+// missing one waits this long, and a loaded machine (wine and the peer on two busy cores)
+// may take well over the line's own time.
+constexpr auto kReplyWait = std::chrono::seconds(5);
+
+std::string Hex(const Bytes& bytes) {
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%02X ", byte);
+        text += two;
+    }
+    return text.empty() ? "nothing" : text.substr(0, text.size() - 1);
+}
+
+// Sends `request` and takes bytes until `reply` is complete or kReplyWait has passed:
+// the reply must be those bytes exactly, else the check says what came.
+void CheckReply(Link& link, const Bytes& request, const Bytes& reply, const std::string& what) {
     link.write(request, Clock::now() + std::chrono::seconds(1));
-    Bytes reply;
-    const auto deadline = Clock::now() + std::chrono::seconds(1);
-    while (reply.size() < size && link.waitReadable(deadline))
-        link.take(reply, 1024);
-    return reply;
+    Bytes got;
+    const auto deadline = Clock::now() + kReplyWait;
+    while (got.size() < reply.size() && link.waitReadable(deadline))
+        link.take(got, 1024);
+    Check(got == reply, got == reply ? what : what + " (came: " + Hex(got) + ")");
 }
 
 DCB StateOf(const Link& link) {
@@ -92,16 +108,19 @@ void OpenFailures() {
 
 
 void Frames(Win32SerialLink& link) {
-    Check(Exchange(link, kReadTen, kTenRegisters.size()) == kTenRegisters,
-          "read of 10 registers: the slave's 25 bytes exactly");
-    link.write(kStationNine, Clock::now() + std::chrono::seconds(1));
+    CheckReply(link, kReadTen, kTenRegisters, "read of 10 registers: the slave's 25 bytes exactly");
+    // The slave takes the frame after a request to another station for that station's
+    // answer and ignores it, as on a bus, but waits for it only its response timeout (0.5 s):
+    // an answer sent later, as after the silent wait below on a loaded machine, is read as
+    // a request and swallows the first byte of the next one. So station 9's answer follows
+    // its request in the same write, as it would follow it on the line.
+    Bytes toNine = kStationNine;
+    toNine.insert(toNine.end(), kStationNineAnswers.begin(), kStationNineAnswers.end());
+    link.write(toNine, Clock::now() + std::chrono::seconds(1));
     Check(!link.waitReadable(Clock::now() + std::chrono::milliseconds(300)),
           "a silent line: waitReadable ends at its deadline with nothing");
     Bytes none;
     Check(link.take(none, 1024) == 0 && none.empty(), "take on a silent line returns at once");
-    // The slave takes the next frame on the line for station 9's answer and ignores it, as
-    // on a bus: send what station 9 would have.
-    link.write(kStationNineAnswers, Clock::now() + std::chrono::seconds(1));
 }
 
 // Both RS-485 modes on the pty behind COM1: what wine's driver takes of RTS_CONTROL_TOGGLE
@@ -126,8 +145,7 @@ void Rs485(Win32SerialLink& plain) {
             Check(StateOf(link).fRtsControl ==
                       (mode == Rs485Mode::RtsOnSend ? RTS_CONTROL_DISABLE : RTS_CONTROL_ENABLE),
                   name + ": RTS between sends in the DCB");
-        Check(Exchange(link, kReadTen, kTenRegisters.size()) == kTenRegisters,
-              name + ": the frames are unchanged");
+        CheckReply(link, kReadTen, kTenRegisters, name + ": the frames are unchanged");
         link.close();
     }
     const std::string reopened = Refusal([&] { plain.open({9600, 'N', 8, 1}); });
@@ -137,12 +155,12 @@ void Rs485(Win32SerialLink& plain) {
 
 void Discard(Win32SerialLink& link) {
     link.write(kReadTen, Clock::now() + std::chrono::seconds(1));
-    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    const auto deadline = Clock::now() + kReplyWait;
     while (QueuedIn(link) < kTenRegisters.size() && Clock::now() < deadline)
         ::Sleep(1); // the reply is still coming in
     Check(QueuedIn(link) == kTenRegisters.size(), "the whole reply waits in the driver");
     // waitReadable holds a byte of its own now: discardInput must drop that one too.
-    Check(link.waitReadable(Clock::now() + std::chrono::seconds(1)), "the reply is readable");
+    Check(link.waitReadable(Clock::now() + kReplyWait), "the reply is readable");
     link.discardInput();
     Bytes after;
     Check(link.take(after, 1024) == 0, "discardInput drops the waiting reply");
@@ -158,8 +176,8 @@ void Settings(Win32SerialLink& link) {
     Check(set.StopBits == TWOSTOPBITS, "two stop bits reach the DCB");
     Check(!set.fOutxCtsFlow && !set.fOutX && !set.fInX && set.fBinary, "no flow control, binary");
     Check(set.Parity == NOPARITY && set.ByteSize == 8, "no parity, 8 data bits");
-    Check(Exchange(link, kReadTwoAtFive, kTwoRegisters.size()) == kTwoRegisters,
-          "a read after the change: the slave's 9 bytes exactly");
+    CheckReply(link, kReadTwoAtFive, kTwoRegisters,
+               "a read after the change: the slave's 9 bytes exactly");
     const std::string parity = Refusal([&] { link.apply({9600, 'X', 8, 1}); });
     Check(Contains(parity, "COM1: the port refuses parity \"X\""), "parity X: " + parity);
     const std::string bits = Refusal([&] { link.apply({9600, 'N', 9, 1}); });
