@@ -100,3 +100,17 @@ macro(ravelin_add_subfolders)
     endif()
   endforeach()
 endmacro()
+
+# A check of the Windows build: MinGW-w64 compiles it and wine runs it, so none of this
+# build's own code runs in it, and a sanitizer build (RAVELIN_SANITIZE) leaves it out: the
+# sanitizers instrument nothing it runs. Label "windows" (ctest -L windows, -LE windows);
+# exit code 77 is a skip. scripts.windows_labels finds a wine or MinGW check added otherwise.
+# ravelin_add_windows_test(<name> COMMAND <command>... [PROPERTIES <property> <value>...])
+function(ravelin_add_windows_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "COMMAND;PROPERTIES")
+  if(RAVELIN_SANITIZE)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${arg_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS windows SKIP_RETURN_CODE 77 ${arg_PROPERTIES})
+endfunction()
