@@ -8,12 +8,18 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 if len(sys.argv) != 4:
     sys.exit(__doc__.splitlines()[-1])
 ctest, build, sanitize = sys.argv[1], sys.argv[2], sys.argv[3].upper() in ("ON", "1", "TRUE")
-listing = subprocess.run([ctest, "--test-dir", build, "--show-only=json-v1"],
-                         capture_output=True, text=True, check=True).stdout
+# Listed from a folder of its own: ctest writes Testing/Temporary/LastTest.log where it runs,
+# and the suite's own log, which scripts/test.sh reads the skip reasons from, must stay whole.
+with tempfile.TemporaryDirectory() as listing_dir:
+    with open(os.path.join(listing_dir, "CTestTestfile.cmake"), "w", encoding="utf-8") as file:
+        file.write("subdirs([==[%s]==])\n" % os.path.abspath(build))
+    listing = subprocess.run([ctest, "--test-dir", listing_dir, "--show-only=json-v1"],
+                             capture_output=True, text=True, check=True).stdout
 # By file names, not paths: a clone may sit in a folder of any name.
 runs_windows = re.compile(r"wine|mingw|cross_build", re.IGNORECASE)
 failures = []
