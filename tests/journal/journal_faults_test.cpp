@@ -2,6 +2,7 @@
 // day file deleted or rotated away while the program runs (a full disk, filled and freed
 // twice: journal_gaps_test.cpp).
 #include "journal/journal.h"
+#include "tests/journal/journal_samples.h"
 #include "protocol/modbus_rtu.h"
 #include "tests/support/named_rows.h"
 
@@ -30,20 +31,7 @@ std::chrono::year_month_day Today() {
                                        std::chrono::day{static_cast<unsigned>(today.day())}};
 }
 
-// A read of `registers` registers: about 60 bytes of line per register.
-journal::Transaction ReadOf(int registers) {
-    journal::Transaction t;
-    t.command = "Read register";
-    t.port = "COM1";
-    t.status = STATUS_CORRECT;
-    t.verdict = "Correct!";
-    t.response.assign(5 + 2 * registers, 0x10);
-    for (int k = 0; k < registers; ++k)
-        t.values.push_back({"R 0000 \xEF\xBC\x9A"
-                            "1010",
-                            k, 0x1010});
-    return t;
-}
+using journal_samples::ReadOf;
 
 QByteArray Contents(const QString& path) {
     QFile file(path);

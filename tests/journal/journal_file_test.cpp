@@ -1,6 +1,7 @@
 // The journal as files: lines appended, one file per local day, the first start-up's
 // pruning, and a folder that cannot be written said once.
 #include "journal/journal.h"
+#include "tests/journal/journal_samples.h"
 #include "protocol/modbus_rtu.h"
 
 #include <QDir>
@@ -41,14 +42,7 @@ std::vector<QJsonObject> ReadLines(const QString& path) {
     return lines;
 }
 
-journal::Transaction Sample() {
-    journal::Transaction t;
-    t.command = "Read register";
-    t.port = "COM1";
-    t.status = STATUS_NO_RESPONSE;
-    t.verdict = "Error! No Respond!";
-    return t;
-}
+using journal_samples::Sample;
 
 class JournalFile : public ::testing::Test {
 protected:

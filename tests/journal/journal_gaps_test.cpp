@@ -3,6 +3,7 @@
 // a "resumed" line. Two ways to fill it for real: a file size limit of the process (any user)
 // and a small tmpfs in a mount namespace of its own (root).
 #include "journal/journal.h"
+#include "tests/journal/journal_samples.h"
 #include "protocol/modbus_rtu.h"
 #include "tests/support/named_rows.h"
 
@@ -28,20 +29,7 @@ using journal::Journal;
 using journal::Place;
 using ravelin_test::PrintTo;
 
-// A read of `registers` registers: about 60 bytes of line per register.
-journal::Transaction ReadOf(int registers) {
-    journal::Transaction t;
-    t.command = "Read register";
-    t.port = "COM1";
-    t.status = STATUS_CORRECT;
-    t.verdict = "Correct!";
-    t.response.assign(5 + 2 * registers, 0x10);
-    for (int k = 0; k < registers; ++k)
-        t.values.push_back({"R 0000 \xEF\xBC\x9A"
-                            "1010",
-                            k, 0x1010});
-    return t;
-}
+using journal_samples::ReadOf;
 
 QByteArray Contents(const std::string& path) {
     QFile file(QString::fromStdString(path));

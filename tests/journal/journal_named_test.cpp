@@ -3,6 +3,7 @@
 // user). Only the user's own plain file is written; anything else is refused with its reason,
 // at once, and the command goes on.
 #include "journal/journal.h"
+#include "tests/journal/journal_samples.h"
 #include "protocol/modbus_rtu.h"
 #include "tests/support/named_rows.h"
 
@@ -22,14 +23,7 @@ using ravelin_test::PrintTo;
 
 constexpr uid_t kNobody = 65534;
 
-journal::Transaction Sample() {
-    journal::Transaction t;
-    t.command = "Read register";
-    t.port = "COM1";
-    t.status = STATUS_NO_RESPONSE;
-    t.verdict = "Error! No Respond!";
-    return t;
-}
+using journal_samples::Sample;
 
 QByteArray Contents(const std::string& path) {
     QFile file(QString::fromStdString(path));

@@ -2,6 +2,7 @@
 // of theirs, a link to nowhere, a FIFO, a file of another user. Nothing of it is followed or
 // written to, and the folders the journal makes are the user's alone.
 #include "journal/journal.h"
+#include "tests/journal/journal_samples.h"
 #include "protocol/modbus_rtu.h"
 
 #include <QDate>
@@ -24,14 +25,7 @@ std::chrono::year_month_day Today() {
                                        std::chrono::day{static_cast<unsigned>(today.day())}};
 }
 
-journal::Transaction Sample() {
-    journal::Transaction t;
-    t.command = "Read register";
-    t.port = "COM1";
-    t.status = STATUS_NO_RESPONSE;
-    t.verdict = "Error! No Respond!";
-    return t;
-}
+using journal_samples::Sample;
 
 class JournalPlanted : public ::testing::Test {
 protected:
