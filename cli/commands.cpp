@@ -100,6 +100,26 @@ BuildResult MakeWriteRegisters(const Invocation& inv) {
     return Write(inv, 0x10, Slave(inv), address, std::move(values));
 }
 
+BuildResult MakeWriteCoils(const Invocation& inv) {
+    BuildResult result;
+    std::int32_t address = 0;
+    if (!Address(inv, 0, address, result))
+        return result;
+    std::vector<std::int32_t> states;
+    std::stringstream list(inv.arguments[1]);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        if (item != "0" && item != "1")
+            return BadArgument("write-coils", "state", item, "a coil state (1 for on, 0 for off)");
+        states.push_back(item == "1" ? 1 : 0);
+    }
+    if (states.empty() || states.size() > static_cast<std::size_t>(kMaxWriteCoils) ||
+        inv.arguments[1].back() == ',')
+        return BadArgument("write-coils", "S1,S2,...", inv.arguments[1],
+                           "a list of 1..1968 coil states");
+    return Write(inv, 0x0F, Slave(inv), address, std::move(states));
+}
+
 BuildResult MakeWriteCoil(const Invocation& inv) {
     BuildResult result;
     std::int32_t address = 0;
@@ -152,11 +172,12 @@ const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> rows = {
         {"read-registers", "ADDR [COUNT]", 1, 2, MakeRead<0x03, 125>},
         {"read-input-registers", "ADDR [COUNT]", 1, 2, MakeRead<0x04, 125>},
-        {"read-coils", "ADDR [COUNT]", 1, 2, MakeRead<0x01, 255>},
-        {"read-inputs", "ADDR [COUNT]", 1, 2, MakeRead<0x02, 255>},
+        {"read-coils", "ADDR [COUNT]", 1, 2, MakeRead<0x01, kMaxReadBits>},
+        {"read-inputs", "ADDR [COUNT]", 1, 2, MakeRead<0x02, kMaxReadBits>},
         {"write-register", "ADDR VALUE", 2, 2, MakeWriteRegister},
         {"write-registers", "ADDR V1,V2,...", 2, 2, MakeWriteRegisters},
         {"write-coil", "ADDR on|off", 2, 2, MakeWriteCoil},
+        {"write-coils", "ADDR S1,S2,...", 2, 2, MakeWriteCoils},
         {"read-plc-address", "", 0, 0, MakeReadPlcAddr},
         {"write-plc-address", "N", 1, 1, MakeWritePlcAddr},
         {"read-baud", "", 0, 0, MakeReadBaud},

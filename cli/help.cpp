@@ -96,12 +96,12 @@ constexpr const char* kCommands = R"(Commands (addresses and register values are
 or without 0x; counts and station addresses decimal):
   read-registers ADDR [COUNT]        function 03, COUNT 1..125 [1]
   read-input-registers ADDR [COUNT]  function 04, COUNT 1..125 [1]
-  read-coils ADDR [COUNT]            function 01, COUNT 1..255 [1] (the core's
-                                     quantity is one byte)
-  read-inputs ADDR [COUNT]           function 02, COUNT 1..255 [1]
+  read-coils ADDR [COUNT]            function 01, COUNT 1..2000 [1]
+  read-inputs ADDR [COUNT]           function 02, COUNT 1..2000 [1]
   write-register ADDR VALUE          function 06
   write-registers ADDR V1,V2,...     function 16, 1..123 values
   write-coil ADDR on|off             function 05
+  write-coils ADDR S1,S2,...         function 15, 1..1968 states, 1 on, 0 off
   read-plc-address                   function 03 to slave 0, register 0x4D00
                                      (the console's Read PLC Address)
   write-plc-address N                function 06 to slave 0, register 0x4D00,

@@ -1,6 +1,7 @@
 #include "cli/line_plan.h"
 
 #include "cli/messages.h"
+#include "protocol/modbus_rtu.h"
 
 #include <cstdio>
 #include <sstream>
@@ -93,7 +94,7 @@ std::size_t ValuesRead(const Invocation& given) {
         return 1;
     if (given.arguments.size() < 2)
         return 1;
-    return static_cast<std::size_t>(ParseDecimal(given.arguments[1], 1, 255).value_or(0));
+    return static_cast<std::size_t>(ParseDecimal(given.arguments[1], 1, kMaxReadBits).value_or(0));
 }
 
 std::optional<UsageError> Limits(const Invocation& given, LinePlan& plan) {

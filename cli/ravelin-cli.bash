@@ -23,8 +23,8 @@ _ravelin_cli() {
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
     local commands="read-registers read-input-registers read-coils read-inputs write-register
-        write-registers write-coil read-plc-address write-plc-address read-baud write-baud
-        scan commission list-ports"
+        write-registers write-coil write-coils read-plc-address write-plc-address read-baud
+        write-baud scan commission list-ports"
     local options="-p --port -s --settings -a --slave -w --wait --type --order --expect
         --poll --count --csv --sweep --all --try-wait --station --baud-code --echo --rs485 --json -q --quiet -v --verbose --yes --journal --no-journal
         -h --help --version"

@@ -23,6 +23,14 @@ std::vector<ReadValue> CoilValues(std::uint8_t slave, std::int32_t start, unsign
     // A reply carries byteCount * 8 bits; bits past them are not shown.
     const unsigned shown = std::min(count, reply[2] * 8u);
     for (unsigned k = 0; k < shown; ++k) {
+        // The dispatcher's bit index is one byte, as the console's count is; a longer read
+        // (ravelin-cli) takes its further bits from the data the check passed.
+        if (k > 0xFF) {
+            if (3 + k / 8 >= reply.size())
+                break;
+            values.push_back({AsAddress(start) + k, (reply[3 + k / 8] >> (k % 8)) & 1u});
+            continue;
+        }
         ModbusRtuProcess(MODE_CHECK_READ, slave, READ_COILS, start, static_cast<std::uint8_t>(k), 0,
                          {}, reply, info, result);
         values.push_back({AsAddress(start) + k, result[1]});

@@ -25,7 +25,7 @@ std::uint8_t ReadType(std::uint8_t function) {
 } // namespace
 
 bool IsWrite(std::uint8_t function) {
-    return function == 0x05 || function == 0x06 || function == 0x10;
+    return function == 0x05 || function == 0x06 || function == 0x0F || function == 0x10;
 }
 
 bool ReadsBits(std::uint8_t function) {
@@ -38,6 +38,12 @@ Frame BuildFrame(const Request& r) {
     switch (r.function) {
     case 0x01:
     case 0x02:
+        // Past the console's one-byte quantity, the two-byte builder.
+        if (r.count > 0xFF) {
+            BuildReadBits(r.station, r.function, r.address, r.count, f.bytes, f.info);
+            break;
+        }
+        [[fallthrough]];
     case 0x03:
         ModbusRtuProcess(MODE_BUILD_READ, r.station, ReadType(r.function), r.address, count, 1,
                          f.bytes, {}, f.info, {});
@@ -52,6 +58,10 @@ Frame BuildFrame(const Request& r) {
     case 0x06:
         ModbusRtuProcess(MODE_BUILD_WRITE, r.station, WRITE_REGISTER, r.address, 1,
                          FirstValue(r), f.bytes, {}, f.info, {});
+        break;
+    case 0x0F:
+        BuildWriteCoils(r.station, r.address, static_cast<int>(r.count), r.values, f.bytes,
+                        f.info);
         break;
     case 0x10:
         BuildWriteRegisters(r.station, r.address, static_cast<int>(r.count), r.values, f.bytes,

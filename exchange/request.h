@@ -22,12 +22,14 @@ enum class Display {
 
 struct Request {
     std::string command;       // the command it comes from: "ReadRegister", "read-registers"
-    std::uint8_t function = 0; // 0x01 .. 0x06, 0x10
+    std::uint8_t function = 0; // 0x01 .. 0x06, 0x0F, 0x10
     std::uint8_t station = 0;  // 0 reaches every device
     std::int32_t address = 0;  // as given; the frame carries its low 16 bits, Read Data all
-    unsigned count = 0;        // bits or registers read, registers written by 0x10
+    unsigned count = 0;        // bits or registers read, coils or registers written by 0x0F
+                               // and 0x10
     std::vector<std::int32_t> values; // written: one for 0x05 (non-zero is ON) and 0x06,
-                                      // `count` for 0x10; low 16 bits each
+                                      // `count` for 0x0F (non-zero is ON) and 0x10, low 16
+                                      // bits each
     Display display = Display::Values;
 
     friend bool operator==(const Request&, const Request&) = default;
@@ -41,8 +43,9 @@ struct Frame {
     std::span<const std::uint8_t> sent() const { return {bytes.data(), info.requestLength}; }
 };
 
-// Through the protocol core: a function it has no builder for, or a 0x10 request whose count
-// does not fit (above 123, or more than the values given), gives an empty frame.
+// Through the protocol core: a function it has no builder for, or a 0x0F or 0x10 request
+// whose count does not fit (above 1968 or 123, or more than the values given), gives an empty
+// frame. A bit read of more than 255 takes the two-byte builder.
 Frame BuildFrame(const Request& request);
 
 bool IsWrite(std::uint8_t function);

@@ -53,6 +53,10 @@ inline constexpr std::int32_t kBaudRegister = 0x4D01;
 inline constexpr std::size_t kDecodeResultSize = 384;
 inline constexpr std::size_t kMaxRequestLength = 255;
 inline constexpr int kMaxWriteRegisters = 123;
+// The standard's limits for bit reads (functions 0x01, 0x02) and function 0x0F: the reply or
+// request then fills the one-byte length of a frame.
+inline constexpr unsigned kMaxReadBits = 2000;
+inline constexpr int kMaxWriteCoils = 1968;
 
 std::uint16_t ModbusCrc16(const std::uint8_t* bytes, std::uint8_t length);
 
@@ -75,6 +79,16 @@ void BuildWriteRegister(std::uint8_t slave, std::int32_t registerAddress, std::i
 void BuildWriteRegisters(std::uint8_t slave, std::int32_t start, int quantity,
                          std::span<const std::int32_t> values, std::span<std::uint8_t> frame,
                          ExchangeInfo& info);
+// Function 0x01 or 0x02 with a two-byte quantity (1..kMaxReadBits), for the command-line
+// front end; the console's builders above carry one byte. Any other function or quantity
+// writes nothing.
+void BuildReadBits(std::uint8_t slave, std::uint8_t function, std::int32_t start,
+                   unsigned quantity, std::span<std::uint8_t> frame, ExchangeInfo& info);
+// Function 0x0F: `quantity` coils (1..kMaxWriteCoils) from `values`, a non-zero value ON;
+// the first coil in the lowest bit of the first data byte.
+void BuildWriteCoils(std::uint8_t slave, std::int32_t start, int quantity,
+                     std::span<const std::int32_t> values, std::span<std::uint8_t> frame,
+                     ExchangeInfo& info);
 
 // Checks read `reply` only inside its bounds; a position needed outside it gives
 // STATUS_CRC_ERROR. A standard exception reply (slave, info.exceptionCode, code, CRC over those

@@ -35,6 +35,7 @@ bool ReplyMatchesRequest(std::span<const std::uint8_t> request,
         return reply[2] == ExpectedByteCount(function, Word(request, 4));
     case 0x05:
     case 0x06:
+    case 0x0F:
     case 0x10:
         // The echo repeats the address and the value, or the address and the quantity.
         return reply.size() >= kFixedPart && Word(reply, 2) == Word(request, 2) &&

@@ -1,4 +1,4 @@
-// Request frames of functions 0x01, 0x02, 0x03, 0x04, 0x05, 0x06 and 0x10.
+// Request frames of functions 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0F and 0x10.
 #include "protocol/modbus_rtu.h"
 
 namespace {
@@ -111,5 +111,48 @@ void BuildWriteRegisters(std::uint8_t slave, std::int32_t start, int quantity,
     AppendCrc(frame, length - 2);
     info.expectedLength = 8;
     info.exceptionCode = 0x90;
+    info.requestLength = static_cast<std::uint8_t>(length);
+}
+
+void BuildReadBits(std::uint8_t slave, std::uint8_t function, std::int32_t start,
+                   unsigned quantity, std::span<std::uint8_t> frame, ExchangeInfo& info) {
+    if ((function != 0x01 && function != 0x02) || quantity < 1 || quantity > kMaxReadBits) {
+        return;
+    }
+    const auto replyLength = static_cast<std::uint8_t>((quantity + 7) / 8 + 5);
+    BuildFixedFrame(slave, function, start, HighByte(static_cast<std::int32_t>(quantity)),
+                    LowByte(static_cast<std::int32_t>(quantity)), replyLength, frame, info);
+}
+
+void BuildWriteCoils(std::uint8_t slave, std::int32_t start, int quantity,
+                     std::span<const std::int32_t> values, std::span<std::uint8_t> frame,
+                     ExchangeInfo& info) {
+    if (quantity < 1 || quantity > kMaxWriteCoils) {
+        return;
+    }
+    const auto count = static_cast<std::size_t>(quantity);
+    const std::size_t dataBytes = (count + 7) / 8;
+    const std::size_t length = dataBytes + 9;
+    if (frame.size() < length || values.size() < count) {
+        return;
+    }
+    frame[0] = slave;
+    frame[1] = 0x0F;
+    frame[2] = HighByte(start);
+    frame[3] = LowByte(start);
+    frame[4] = HighByte(quantity);
+    frame[5] = LowByte(quantity);
+    frame[6] = static_cast<std::uint8_t>(dataBytes);
+    for (std::size_t k = 0; k < dataBytes; ++k) {
+        frame[7 + k] = 0;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (values[k] != 0) {
+            frame[7 + k / 8] = static_cast<std::uint8_t>(frame[7 + k / 8] | (1U << (k % 8)));
+        }
+    }
+    AppendCrc(frame, length - 2);
+    info.expectedLength = 8;
+    info.exceptionCode = 0x8F;
     info.requestLength = static_cast<std::uint8_t>(length);
 }

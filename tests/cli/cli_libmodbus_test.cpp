@@ -67,6 +67,39 @@ TEST_F(CliOnLibmodbus, WritesLandInItsTables) {
     EXPECT_TRUE(slave_.coil(1));
     EXPECT_EQ(Cli({"write-coil", "0", "off"}).status, 0);
     EXPECT_FALSE(slave_.coil(0));
+    EXPECT_EQ(Cli({"write-coils", "8", "1,1,0"}).status, 0);
+    EXPECT_TRUE(slave_.coil(8));
+    EXPECT_TRUE(slave_.coil(9));
+    EXPECT_FALSE(slave_.coil(10));
+}
+
+TEST_F(CliOnLibmodbus, BitReadsOfTheWholeRangeAndFunction15) {
+    struct Case {
+        const char* command;
+        int divisor; // bit a is ON when a % divisor == 0
+    };
+    for (const Case c : {Case{"read-coils", 4}, Case{"read-inputs", 5}}) {
+        SCOPED_TRACE(c.command);
+        const CliResult r = Cli({c.command, "0", "2000"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<int> values = Values(Only(r));
+        ASSERT_EQ(values.size(), 2000u);
+        for (int a = 0; a < 2000; ++a)
+            ASSERT_EQ(values[a], a % c.divisor == 0 ? 1 : 0) << a;
+    }
+    const CliResult past = Cli({"read-coils", "1", "2000"});
+    EXPECT_EQ(past.status, 1) << "2000 bits from 1 run past the table";
+    EXPECT_EQ(Only(past)["exception"].toObject()["code"].toInt(), 2);
+
+    std::string states;
+    for (int a = 0; a < 1968; ++a)
+        states += std::string(a ? "," : "") + (a % 4 == 0 ? "0" : "1");
+    const CliResult written = Cli({"write-coils", "0", states});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(Only(written)["status"].toString(), "correct");
+    for (const int a : {0, 1, 4, 1966, 1967})
+        EXPECT_EQ(slave_.coil(a), a % 4 != 0) << a;
+    EXPECT_TRUE(slave_.coil(1968)) << "the coil past the write keeps its state";
 }
 
 TEST_F(CliOnLibmodbus, AnAddressPastItsTablesIsAnException) {

@@ -19,12 +19,14 @@ namespace {
 using ravelin_test::PrintTo;
 using Answer = std::function<Bytes(const Bytes& request)>;
 
-// The request as it comes off the line: 8 bytes, or 9 + 2n for function 16.
+// The request as it comes off the line: 8 bytes, or 9 and its byte count for functions 15
+// and 16.
 Bytes ReadRequest(ravelin_test::PtyPair& line, int timeoutMs) {
     Bytes request = line.readMaster(7, timeoutMs);
     if (request.size() < 7)
         return request;
-    const std::size_t rest = request[1] == 0x10 ? request[6] + 2u : 1u;
+    const bool counted = request[1] == 0x0F || request[1] == 0x10;
+    const std::size_t rest = counted ? request[6] + 2u : 1u;
     const Bytes tail = line.readMaster(rest, timeoutMs);
     request.insert(request.end(), tail.begin(), tail.end());
     return request;
@@ -87,6 +89,18 @@ const MismatchRow kRows[] = {
      Always("01 06 00 01 12 34")},
     {"WriteRegistersEchoedWithAnotherQuantity", {"write-registers", "0", "1,2"},
      Always("01 10 00 00 00 03")},
+    {"WriteCoilsEchoedWithAnotherQuantity", {"write-coils", "0", "1,0,1"},
+     Always("01 0F 00 00 00 02")},
+    {"WriteCoilsEchoedAtAnotherAddress", {"write-coils", "0", "1,0,1"},
+     Always("01 0F 00 01 00 03")},
+    {"ReadOf2000CoilsWithTheQuantitysLowByte", {"read-coils", "0", "2000"},
+     [](const Bytes&) {
+         Bytes reply(3 + 250, 0x55); // 255 bytes with the CRC, where the check looks for it
+         reply[0] = 0x01;
+         reply[1] = 0x01;
+         reply[2] = 0xD0;
+         return WithTestCrc(reply);
+     }},
     {"WriteCoilEchoedOff", {"write-coil", "3", "on"}, Always("01 05 00 03 00 00")},
     {"ReadPlcAddressWithByteCountZero", {"read-plc-address"}, Always("00 03 00 00 00")},
     {"WritePlcAddressEchoedWithAnotherValue", {"--yes", "write-plc-address", "2"},

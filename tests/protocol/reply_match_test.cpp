@@ -35,7 +35,7 @@ const MatchCase kMatchCases[] = {
     {"coil read answered by function 02", "01 01 00 00 00 01", "01 02 01 01", false},
     {"echoed coil read request is no reply", "01 01 00 00 00 11", "01 01 00 00 00 11", false},
     {"input read of 10 in two bytes", "01 02 00 00 00 0A", "01 02 02 FF 03", true},
-    // 05, 06 and 16: the echo repeats address and value or quantity.
+    // 05, 06, 15 and 16: the echo repeats address and value or quantity.
     {"coil write echoed", "01 05 00 03 FF 00", "01 05 00 03 FF 00", true},
     {"coil write echoed with the other state", "01 05 00 03 FF 00", "01 05 00 03 00 00", false},
     {"register write echoed", "01 06 00 00 12 34", "01 06 00 00 12 34", true},
@@ -48,6 +48,16 @@ const MatchCase kMatchCases[] = {
      true},
     {"multiple write echoed with another quantity", "01 10 00 00 00 03 06 01 23 00 12 12 14",
      "01 10 00 00 00 02", false},
+    {"read of 2000 coils in 250 bytes", "01 01 00 00 07 D0", "01 01 FA", true},
+    {"read of 2000 coils in 208 bytes (the quantity's low byte)", "01 01 00 00 07 D0",
+     "01 01 D0", false},
+    {"coils write echoed", "01 0F 00 13 00 0A 02 CD 01", "01 0F 00 13 00 0A", true},
+    {"coils write echoed with another quantity", "01 0F 00 13 00 0A 02 CD 01",
+     "01 0F 00 13 00 09", false},
+    {"coils write echoed at another address", "01 0F 00 13 00 0A 02 CD 01", "01 0F 00 14 00 0A",
+     false},
+    {"coils write answered by function 16", "01 0F 00 13 00 0A 02 CD 01", "01 10 00 13 00 0A",
+     false},
     {"multiple write answered by function 06", "01 10 00 00 00 01 02 00 07", "01 06 00 00 00 01",
      false},
     // Station 0: every device answers under its own address.

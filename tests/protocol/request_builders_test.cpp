@@ -73,6 +73,30 @@ const FrameCase kFrameCases[] = {
      [](auto f, auto& i) { BuildWriteRegisters(1, 0, 0, {}, f, i); },
      "01 10 00 00 00 00 00 09 50",
      {8, 0x90, 9}},
+    // The two-byte bit reads: the longest reply fills the one-byte expected length.
+    {"2000 coils",
+     [](auto f, auto& i) { BuildReadBits(1, 0x01, 0, 2000, f, i); },
+     "01 01 00 00 07 D0 3F A6",
+     {255, 0x81, 8}},
+    {"256 discrete inputs",
+     [](auto f, auto& i) { BuildReadBits(1, 0x02, 0x10, 256, f, i); },
+     "01 02 00 10 01 00 78 5F",
+     {37, 0x82, 8}},
+    // Function 15, the standard's own example: coils 20..29, the first in bit 0.
+    {"ten coils written",
+     [](auto f, auto& i) {
+         const std::int32_t states[] = {1, 0, 1, 1, 0, 0, 1, 1, 1, 0};
+         BuildWriteCoils(0x11, 0x13, 10, states, f, i);
+     },
+     "11 0F 00 13 00 0A 02 CD 01 BF 0B",
+     {8, 0x8F, 11}},
+    {"any non-zero state is ON",
+     [](auto f, auto& i) {
+         const std::int32_t states[] = {2, -1, 0};
+         BuildWriteCoils(1, 0, 3, states, f, i);
+     },
+     "01 0F 00 00 00 03 01 03 CF 56",
+     {8, 0x8F, 10}},
 };
 
 TEST(RequestBuilders, WritePrintedFramesByteForByte) {
@@ -155,12 +179,26 @@ TEST(RequestBuilders, LargestWriteFillsTheOneByteRequestLength) {
     EXPECT_EQ(TestCrc(buffer.data(), 255), 0x0000U);
 }
 
+TEST(RequestBuilders, LargestCoilWriteFillsTheOneByteRequestLength) {
+    std::vector<std::int32_t> states(kMaxWriteCoils);
+    for (std::size_t k = 0; k < states.size(); ++k) {
+        states[k] = k % 3 == 0 ? 1 : 0;
+    }
+    Bytes buffer(kMaxRequestLength);
+    ExchangeInfo info;
+    BuildWriteCoils(7, 0, kMaxWriteCoils, states, buffer, info);
+    EXPECT_EQ(info, (ExchangeInfo{8, 0x8F, 255}));
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 10), Frame("07 0F 00 00 07 B0 F6 49 92 24"));
+    EXPECT_EQ(TestCrc(buffer.data(), 255), 0x0000U);
+}
+
 struct RefusedCase {
     const char* name;
     Builder build;
 };
 
 const std::int32_t kValues[kMaxWriteRegisters + 1] = {};
+const std::int32_t kNoCoils[kMaxWriteCoils + 1] = {};
 
 const RefusedCase kRefusedCases[] = {
     {"read frame into 7 bytes",
@@ -174,6 +212,19 @@ const RefusedCase kRefusedCases[] = {
     {"FC16 quantity -1", [](auto f, auto& i) { BuildWriteRegisters(1, 0, -1, kValues, f, i); }},
     {"FC16 of 123 into 254 bytes",
      [](auto f, auto& i) { BuildWriteRegisters(1, 0, 123, kValues, f.first(254), i); }},
+    {"bit read of 0", [](auto f, auto& i) { BuildReadBits(1, 0x01, 0, 0, f, i); }},
+    {"bit read of 2001", [](auto f, auto& i) { BuildReadBits(1, 0x02, 0, 2001, f, i); }},
+    {"two-byte read of registers", [](auto f, auto& i) { BuildReadBits(1, 0x03, 0, 2, f, i); }},
+    {"bit read into 7 bytes",
+     [](auto f, auto& i) { BuildReadBits(1, 0x01, 0, 300, f.first(7), i); }},
+    {"FC15 quantity 0", [](auto f, auto& i) { BuildWriteCoils(1, 0, 0, kNoCoils, f, i); }},
+    {"FC15 quantity 1969", [](auto f, auto& i) { BuildWriteCoils(1, 0, 1969, kNoCoils, f, i); }},
+    {"FC15 of 1968 into 254 bytes",
+     [](auto f, auto& i) { BuildWriteCoils(1, 0, 1968, kNoCoils, f.first(254), i); }},
+    {"FC15 with fewer states than the quantity",
+     [](auto f, auto& i) {
+         BuildWriteCoils(1, 0, 9, std::span<const std::int32_t>(kNoCoils, 8), f, i);
+     }},
     {"FC16 with fewer values than the quantity",
      [](auto f, auto& i) {
          BuildWriteRegisters(1, 0, 3, std::span<const std::int32_t>(kValues, 2), f, i);

@@ -14,8 +14,9 @@ namespace cli_test {
 
 class LibmodbusSlave {
 public:
-    // Station `slave`; 100 entries in each table: register a = 0x3000 + a, input register
-    // a = 0x4000 + a, coil a ON when a % 4 == 0, input a ON when a % 5 == 0.
+    // Station `slave`; 100 registers in each register table, register a = 0x3000 + a, input
+    // register a = 0x4000 + a; 2000 bits (a whole read) in each bit table, coil a ON when
+    // a % 4 == 0, input a ON when a % 5 == 0.
     explicit LibmodbusSlave(int slave);
     ~LibmodbusSlave(); // stops and joins the thread
     LibmodbusSlave(const LibmodbusSlave&) = delete;
