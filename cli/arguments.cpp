@@ -38,6 +38,7 @@ const OptionRow kOptions[] = {
     {'s', "settings", "TEXT",
      [](Invocation& inv, const std::string& v) {
          inv.settings = v;
+         inv.settingsGiven = true;
          return v.size() > kLongestSettings
                     ? Bad("--settings", v, "line settings (baud,parity,data bits,stop bits)")
                     : "";

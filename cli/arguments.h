@@ -16,6 +16,7 @@ namespace cli {
 struct Invocation {
     std::string port = "COM1";
     std::string settings = "9600,N,8,1";
+    bool settingsGiven = false; // -s: over TCP, where none apply, this is said
     int slave = 1;
     int waitMs = 2000;
     bool json = false;

@@ -28,7 +28,9 @@ void Port::open(const std::string& name, const std::string& settings) {
     link_ = MakeLink(target_, rs485_);
     link_->open(wanted);
     settings_ = wanted;
-    if (const std::string notice = link_->notice(); !notice.empty())
+    // Over TCP the notice is that no settings apply: news only to whoever gave some.
+    if (const std::string notice = link_->notice();
+        !notice.empty() && (link_->settingsApplied() || settingsGiven_))
         Say(notice);
     const std::string where = serial_text::Where(link_->name(), link_->device());
     if (const std::string note = Rs485Note(where, rs485()); !note.empty())

@@ -40,6 +40,10 @@ public:
     // Asked while a reply is awaited: true ends the wait at once (End::CutShort).
     void setCutShort(std::function<bool()> cut) { cut_ = std::move(cut); }
     void setEcho(bool lineEchoes) { echo_ = lineEchoes; }
+    // Whether the user gave line settings: a line that applies none (TCP) says so only then.
+    void setSettingsGiven(bool given) { settingsGiven_ = given; }
+    // Whether the open line applies the settings; a device server's line has its own.
+    bool settingsApplied() const { return !link_ || link_->settingsApplied(); }
     // The RS-485 direction the next open asks for; rs485() is what the open put in force.
     void setRs485(Rs485Mode mode) { rs485_ = mode; }
     Rs485State rs485() const { return link_ ? Rs485InForce(*link_, rs485_) : Rs485State{}; }
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<Link> link_;
     LineSettings settings_;
     bool echo_ = false;
+    bool settingsGiven_ = false;
     Rs485Mode rs485_ = Rs485Mode::Off;
     std::function<bool()> cut_;
     End end_ = End::Waited;

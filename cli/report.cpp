@@ -92,11 +92,10 @@ std::string JsonReport(const Record& r, const std::string& valuesJson) {
                         .string("name", r.outcome.exceptionName)
                         .finish(false);
     journal::JsonLine line;
-    line.string("command", r.command)
-        .string("port", r.port)
-        .string("device", r.device)
-        .string("settings", r.settings)
-        .number("slave", r.outcome.record.slave)
+    line.string("command", r.command).string("port", r.port).string("device", r.device);
+    if (!r.settings.empty()) // none on a line that applies none (a device server's)
+        line.string("settings", r.settings);
+    line.number("slave", r.outcome.record.slave)
         .string("request", FormatHexBytes(r.outcome.record.request))
         .string("response", r.outcome.responseHex);
     if (!r.outcome.echoHex.empty())

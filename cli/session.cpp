@@ -39,6 +39,7 @@ Session::Session(const Invocation& inv)
     const auto rs485 = Rs485Asked(inv);
     journal_.setProgramName(kProgram);
     port_.setEcho(echo_);
+    port_.setSettingsGiven(inv.settingsGiven);
     port_.setCutShort([this] { return stops_.askedAgain(); });
     if (const auto* mode = std::get_if<Rs485Mode>(&rs485); mode) // refused before, else
         port_.setRs485(*mode);
@@ -65,7 +66,7 @@ void Session::open(const std::string& settings) {
         Say("warning: " + warning);
     settings_ = settings;
     const Rs485State direction = port_.rs485();
-    journal_.opened(inv_.port, port_.device(), settings, Rs485ModeName(direction.mode),
+    journal_.opened(inv_.port, port_.device(), applied(), Rs485ModeName(direction.mode),
                     Rs485ControlName(direction.control));
 }
 
@@ -88,7 +89,7 @@ Record Session::transact(const std::string& command, const Request& request, int
     r.command = command;
     r.port = inv_.port;
     r.device = port_.device();
-    r.settings = FormatLineSettings(std::get<LineSettings>(ParseLineSettings(settings_)));
+    r.settings = applied();
     r.request = request;
     r.time = Now();
     const exchange::Frame frame = exchange::BuildFrame(request);
@@ -108,6 +109,12 @@ Record Session::transact(const std::string& command, const Request& request, int
     if (port_.ended() == Port::End::Lost)
         lost(port_.lostMessage());
     return r;
+}
+
+std::string Session::applied() const {
+    if (!port_.settingsApplied())
+        return "";
+    return FormatLineSettings(std::get<LineSettings>(ParseLineSettings(settings_)));
 }
 
 void Session::stopIfAsked() {

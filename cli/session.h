@@ -44,6 +44,9 @@ public:
     bool endsByStop();
 
 private:
+    // The line settings in force, as the journal and JSON name them; none where the line
+    // applies none (a device server's).
+    std::string applied() const;
     void stopIfAsked();
     Bytes exchangeFrames(const Bytes& sent, const ExchangeInfo& info, int waitMs,
                          long long& elapsedMs);

@@ -44,9 +44,10 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
         .string("source", source)
         .string("command", t.command)
         .string("port", t.port)
-        .string("device", t.device)
-        .string("settings", t.settings)
-        .number("slave", t.slave)
+        .string("device", t.device);
+    if (!t.settings.empty()) // none on a line that applies none (a device server's)
+        line.string("settings", t.settings);
+    line.number("slave", t.slave)
         .string("request", HexText(t.request))
         .string("response", HexText(t.response));
     if (!t.echo.empty()) // a line that echoes: what came back of the request itself
@@ -94,8 +95,9 @@ std::string OpenLine(std::string_view time, std::string_view source, std::string
         .string("source", source)
         .string("event", "open")
         .string("port", port)
-        .string("device", device)
-        .string("settings", settings);
+        .string("device", device);
+    if (!settings.empty())
+        line.string("settings", settings);
     if (!rs485.empty())
         line.string("rs485", rs485).string("rs485_by", rs485By);
     return line.finish();

@@ -92,12 +92,45 @@ TEST_F(CliThroughDeviceServer, ReadsWithTheSameRtuFrames) {
     EXPECT_EQ(bridge_->fromDevice(), kTwoRegisters);
 }
 
-TEST_F(CliThroughDeviceServer, SaysTheSettingsAreTheServers) {
-    const CliResult r = Cli({"-s", "19200,E,8,1", "read-registers", "0", "2"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find(port_ + ": the line settings are the server's own; none are applied here"),
-              std::string::npos)
-        << r.err;
+// The settings are the server's: said only to whoever gave some, and recorded nowhere.
+struct SettingsCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool said;
+};
+
+const SettingsCase kSettingsCases[] = {
+    {"-s given", {"-s", "19200,E,8,1"}, true},
+    {"-s given as the default", {"--settings=9600,N,8,1"}, true},
+    {"none given", {}, false},
+};
+
+// Runs each case with --json and a journal; checks stderr, and that no line names settings.
+template <typename Run>
+void ExpectSettingsNoticeOnlyWhenGiven(const std::string& port, Run run) {
+    const std::string notice = port + ": the line settings are the server's own; none are "
+                                      "applied here";
+    for (const SettingsCase& c : kSettingsCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.jsonl");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--json", "--journal", path.toStdString(), "read-registers", "0"});
+        const CliResult r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find(notice) != std::string::npos, c.said) << r.err;
+        EXPECT_FALSE(Only(r).contains("settings")) << r.out;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::vector<QJsonObject> lines = JsonLines(file.readAll().toStdString());
+        ASSERT_EQ(lines.size(), 3u) << "open, transaction, close";
+        for (const QJsonObject& line : lines)
+            EXPECT_FALSE(line.contains("settings")) << "no settings were applied";
+    }
+}
+
+TEST_F(CliThroughDeviceServer, SaysTheSettingsAreTheServersOnlyWhenGiven) {
+    ExpectSettingsNoticeOnlyWhenGiven(port_, [this](const auto& args) { return Cli(args); });
 }
 
 TEST_F(CliThroughDeviceServer, TheJournalNamesTheServer) {
@@ -230,6 +263,14 @@ TEST_F(CliOnPlcsimTcp, ReadsTenRegisters) {
     EXPECT_EQ(Values(o), expected);
     EXPECT_EQ(o["request"].toString().toStdString(), Hex("01 03 00 00 00 0A"))
         << "shown as the RTU frame a line would carry";
+}
+
+TEST_F(CliOnPlcsimTcp, SaysTheSettingsAreTheServersOnlyWhenGiven) {
+    Start({});
+    ExpectSettingsNoticeOnlyWhenGiven(port_, [this](std::vector<std::string> args) {
+        args.insert(args.begin(), {"-p", port_});
+        return RunCli(args);
+    });
 }
 
 TEST_F(CliOnPlcsimTcp, WriteThenReadBack) {
