@@ -64,6 +64,34 @@ std::optional<unsigned> FoundStation(const Outcome& outcome) {
     return station;
 }
 
+// What is wrong with a correct Read PLC Address reply that names no station; empty for any
+// other reply.
+std::string NoStationWhy(const Outcome& outcome) {
+    if (outcome.status != STATUS_CORRECT || FoundStation(outcome))
+        return "";
+    if (outcome.values.empty())
+        return "the reply carries no station address";
+    const unsigned station = outcome.values.front().value & 0xFFu;
+    return "station " + std::to_string(station) + " is no station (" +
+           (station == 0 ? "an address of 0 is the broadcast address)"
+                         : "a station address is 1..247)");
+}
+
+void AddTo(std::string& list, const char* settings) {
+    list += (list.empty() ? "" : ", ") + std::string(settings);
+}
+
+// After six tries with answers but no station: where each kind of answer came.
+int NoStationFound(const std::string& noStation, const std::string& errors) {
+    std::string message = "scan: no station found";
+    if (!noStation.empty())
+        message += "; answers naming no station at " + noStation;
+    if (!errors.empty())
+        message += "; answers with errors at " + errors;
+    Say(message);
+    return exchange::ExitStatus(STATUS_MISMATCH);
+}
+
 // scan --sweep; the progress line goes to stderr when that is a terminal.
 int Sweep(const Invocation& inv, Session& session) {
     bool opened = false;
@@ -109,18 +137,18 @@ int Scan(const Invocation& inv, Session& session) {
     if (inv.line.sweep)
         return Sweep(inv, session);
     const Request request = PlcAddrRead();
-    std::string answered; // the settings at which something came back, but no station
+    std::string noStation; // the settings at which a correct reply named no station
+    std::string errors;    // those at which something else came back
     for (const char* settings : kScanSettings) {
-        if (settings == kScanSettings[0])
-            session.open(settings);
-        else
-            session.change(settings);
+        settings == kScanSettings[0] ? session.open(settings) : session.change(settings);
         const Record r = session.transact("scan", request);
         const std::optional<unsigned> station = FoundStation(r.outcome);
+        const std::string why = NoStationWhy(r.outcome);
         if (inv.json)
             Out() << JsonReport(r);
         else if (!inv.quiet)
-            Out() << settings << ": " << r.outcome.verdict << "\n";
+            Out() << settings << ": " << r.outcome.verdict << (why.empty() ? "" : ", but " + why)
+                  << "\n";
         if (station) {
             if (inv.quiet && !inv.json)
                 Out() << *station << "\n" << settings << "\n";
@@ -128,16 +156,16 @@ int Scan(const Invocation& inv, Session& session) {
                 Out() << "found: station " << *station << " at " << settings << "\n";
             return 0;
         }
-        if (r.outcome.status != STATUS_NO_RESPONSE)
-            answered += (answered.empty() ? "" : ", ") + std::string(settings);
+        if (!why.empty())
+            AddTo(noStation, settings);
+        else if (r.outcome.status != STATUS_NO_RESPONSE)
+            AddTo(errors, settings);
         Out().flush();
     }
-    if (!answered.empty()) {
-        Say("scan: no station found; answers with errors at " + answered);
-        return exchange::ExitStatus(STATUS_MISMATCH);
-    }
+    if (!noStation.empty() || !errors.empty())
+        return NoStationFound(noStation, errors);
     Say("scan: no controller answered Read PLC Address at 9600 or 19200 baud with parity N, E "
-        "or O");
+        "or O; try scan --sweep, which asks every station at 1200 to 115200 baud");
     return exchange::ExitStatus(STATUS_NO_RESPONSE);
 }
 

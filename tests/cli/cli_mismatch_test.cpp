@@ -138,35 +138,60 @@ struct ScanRow {
     const char* name;
     Answer answer;
     const char* lastTry; // what the text output says of the sixth try
+    const char* kind;    // how the summary names these answers
 };
 
 const ScanRow kScanRows[] = {
-    {"Station250IsNoStation", Always("00 03 02 AB FA"), "19200,O,8,1: Correct!\n"},
-    {"Station0IsNoStation", Always("00 03 02 00 00"), "19200,O,8,1: Correct!\n"},
+    {"Station250IsNoStation", Always("00 03 02 AB FA"),
+     "19200,O,8,1: Correct!, but station 250 is no station (a station address is 1..247)\n",
+     "answers naming no station"},
+    {"Station0IsNoStation", Always("00 03 02 00 00"),
+     "19200,O,8,1: Correct!, but station 0 is no station (an address of 0 is the broadcast "
+     "address)\n",
+     "answers naming no station"},
     {"ByteCountZeroIsNoAnswer", Always("00 03 00 00 00"),
-     "19200,O,8,1: Reply does not match the request!\n"},
+     "19200,O,8,1: Reply does not match the request!\n", "answers with errors"},
     {"Function04IsNoAnswer", Always("00 04 02 00 07"),
-     "19200,O,8,1: Reply does not match the request!\n"},
+     "19200,O,8,1: Reply does not match the request!\n", "answers with errors"},
 };
 
 class CliScanFindsNothing : public ::testing::TestWithParam<ScanRow> {};
 
-TEST_P(CliScanFindsNothing, SaysWhereItGotAnswersWithErrorsAndExits2) {
+TEST_P(CliScanFindsNothing, SaysWhatWasWrongWithEachAnswerAndExits2) {
     const ScanRow& row = GetParam();
     ScriptedDevice device(row.answer);
     const CliResult r = RunCli({"-p", device.path(), "-w", "300", "scan"});
     EXPECT_EQ(r.status, 2) << r.out << r.err;
     EXPECT_EQ(r.out.find("found"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(row.lastTry), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("answers with errors at 9600,N,8,1, 9600,E,8,1, 9600,O,8,1, "
-                         "19200,N,8,1, 19200,E,8,1, 19200,O,8,1"),
-              std::string::npos)
-        << r.err;
+    const std::string lastTry = row.lastTry;
+    const std::string why = lastTry.substr(lastTry.find(':'));
+    std::size_t tries = 0;
+    for (std::size_t at = r.out.find(why); at != std::string::npos; at = r.out.find(why, at + 1))
+        ++tries;
+    EXPECT_EQ(tries, 6u) << "each try says what was wrong: " << r.out;
+    EXPECT_EQ(r.err, std::string("ravelin-cli: scan: no station found; ") + row.kind +
+                         " at 9600,N,8,1, 9600,E,8,1, 9600,O,8,1, 19200,N,8,1, 19200,E,8,1, "
+                         "19200,O,8,1\n");
     EXPECT_EQ(device.finish(), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, CliScanFindsNothing, ::testing::ValuesIn(kScanRows),
                          ravelin_test::RowName());
+
+// A station 0 at one try and an error at another are each named.
+TEST(CliScan, NamesEachKindOfAnswerWhereItCame) {
+    int tries = 0;
+    ScriptedDevice device([&tries](const Bytes&) {
+        return WithTestCrc(Frame(++tries % 2 ? "00 03 02 00 00" : "00 04 02 00 07"));
+    });
+    const CliResult r = RunCli({"-p", device.path(), "-w", "300", "scan"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "ravelin-cli: scan: no station found; answers naming no station at "
+                     "9600,N,8,1, 9600,O,8,1, 19200,E,8,1; answers with errors at 9600,E,8,1, "
+                     "19200,N,8,1, 19200,O,8,1\n");
+    EXPECT_EQ(device.finish(), 6);
+}
 
 // The first try that names a station 1..247 is the one found.
 TEST(CliScan, FindsTheFirstRealStation) {

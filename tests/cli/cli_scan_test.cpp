@@ -41,7 +41,9 @@ TEST_F(CliOnPlcsim, ScanOfASilentLineTriesAllSixAndExits3) {
                      "19200,N,8,1: Error! No Respond!\n"
                      "19200,E,8,1: Error! No Respond!\n"
                      "19200,O,8,1: Error! No Respond!\n");
-    EXPECT_NE(r.err.find("ravelin-cli: scan: no controller answered"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "ravelin-cli: scan: no controller answered Read PLC Address at 9600 or "
+                     "19200 baud with parity N, E or O; try scan --sweep, which asks every "
+                     "station at 1200 to 115200 baud\n");
 }
 
 TEST_F(CliOnPlcsim, BroadcastWithoutATerminalNeedsYesAndSendsNothing) {
