@@ -38,6 +38,35 @@ std::vector<std::string> QuietTexts(const Record& r, const std::vector<ShownValu
     return texts;
 }
 
+// What a CSV value column holds, as its header names it: numbers are decimal unless --type
+// asks for another form (hex, bits), so a spreadsheet reads them as they are.
+std::string CsvType(const Request& request, const LinePlan& plan) {
+    switch (request.display) {
+    case exchange::Display::PlcAddr:
+        return "station";
+    case exchange::Display::Baud:
+        return "baud";
+    case exchange::Display::Values:
+        break;
+    }
+    if (exchange::ReadsBits(request.function))
+        return "bit";
+    return plan.typed ? TypeName(plan.type) : TypeName(ValueType::U16);
+}
+
+// The CSV fields of the values: as --quiet shows them, but registers in decimal unless typed.
+std::vector<std::string> CsvTexts(const Record& r, const std::vector<ShownValue>& values,
+                                  bool typed) {
+    const bool registers = r.request.display == exchange::Display::Values &&
+                           !exchange::ReadsBits(r.request.function);
+    if (typed || !registers)
+        return QuietTexts(r, values, typed);
+    std::vector<std::string> texts;
+    for (const ShownValue& v : values)
+        texts.push_back(std::to_string(v.registers.front()));
+    return texts;
+}
+
 } // namespace
 
 std::vector<std::string> ValueColumns(const Request& request, ValueType type) {
@@ -155,12 +184,15 @@ void LineReport::pollLine(const Record& r, const std::vector<ShownValue>& values
 
 void LineReport::csv(const Record& r, const std::vector<ShownValue>& values,
                      const std::string& status) {
-    const std::vector<std::string> columns = ValueColumns(r.request, plan_.type);
+    std::vector<std::string> columns = ValueColumns(r.request, plan_.type);
     if (!headerDone_) {
+        const std::string type = " (" + CsvType(r.request, plan_) + ")";
+        for (std::string& column : columns)
+            column += type;
         out_ << CsvHeader(columns);
         headerDone_ = true;
     }
-    out_ << CsvRow(r.time, r.request.station, status, QuietTexts(r, values, plan_.typed),
+    out_ << CsvRow(r.time, r.request.station, status, CsvTexts(r, values, plan_.typed),
                    columns.size());
 }
 

@@ -42,7 +42,8 @@ std::vector<ShownValue> ShownValuesOf(const LinePlan& plan, const Record& r);
 // and nothing for a write or a read that brought no values.
 void AddTypedValues(const LinePlan& plan, const Record& r, exchange::Record& kept);
 
-// The address of each value a request reads, lower first, as CSV names its columns: "0010".
+// The address of each value a request reads, lower first, as CSV names its columns ("0010",
+// and the header adds the values' type: "0010 (u16)").
 std::vector<std::string> ValueColumns(const Request& request, ValueType type);
 
 } // namespace cli

@@ -131,7 +131,7 @@ TEST_F(CliOnPlcsim, PollWithCountWritesACsvHeaderAndOneRowPerPollAndASummary) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> rows = Lines(r.out);
     ASSERT_EQ(rows.size(), 4u) << r.out;
-    EXPECT_EQ(rows[0], "time,station,status,0000,0001");
+    EXPECT_EQ(rows[0], "time,station,status,0000 (s16),0001 (s16)");
     for (std::size_t k = 1; k < rows.size(); ++k) {
         SCOPED_TRACE(rows[k]);
         // time,1,correct,4096,4097 with the time as JSON has it
@@ -140,6 +140,46 @@ TEST_F(CliOnPlcsim, PollWithCountWritesACsvHeaderAndOneRowPerPollAndASummary) {
     }
     EXPECT_NE(r.err.find("polls: 3 (late: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\nravelin-cli: correct: 3\nravelin-cli: round trip: min "), std::string::npos) << r.err;
+}
+
+// A spreadsheet reads CSV values as numbers: decimal unless --type asks otherwise, and the
+// header says which.
+struct CsvCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* header; // after "time,station,status,"
+    const char* row;    // after the time
+};
+
+const CsvCase kCsvCases[] = {
+    {"registers untyped are decimal", {"read-registers", "0", "2"}, "0000 (u16),0001 (u16)",
+     ",1,correct,4096,4097"},
+    {"input registers untyped are decimal", {"read-input-registers", "0x10", "1"}, "0010 (u16)",
+     ",1,correct,8208"},
+    {"--type hex keeps the digits", {"--type", "hex", "read-registers", "0", "2"},
+     "0000 (hex),0001 (hex)", ",1,correct,1000,1001"},
+    {"--type u32", {"--type", "u32", "read-registers", "0", "1"}, "0000 (u32)",
+     ",1,correct,268439553"},
+    {"coils", {"read-coils", "0", "3"}, "0000 (bit),0001 (bit),0002 (bit)", ",1,correct,1,0,1"},
+    {"station address", {"read-plc-address"}, "4D00 (station)", ",0,correct,1"},
+    {"baud rate", {"read-baud"}, "4D01 (baud)", ",1,correct,9600bps"},
+};
+
+TEST_F(CliOnPlcsim, CsvValuesAreDecimalUnlessTypedAndTheHeaderNamesTheirType) {
+    Start({});
+    for (const CsvCase& c : kCsvCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = Cli(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> rows = Lines(r.out);
+        ASSERT_EQ(rows.size(), 2u) << r.out;
+        EXPECT_EQ(rows[0], std::string("time,station,status,") + c.header);
+        EXPECT_EQ(rows[1].substr(rows[1].find(',')), c.row);
+    }
+    // The console-style text keeps its hexadecimal Read Data.
+    EXPECT_EQ(Lines(Cli({"read-registers", "0", "1"}).out).back(), "R 0000 \xEF\xBC\x9A" "1000");
 }
 
 TEST_F(CliOnPlcsim, PollAsJsonIsOneDocumentPerLineAndWorstExitOfAllPolls) {
