@@ -2,6 +2,7 @@
 
 #include "cli/messages.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace cli {
@@ -166,6 +167,37 @@ Request PlcAddrRead() {
 
 bool ChangesEveryDevice(const Request& request) {
     return request.station == 0 && exchange::IsWrite(request.function);
+}
+
+bool NeedsNoReply(const Request& request) {
+    const bool stationAddress = request.function == 0x06 && request.address == kPlcAddrRegister;
+    return ChangesEveryDevice(request) && !stationAddress;
+}
+
+std::string WhatItWrites(const Request& r) {
+    const auto hex = [](std::int64_t value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value & 0xFFFF));
+        return std::string(text);
+    };
+    const std::int32_t first = r.values.empty() ? 0 : r.values.front();
+    std::string list;
+    for (const std::int32_t v : r.values)
+        list += (list.empty() ? "" : ",") + (r.function == 0x0F ? std::to_string(v) : hex(v));
+    const std::string last = hex(r.address + static_cast<std::int32_t>(r.count) - 1);
+    switch (r.function) {
+    case 0x05:
+        return "sets coil " + hex(r.address) + (first != 0 ? " on" : " off");
+    case 0x0F:
+        return "sets coils " + hex(r.address) + ".." + last + " to " + Echo(list);
+    case 0x10:
+        return "writes " + Echo(list) + " to registers " + hex(r.address) + ".." + last;
+    default:
+        break;
+    }
+    if (r.address == kPlcAddrRegister)
+        return "takes station address " + std::to_string(first);
+    return "writes " + hex(first) + " to register " + hex(r.address);
 }
 
 const std::vector<CommandRow>& Commands() {

@@ -17,6 +17,12 @@ using exchange::Request;
 
 // A write to station 0 changes every device on the line: it needs confirmation.
 bool ChangesEveryDevice(const Request& request);
+// A write to station 0 that no device answers: every such write but that of the station
+// address register, which the controllers answer (write-plc-address, commission).
+bool NeedsNoReply(const Request& request);
+// What such a write does to each device, for its confirmation: "takes station address 7",
+// "writes 0077 to register 0010".
+std::string WhatItWrites(const Request& request);
 
 using BuildResult = std::variant<Request, UsageError>;
 

@@ -121,6 +121,9 @@ std::optional<UsageError> CheckTogether(const Invocation& inv) {
     const LineOptions& o = inv.line;
     if (const auto error = CheckScanOptions(inv))
         return error;
+    if (inv.command == "write-plc-address" && o.stations.size() > 1)
+        return UsageError{"write-plc-address: a broadcast reaches every device at once and "
+                          "takes no list of stations (-a)"};
     if (o.count && !o.pollMs)
         return UsageError{"--count: counts polls, and needs --poll MS"};
     if (o.csv && inv.json)

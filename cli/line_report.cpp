@@ -166,7 +166,7 @@ void LineReport::quiet(const Record& r, const std::vector<ShownValue>& values) {
             say_(station + address + ": " + texts[k] + OutsideMark(values[k]));
         }
     }
-    if (r.outcome.status != STATUS_CORRECT)
+    if (r.outcome.status != STATUS_CORRECT && r.outcome.status != STATUS_BROADCAST)
         say_(station + r.outcome.verdict);
 }
 

@@ -96,4 +96,16 @@ bool Port::pull(Link::Clock::time_point deadline, std::vector<std::uint8_t>& inp
     return true;
 }
 
+void Port::send(const Bytes& request, long long& elapsedMs) {
+    using Clock = Link::Clock;
+    const auto start = Clock::now();
+    const auto sendTime = std::chrono::milliseconds(
+        2000 + static_cast<long long>(request.size()) * 11LL * 1000 / settings_.baud);
+    end_ = End::Waited;
+    lost_.clear();
+    link_->discardInput();
+    link_->write(request, start + sendTime);
+    elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
 } // namespace cli

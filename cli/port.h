@@ -39,6 +39,8 @@ public:
     std::string lostMessage() const { return lost_; }
     // Asked while a reply is awaited: true ends the wait at once (End::CutShort).
     void setCutShort(std::function<bool()> cut) { cut_ = std::move(cut); }
+    // Sends a request that gets no reply (a broadcast write) and waits for nothing after it.
+    void send(const Bytes& request, long long& elapsedMs);
     void setEcho(bool lineEchoes) { echo_ = lineEchoes; }
     // Whether the user gave line settings: a line that applies none (TCP) says so only then.
     void setSettingsGiven(bool given) { settingsGiven_ = given; }

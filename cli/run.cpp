@@ -205,17 +205,23 @@ std::optional<UsageError> BuildRequests(const LinePlan& plan, std::vector<Reques
     return std::nullopt;
 }
 
-// Empty when the request may go out; otherwise why not.
-std::string Refusal(const Invocation& inv, const Request& request, const Confirm& confirm) {
-    if (!ChangesEveryDevice(request) || inv.yes)
+// Empty when the requests may go out; otherwise why not. A write to every device is asked
+// about once, naming what it writes.
+std::string Refusal(const Invocation& inv, const std::vector<Request>& requests,
+                    const Confirm& confirm) {
+    const Request* broadcast = nullptr;
+    for (const Request& request : requests)
+        if (broadcast == nullptr && ChangesEveryDevice(request))
+            broadcast = &request;
+    if (broadcast == nullptr || inv.yes)
         return "";
-    const std::string question = "write-plc-address is a broadcast: every device on " + inv.port +
-                                 " takes station address " + inv.arguments[0] + ". Go on? [y/N] ";
+    const std::string question = inv.command + " is a broadcast: every device on " + inv.port +
+                                 " " + WhatItWrites(*broadcast) + ". Go on? [y/N] ";
     if (!confirm)
-        return "write-plc-address: changes every device on the line; give --yes to confirm when "
-               "stdin is not a terminal (nothing sent)";
+        return inv.command + ": changes every device on the line; give --yes to confirm when "
+                             "stdin is not a terminal (nothing sent)";
     if (!confirm(question))
-        return "write-plc-address: not confirmed, nothing sent";
+        return inv.command + ": not confirmed, nothing sent";
     return "";
 }
 
@@ -257,7 +263,7 @@ int Run(const Invocation& inv, const Confirm& confirm) {
         if (error)
             return Refuse(inv.json, kExitUsage, error->message);
         const LinePlan& plan = std::get<LinePlan>(planned);
-        if (const std::string refusal = Refusal(plan.inv, requests.front(), confirm);
+        if (const std::string refusal = Refusal(plan.inv, requests, confirm);
             !refusal.empty())
             return Refuse(inv.json, kExitUsage, refusal);
         return InSession(plan.inv, [&](Session& session) {

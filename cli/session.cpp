@@ -1,5 +1,6 @@
 #include "cli/session.h"
 
+#include "cli/commands.h"
 #include "cli/line_report.h"
 #include "cli/messages.h"
 #include "cli/text_out.h"
@@ -20,6 +21,14 @@ struct Stopped {};
 
 std::string Now() {
     return journal::UtcTimeText(journal::Clock::now());
+}
+
+// A write no device answers is done once it is sent.
+void SentAsBroadcast(Outcome& outcome) {
+    outcome.status = STATUS_BROADCAST;
+    outcome.verdict = exchange::Verdict(outcome.status);
+    outcome.record.status = outcome.status;
+    outcome.record.verdict = outcome.verdict;
 }
 
 journal::Journal OpenJournal(const Invocation& inv) {
@@ -98,13 +107,17 @@ Record Session::transact(const std::string& command, const Request& request, int
         Err() << "tx " << journal::HexText(sent) << '\n';
         Err().flush();
     }
+    const bool noReply = NeedsNoReply(request);
     const Bytes response =
-        exchangeFrames(sent, frame.info, waitMs > 0 ? waitMs : inv_.waitMs, r.elapsedMs);
-    if (inv_.verbose) {
+        noReply ? sendOnly(sent, r.elapsedMs)
+                : exchangeFrames(sent, frame.info, waitMs > 0 ? waitMs : inv_.waitMs, r.elapsedMs);
+    if (inv_.verbose && !noReply) {
         Err() << "rx " << journal::HexText(response) << '\n';
         Err().flush();
     }
     r.outcome = judge(request, response);
+    if (noReply)
+        SentAsBroadcast(r.outcome);
     log(r);
     if (port_.ended() == Port::End::Lost)
         lost(port_.lostMessage());
@@ -130,6 +143,16 @@ Bytes Session::exchangeFrames(const Bytes& sent, const ExchangeInfo& info, int w
     } catch (const SerialError& error) {
         lost(error.what());
     }
+}
+
+// A broadcast write: sent, and nothing awaited.
+Bytes Session::sendOnly(const Bytes& sent, long long& elapsedMs) {
+    try {
+        port_.send(sent, elapsedMs);
+    } catch (const SerialError& error) {
+        lost(error.what());
+    }
+    return {};
 }
 
 // A wait that a stop cut short, or the line lost in it, leaves its reply unjudged.

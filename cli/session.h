@@ -50,6 +50,7 @@ private:
     void stopIfAsked();
     Bytes exchangeFrames(const Bytes& sent, const ExchangeInfo& info, int waitMs,
                          long long& elapsedMs);
+    Bytes sendOnly(const Bytes& sent, long long& elapsedMs);
     Outcome judge(const Request& request, const Bytes& response);
     [[noreturn]] void lost(const std::string& message);
     void log(const Record& r);

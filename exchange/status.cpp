@@ -20,6 +20,7 @@ constexpr StatusRow kStatuses[] = {
     {STATUS_MISMATCH, "mismatch", "Reply does not match the request!\r\n", 2},
     {STATUS_PORT_ERROR, "port_error", "The port was lost before the reply was complete!\r\n", 74},
     {STATUS_INTERRUPTED, "interrupted", "Interrupted before the reply was complete!\r\n", 130},
+    {STATUS_BROADCAST, "broadcast", "Sent as a broadcast: no reply is expected.\r\n", 0},
 };
 // STATUS_NO_RESPONSE and every value no one sets.
 constexpr StatusRow kNoResponse{STATUS_NO_RESPONSE, "no_response", "Error! No Respond!\r\n", 3};

@@ -189,6 +189,8 @@ TEST(Status, OneTableForTextNameAndExit) {
          74},
         {STATUS_INTERRUPTED, "Interrupted before the reply was complete!\r\n", "interrupted",
          130},
+        {STATUS_BROADCAST, "Sent as a broadcast: no reply is expected.\r\n",
+         "broadcast", 0},
         {0x7F, "Error! No Respond!\r\n", "no_response", 3},
     };
     for (const StatusCase& c : cases) {
