@@ -1,6 +1,7 @@
 #include "cli/typed_values.h"
 
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,17 @@ constexpr OrderRow kOrders[] = {
     {WordOrder::BADC, "BADC"},
     {WordOrder::DCBA, "DCBA"},
 };
+
+// The option words in any case: "F32", "cdab".
+bool SameWord(std::string_view given, std::string_view word) {
+    if (given.size() != word.size())
+        return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(given[k])) !=
+            std::tolower(static_cast<unsigned char>(word[k])))
+            return false;
+    return true;
+}
 
 std::uint16_t SwapBytes(std::uint16_t word) {
     return static_cast<std::uint16_t>((word << 8) | (word >> 8));
@@ -89,14 +101,14 @@ std::string FloatText(float value) {
 
 std::optional<ValueType> ParseValueType(std::string_view name) {
     for (const TypeRow& row : kTypes)
-        if (name == row.name)
+        if (SameWord(name, row.name))
             return row.type;
     return std::nullopt;
 }
 
 std::optional<WordOrder> ParseWordOrder(std::string_view name) {
     for (const OrderRow& row : kOrders)
-        if (name == row.name)
+        if (SameWord(name, row.name))
             return row.order;
     return std::nullopt;
 }

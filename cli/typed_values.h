@@ -19,6 +19,7 @@ enum class ValueType { U16, S16, U32, S32, F32, Hex, Bits };
 // as they arrive, the lower address first: ABCD is high word first, high byte first.
 enum class WordOrder { ABCD, CDAB, BADC, DCBA };
 
+// The option words in any case ("f32", "F32"; "CDAB", "cdab").
 std::optional<ValueType> ParseValueType(std::string_view name);
 std::optional<WordOrder> ParseWordOrder(std::string_view name);
 const char* TypeName(ValueType type);

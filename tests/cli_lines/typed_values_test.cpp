@@ -127,8 +127,31 @@ TEST(TypedValues, NamesOfTypesAndOrdersAreTheOptionWords) {
         EXPECT_STREQ(OrderName(*order), name);
     }
     EXPECT_FALSE(ParseValueType("float"));
-    EXPECT_FALSE(ParseValueType("F32")) << "the words are lower case";
-    EXPECT_FALSE(ParseWordOrder("abcd")) << "the orders are upper case";
+    EXPECT_FALSE(ParseValueType("f3"));
+    EXPECT_FALSE(ParseValueType("f322"));
+    EXPECT_FALSE(ParseWordOrder("ABDC"));
+}
+
+TEST(TypedValues, OptionWordsInAnyCase) {
+    struct TypeCase {
+        const char* given;
+        ValueType type;
+    };
+    for (const TypeCase c : {TypeCase{"F32", ValueType::F32}, TypeCase{"U16", ValueType::U16},
+                             TypeCase{"Hex", ValueType::Hex}, TypeCase{"BITS", ValueType::Bits},
+                             TypeCase{"s32", ValueType::S32}}) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(ParseValueType(c.given), c.type);
+    }
+    struct OrderCase {
+        const char* given;
+        WordOrder order;
+    };
+    for (const OrderCase c : {OrderCase{"abcd", WordOrder::ABCD}, OrderCase{"cdab", WordOrder::CDAB},
+                              OrderCase{"BaDc", WordOrder::BADC}, OrderCase{"DCBA", WordOrder::DCBA}}) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(ParseWordOrder(c.given), c.order);
+    }
 }
 
 } // namespace
