@@ -31,7 +31,7 @@ const OptionRow kOptions[] = {
     {'p', "port", "NAME",
      [](Invocation& inv, const std::string& v) {
          inv.port = v;
-         return v.empty() || v.size() > kLongestPortName
+         return v.empty() || v.size() > kLongestPortName || HasControlCharacter(v)
                     ? Bad("--port", v, "a port name (COMn or a device path, at most 255 bytes)")
                     : "";
      }},
@@ -39,7 +39,7 @@ const OptionRow kOptions[] = {
      [](Invocation& inv, const std::string& v) {
          inv.settings = v;
          inv.settingsGiven = true;
-         return v.size() > kLongestSettings
+         return v.size() > kLongestSettings || HasControlCharacter(v)
                     ? Bad("--settings", v, "line settings (baud,parity,data bits,stop bits)")
                     : "";
      }},
@@ -151,7 +151,9 @@ const OptionRow kOptions[] = {
     {0, "journal", "FILE",
      [](Invocation& inv, const std::string& v) {
          inv.journalFile = v;
-         return v.empty() ? Bad("--journal", v, "a file name") : "";
+         return v.empty() || HasControlCharacter(v)
+                    ? Bad("--journal", v, "a file name (without control characters)")
+                    : "";
      }},
     {0, "no-journal", nullptr,
      [](Invocation& inv, const std::string&) {
@@ -201,6 +203,14 @@ bool WantsJson(const std::vector<std::string>& args) {
 
 UsageError Refusal(const std::vector<std::string>& args, std::string message) {
     return UsageError{std::move(message), WantsJson(args)};
+}
+
+// "--rs485=" names no mode: the bare option takes the default, an empty value is no choice.
+std::string EmptyAfterEquals(const OptionRow& row) {
+    const std::string name = std::string("--") + row.longName;
+    const std::string argument = row.argument; // "[=MODE]"
+    return name + "= with nothing after \"=\": give " + name + " alone or " + name +
+           argument.substr(1, argument.size() - 2);
 }
 
 // "-1", "-1.5,2", "-.5", "-inf": a typed value, not an option (none starts so).
@@ -270,6 +280,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         const OptionRow* row = FindOption(word, value, hasInline);
         if (row == nullptr)
             return Refusal(args, "unknown option \"" + Echo(word) + "\" (see --help)");
+        if (!TakesNextWord(*row) && row->argument != nullptr && hasInline && value.empty())
+            return Refusal(args, EmptyAfterEquals(*row));
         if (TakesNextWord(*row) && !hasInline) {
             if (i + 1 >= args.size())
                 return Refusal(args, std::string("--") + row->longName + " needs " + row->argument);

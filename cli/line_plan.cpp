@@ -113,7 +113,8 @@ std::optional<UsageError> Limits(const Invocation& given, LinePlan& plan) {
     const std::size_t values = ValuesRead(given);
     if (values != 0 && !LimitsFit(plan.limits, values))
         return UsageError{"--expect: " + std::to_string(texts.size()) + " limits for " +
-                          std::to_string(values) + " values (give one for all or one per value)"};
+                          std::to_string(values) + (values == 1 ? " value" : " values") +
+                          " (give one for all or one per value)"};
     return std::nullopt;
 }
 

@@ -4,17 +4,46 @@
 #include "journal/json_line.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace cli {
 
-std::string Echo(std::string_view text) {
+std::string Escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        } else
+            out += c;
+    }
+    return out;
+}
+
+bool HasControlCharacter(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+std::string Echo(std::string_view given) {
+    const std::string text = Escaped(given);
     std::size_t characters = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const bool continuation = (static_cast<unsigned char>(text[at]) & 0xC0U) == 0x80U;
         if (!continuation && characters++ == kEchoLength)
-            return std::string(text.substr(0, at)) + "...";
+            return text.substr(0, at) + "...";
     }
-    return std::string(text);
+    return text;
 }
 
 std::string SaidLines(std::string_view text) {

@@ -17,9 +17,13 @@ inline constexpr int kExitPortError = 74; // the port could not be used
 // The longest part of an argument a message repeats, in characters.
 inline constexpr std::size_t kEchoLength = 64;
 
-// `text` as a message repeats it: at most kEchoLength characters, cut on a character boundary
-// and marked with "...".
+// `text` as a message repeats it: escaped, then at most kEchoLength characters, cut on a
+// character boundary and marked with "...".
 std::string Echo(std::string_view text);
+// Control characters as C escapes ("\n", "\x1B"), so that an argument never breaks a
+// message's line.
+std::string Escaped(std::string_view text);
+bool HasControlCharacter(std::string_view text);
 
 // "ravelin-cli: TEXT\n", each line of a text of several lines (a notice and the note after
 // it) with the name before it.

@@ -21,6 +21,7 @@
 #include "link/serial_error.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <unistd.h>
 #include <variant>
@@ -225,16 +226,31 @@ std::string Refusal(const Invocation& inv, const std::vector<Request>& requests,
     return "";
 }
 
+// What is wrong with the words and the environment before a line is opened; empty when
+// nothing is. list-ports opens no line, so the line's environment is none of its business.
+std::string UsageRefusal(const Invocation& inv) {
+    const LineSettingsResult settings = ParseLineSettings(inv.settings);
+    if (const auto* error = std::get_if<std::string>(&settings))
+        return "--settings: " + *error;
+    if (const auto error = CheckCommission(inv))
+        return error->message;
+    if (const std::string refusal = NetworkNameRefusal(inv.port); !refusal.empty())
+        return "--port: " + refusal;
+    if (inv.command == "list-ports")
+        return "";
+    if (const auto rs485 = Rs485Asked(inv); std::holds_alternative<std::string>(rs485))
+        return std::get<std::string>(rs485);
+    if (!inv.echo && !exchange::EchoAskedByEnvironment())
+        return "RAVELIN_ECHO: \"" + Echo(std::getenv("RAVELIN_ECHO")) +
+               "\" is not 1 (the line echoes) or 0 (it does not)";
+    return "";
+}
+
 } // namespace
 
 int Run(const Invocation& inv, const Confirm& confirm) {
-    const LineSettingsResult settings = ParseLineSettings(inv.settings);
-    if (const auto* error = std::get_if<std::string>(&settings))
-        return Refuse(inv.json, kExitUsage, "--settings: " + *error);
-    if (const auto error = CheckCommission(inv))
-        return Refuse(inv.json, kExitUsage, error->message);
-    if (const auto rs485 = Rs485Asked(inv); std::holds_alternative<std::string>(rs485))
-        return Refuse(inv.json, kExitUsage, std::get<std::string>(rs485));
+    if (const std::string refusal = UsageRefusal(inv); !refusal.empty())
+        return Refuse(inv.json, kExitUsage, refusal);
     try {
         if (inv.command == "commission")
             return Commission(inv, confirm);

@@ -40,8 +40,16 @@ Outcome Judge(const Request& request, std::span<const std::uint8_t> received, bo
 }
 
 bool EchoFromEnvironment() {
+    return EchoAskedByEnvironment().value_or(false);
+}
+
+std::optional<bool> EchoAskedByEnvironment() {
     const char* value = std::getenv("RAVELIN_ECHO");
-    return value != nullptr && std::strcmp(value, "1") == 0;
+    if (value == nullptr || *value == '\0' || std::strcmp(value, "0") == 0)
+        return false;
+    if (std::strcmp(value, "1") == 0)
+        return true;
+    return std::nullopt;
 }
 
 std::string EchoLine(std::span<const std::uint8_t> echo) {

@@ -6,6 +6,7 @@
 #include "exchange/request.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -29,6 +30,9 @@ bool ShowsEcho(const Request& request, std::span<const std::uint8_t> received);
 
 // RAVELIN_ECHO=1 in the environment: the line echoes, as --echo says.
 bool EchoFromEnvironment();
+// RAVELIN_ECHO as asked: unset, empty or "0" is off, "1" on; nothing for any other value
+// ("yes", "1 "), which a front end refuses rather than take as off.
+std::optional<bool> EchoAskedByEnvironment();
 
 // The Response field's line for the echo, apart from the reply: "echo: 01 06 ... \r\n".
 std::string EchoLine(std::span<const std::uint8_t> echo);

@@ -21,6 +21,17 @@ int ComNumber(const std::string& name) {
     return number >= 1 && number <= 255 && name[3] != '0' ? number : 0;
 }
 
+std::string NetworkNameRefusal(const std::string& name) {
+    try {
+        // Nothing is opened: the makers only read the name.
+        if (!MakeTcpLink(name, name))
+            MakeModbusTcpLink(name, name);
+    } catch (const SerialError& error) {
+        return error.what();
+    }
+    return "";
+}
+
 PortTarget ResolvePortName(const std::string& name) {
     if (const int number = ComNumber(name); number != 0)
         return ResolveComPort(number);

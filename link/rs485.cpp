@@ -1,5 +1,6 @@
 #include "link/rs485.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -34,7 +35,14 @@ std::string Rs485ModeName(Rs485Mode mode) {
 }
 
 std::string Rs485Refusal(std::string_view source, std::string_view value) {
-    std::string shown(value.substr(0, kLongestShownValue));
+    std::string shown;
+    for (const char c : value.substr(0, kLongestShownValue)) {
+        // A control character would break the message's line: shown as its code.
+        const auto byte = static_cast<unsigned char>(c);
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02X", byte);
+        shown += byte < 0x20 || byte == 0x7F ? std::string(code) : std::string(1, c);
+    }
     if (value.size() > kLongestShownValue)
         shown += "...";
     return std::string(source) + ": \"" + shown + "\" is not rts-on-send or rts-after-send";

@@ -222,9 +222,10 @@ TEST(CliTcpRefusals, AConnectionDroppedDuringTheWaitIsAPortError) {
         << r.err;
 }
 
+// A name that is no endpoint is the user's mistake: bad usage, not a port that failed.
 TEST(CliTcpRefusals, ANameWithoutEndpointSaysWhatIsExpected) {
     const CliResult r = RunCli({"-p", "tcp:127.0.0.1", "read-registers", "0"});
-    EXPECT_EQ(r.status, 74);
+    EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.err.find("tcp:127.0.0.1: not the address of a serial device server"),
               std::string::npos)
         << r.err;

@@ -91,6 +91,96 @@ TEST(CliUsage, BadArgumentsExit64WithOneLineAndSendNothing) {
     }
 }
 
+// What the environment and the port name say, refused before anything is sent; an argument
+// with a control character is shown escaped, so the message stays one line.
+struct EnvironmentCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    const char* says;
+};
+
+const EnvironmentCase kRefusedBeforeSending[] = {
+    {"RAVELIN_ECHO=yes", {"read-baud"}, {{"RAVELIN_ECHO", "yes"}},
+     "RAVELIN_ECHO: \"yes\" is not 1 (the line echoes) or 0 (it does not)"},
+    {"RAVELIN_ECHO with a blank", {"read-baud"}, {{"RAVELIN_ECHO", "1 "}},
+     "RAVELIN_ECHO: \"1 \" is not 1"},
+    {"RAVELIN_ECHO with a line break", {"read-baud"}, {{"RAVELIN_ECHO", "1\n"}},
+     "RAVELIN_ECHO: \"1\\n\" is not 1"},
+    {"--rs485= without a mode", {"--rs485=", "read-baud"}, {},
+     "--rs485= with nothing after \"=\": give --rs485 alone or --rs485=MODE"},
+    {"RAVELIN_RS485 with a line break", {"read-baud"}, {{"RAVELIN_RS485", "rts\nx"}},
+     "RAVELIN_RS485: \"rts\\x0Ax\" is not"},
+    {"tcp port 0", {"-p", "tcp:127.0.0.1:0", "read-baud"}, {},
+     "--port: tcp:127.0.0.1:0: not the address of a serial device server"},
+    {"tcp port 70000", {"-p", "tcp:127.0.0.1:70000", "read-baud"}, {},
+     "not the address of a serial device server"},
+    {"tcp port as text", {"-p", "tcp:127.0.0.1:http", "read-baud"}, {},
+     "not the address of a serial device server"},
+    {"tcp without an address", {"-p", "tcp:", "read-baud"}, {},
+     "--port: tcp:: not the address of a serial device server"},
+    {"tcp without a port", {"-p", "tcp:127.0.0.1", "read-baud"}, {},
+     "tcp:127.0.0.1: not the address of a serial device server"},
+    {"modbus-tcp port 0", {"-p", "modbus-tcp:127.0.0.1:0", "read-baud"}, {},
+     "--port: modbus-tcp:127.0.0.1:0: not the address of a Modbus TCP server"},
+    {"modbus-tcp port 70000", {"-p", "modbus-tcp:127.0.0.1:70000", "read-baud"}, {},
+     "not the address of a Modbus TCP server"},
+    {"modbus-tcp port as text", {"-p", "modbus-tcp:127.0.0.1:x", "read-baud"}, {},
+     "not the address of a Modbus TCP server"},
+    {"modbus-tcp without an address", {"-p", "modbus-tcp:", "read-baud"}, {},
+     "--port: modbus-tcp:: not the address of a Modbus TCP server"},
+    {"address with a line break", {"read-registers", "1\n0"}, {},
+     "ADDR \"1\\n0\" is not an address"},
+    {"command with a line break", {"read\nall"}, {}, "unknown command \"read\\nall\""},
+    {"port with a line break", {"-p", "/dev/x\ny", "read-baud"}, {},
+     "--port: \"/dev/x\\ny\" is not a port name"},
+    {"settings with an escape", {"-s", "9600,N,8,1\x1b", "read-baud"}, {},
+     "--settings: \"9600,N,8,1\\x1B\" is not line settings"},
+    {"limit with a tab", {"--expect", "1\t2", "read-registers", "0"}, {}, "\"1\\t2\""},
+    {"journal file with a line break", {"--journal", "a\nb", "read-baud"}, {},
+     "--journal: \"a\\nb\" is not a file name"},
+};
+
+TEST(CliUsage, TheEnvironmentAndNamesAreRefusedBeforeSendingOnOneLine) {
+    for (const EnvironmentCase& c : kRefusedBeforeSending) {
+        SCOPED_TRACE(c.name);
+        ravelin_test::PtyPair line;
+        std::vector<std::string> args = {"-p", line.slavePath()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = RunCli(args, {"", false, c.env});
+        EXPECT_EQ(r.status, 64);
+        EXPECT_CONTAINS(r.err, c.says);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(line.readMaster(1, 100).empty()) << "the line heard a byte";
+    }
+}
+
+// list-ports opens no line: the line's environment does not stop it. --echo wins over a bad
+// RAVELIN_ECHO, and RAVELIN_ECHO=0 is off.
+TEST(CliUsage, WhatTheLineDoesNotNeedIsNotRefused) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> env;
+        int status;
+    } rows[] = {
+        {"list-ports, bad RAVELIN_RS485", {"list-ports"}, {{"RAVELIN_RS485", "sideways"}}, 0},
+        {"list-ports, bad RAVELIN_ECHO", {"list-ports"}, {{"RAVELIN_ECHO", "yes"}}, 0},
+        {"--echo over a bad RAVELIN_ECHO", {"--echo", "-w", "50", "read-baud"},
+         {{"RAVELIN_ECHO", "yes"}}, 3},
+        {"RAVELIN_ECHO=0", {"-w", "50", "read-baud"}, {{"RAVELIN_ECHO", "0"}}, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ravelin_test::PtyPair line;
+        std::vector<std::string> args = {"-p", line.slavePath()};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const CliResult r = RunCli(args, {"", false, row.env});
+        EXPECT_EQ(r.status, row.status) << r.err;
+    }
+}
+
 TEST(CliUsage, PortErrorExits74WithTheSerialComponentsMessage) {
     const std::string path = "/dev/ravelin-no-such-device";
     std::string expected;

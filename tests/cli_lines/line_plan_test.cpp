@@ -110,6 +110,14 @@ TEST(LinePlan, OptionsThatDoNotGoTogetherAreUsageErrors) {
              i.line.expects = {"1", "2"};
          }),
          "--expect: 2 limits for 3 values (give one for all or one per value)"},
+        {"three limits for one value", With(Given({"read-registers", "0"}), [](Invocation& i) {
+             i.line.expects = {"1", "2", "3"};
+         }),
+         "--expect: 3 limits for 1 value (give one for all or one per value)"},
+        {"a station list for write-plc-address",
+         With(Given({"write-plc-address", "3"}), [](Invocation& i) { i.line.stations = {1, 2}; }),
+         "write-plc-address: a broadcast reaches every device at once and takes no list of "
+         "stations (-a)"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
