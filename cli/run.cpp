@@ -7,6 +7,7 @@
 #include "cli/line_report.h"
 #include "cli/messages.h"
 #include "cli/outcome.h"
+#include "cli/refusals.h"
 #include "cli/report.h"
 #include "cli/scan_settings.h"
 #include "cli/session.h"
@@ -21,7 +22,6 @@
 #include "link/serial_error.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <unistd.h>
 #include <variant>
@@ -204,46 +204,6 @@ std::optional<UsageError> BuildRequests(const LinePlan& plan, std::vector<Reques
         requests.push_back(std::get<Request>(built));
     }
     return std::nullopt;
-}
-
-// Empty when the requests may go out; otherwise why not. A write to every device is asked
-// about once, naming what it writes.
-std::string Refusal(const Invocation& inv, const std::vector<Request>& requests,
-                    const Confirm& confirm) {
-    const Request* broadcast = nullptr;
-    for (const Request& request : requests)
-        if (broadcast == nullptr && ChangesEveryDevice(request))
-            broadcast = &request;
-    if (broadcast == nullptr || inv.yes)
-        return "";
-    const std::string question = inv.command + " is a broadcast: every device on " + inv.port +
-                                 " " + WhatItWrites(*broadcast) + ". Go on? [y/N] ";
-    if (!confirm)
-        return inv.command + ": changes every device on the line; give --yes to confirm when "
-                             "stdin is not a terminal (nothing sent)";
-    if (!confirm(question))
-        return inv.command + ": not confirmed, nothing sent";
-    return "";
-}
-
-// What is wrong with the words and the environment before a line is opened; empty when
-// nothing is. list-ports opens no line, so the line's environment is none of its business.
-std::string UsageRefusal(const Invocation& inv) {
-    const LineSettingsResult settings = ParseLineSettings(inv.settings);
-    if (const auto* error = std::get_if<std::string>(&settings))
-        return "--settings: " + *error;
-    if (const auto error = CheckCommission(inv))
-        return error->message;
-    if (const std::string refusal = NetworkNameRefusal(inv.port); !refusal.empty())
-        return "--port: " + refusal;
-    if (inv.command == "list-ports")
-        return "";
-    if (const auto rs485 = Rs485Asked(inv); std::holds_alternative<std::string>(rs485))
-        return std::get<std::string>(rs485);
-    if (!inv.echo && !exchange::EchoAskedByEnvironment())
-        return "RAVELIN_ECHO: \"" + Echo(std::getenv("RAVELIN_ECHO")) +
-               "\" is not 1 (the line echoes) or 0 (it does not)";
-    return "";
 }
 
 } // namespace
