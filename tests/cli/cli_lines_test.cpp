@@ -65,6 +65,15 @@ TEST_F(CliOnPlcsim, TypedReadShowsEachValueBesideItsRegisters) {
     EXPECT_EQ(second["registers"].toArray(), QJsonArray({0xFFFF, 0xFFFE}));
 }
 
+TEST_F(CliOnPlcsim, TypeAndOrderAreTakenInAnyCase) {
+    Start({});
+    const CliResult write = Cli({"--type", "F32", "--order", "cdab", "write-registers", "0", "3.25"});
+    EXPECT_EQ(write.status, 0) << write.err;
+    EXPECT_EQ(Cli({"-q", "read-registers", "0", "2"}).out, "0000\n4050\n");
+    EXPECT_EQ(Cli({"-q", "--type", "f32", "--order", "CDAB", "read-registers", "0", "1"}).out,
+              "3.25\n");
+}
+
 TEST_F(CliOnPlcsim, AValueOutsideItsLimitExits5AfterEveryValueIsShown) {
     Start({});
     // 0x1000 and 0x1001 are 4096 and 4097.
@@ -233,8 +242,8 @@ struct LineUsageCase {
 const LineUsageCase kLineUsage[] = {
     {"unknown type", {"--type", "float", "read-registers", "0"},
      "--type: \"float\" is not a type (u16, s16, u32, s32, f32, hex, bits)"},
-    {"unknown order", {"--type", "f32", "--order", "abcd", "read-registers", "0"},
-     "--order: \"abcd\" is not a word order (ABCD, CDAB, BADC, DCBA)"},
+    {"unknown order", {"--type", "f32", "--order", "abdc", "read-registers", "0"},
+     "--order: \"abdc\" is not a word order (ABCD, CDAB, BADC, DCBA)"},
     {"station list past 247", {"-a", "1,3,240:248", "read-baud"},
      "--slave: \"1,3,240:248\" is not a station address (decimal 0..247)"},
     {"poll 0", {"--poll", "0", "read-baud"}, "--poll: \"0\" is not a poll period"},
