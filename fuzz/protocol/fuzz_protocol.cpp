@@ -1,5 +1,6 @@
 // Arbitrary replies, ExchangeInfo, bit index, type and store size through the check modes of
-// ModbusRtuProcess, plus the build modes into requests of arbitrary size. The reply store and
+// ModbusRtuProcess, plus the build modes, the coil write and the two-byte bit read into
+// requests of arbitrary size. The reply store and
 // the buffers are heap blocks of exactly their size, so any access past them is reported.
 #include "protocol/modbus_rtu.h"
 
@@ -111,6 +112,38 @@ void FuzzMultipleWrite(Input& in) {
     }
 }
 
+void FuzzCoilWrite(Input& in) {
+    const auto quantity = static_cast<int>(static_cast<std::int16_t>(in.Word(2)));
+    const std::size_t valueCount = in.Word(2) % 2000;
+    const std::size_t frameSize = in.Word(2) % 300;
+    const auto values = std::make_unique<std::int32_t[]>(valueCount);
+    for (std::size_t k = 0; k < valueCount; ++k) {
+        values[k] = static_cast<std::int32_t>(in.Byte() & 1U);
+    }
+    const auto frame = std::make_unique<std::uint8_t[]>(frameSize);
+    ExchangeInfo info;
+    BuildWriteCoils(1, 0, quantity, std::span(values.get(), valueCount),
+                    std::span(frame.get(), frameSize), info);
+    if (info.requestLength != 0) {
+        Require(info.requestLength == (quantity + 7) / 8 + 9 && info.requestLength <= frameSize);
+        Require(ModbusCrc16(frame.get(), info.requestLength) == 0);
+    }
+}
+
+void FuzzBitRead(Input& in) {
+    const std::uint8_t function = in.Byte();
+    const unsigned quantity = in.Word(2);
+    const std::size_t frameSize = in.Byte() % 12;
+    const auto frame = std::make_unique<std::uint8_t[]>(frameSize);
+    ExchangeInfo info;
+    BuildReadBits(1, function, 0, quantity, std::span(frame.get(), frameSize), info);
+    if (info.requestLength != 0) {
+        Require(info.requestLength == 8 && frameSize >= 8 && quantity >= 1 && quantity <= 2000);
+        Require(info.expectedLength == (quantity + 7) / 8 + 5);
+        Require(ModbusCrc16(frame.get(), 8) == 0);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -121,6 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 1:
         FuzzMultipleWrite(in);
+        break;
+    case 2:
+        FuzzCoilWrite(in);
+        break;
+    case 3:
+        FuzzBitRead(in);
         break;
     default:
         FuzzCheck(in);
