@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "exchange/echo.h"
 
 #include <string_view>
 
@@ -15,9 +16,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.echo = true;
         } else if (arg == "--rs485" || arg.starts_with("--rs485=")) {
             const std::string value = arg.size() > 8 ? arg.substr(8) : std::string();
-            line.rs485 = ParseRs485Mode(value);
+            // The bare option takes the default; "--rs485=" with nothing after it is no choice.
+            line.rs485 = arg == "--rs485=" ? std::nullopt : ParseRs485Mode(value);
             if (!line.rs485 && line.error.empty())
-                line.error = Rs485Refusal("--rs485", value);
+                line.error = arg == "--rs485="
+                                 ? "--rs485= with nothing after \"=\": give --rs485 alone or "
+                                   "--rs485=MODE"
+                                 : Rs485Refusal("--rs485", value);
         } else if (arg == "--no-journal") {
             line.noJournal = true;
         } else if (arg.starts_with(kJournalIs)) {
@@ -40,4 +45,10 @@ std::variant<Rs485Mode, std::string> Rs485Asked(const CommandLine& line) {
     if (line.rs485)
         return *line.rs485;
     return Rs485FromEnvironment();
+}
+
+std::string EchoRefusal(const CommandLine& line) {
+    if (line.echo || exchange::EchoAskedByEnvironment())
+        return "";
+    return "RAVELIN_ECHO is not 1 (the line echoes) or 0 (it does not)";
 }

@@ -26,6 +26,9 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // --rs485 as given, else RAVELIN_RS485: the mode, or the message that refuses the value.
 std::variant<Rs485Mode, std::string> Rs485Asked(const CommandLine& line);
+// Why RAVELIN_ECHO cannot be taken (any value but unset, empty, 0 or 1) when --echo is not
+// given; empty when it can.
+std::string EchoRefusal(const CommandLine& line);
 // --help, for the system this build is for or for `system` (app/usage_text.cpp).
 std::string UsageText();
 std::string UsageText(platform::System system);

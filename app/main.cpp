@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     const auto rs485 = Rs485Asked(early);
     if (const auto* refusal = std::get_if<std::string>(&rs485))
         return Refuse(QString::fromStdString(*refusal));
+    if (const std::string refusal = EchoRefusal(early); !refusal.empty())
+        return Refuse(QString::fromStdString(refusal));
 
     std::optional<NoDisplayGuard> guard(std::in_place, argv[0]);
     QApplication qtApp(argc, argv);

@@ -107,6 +107,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const auto rs485 = Rs485Asked(line);
     if (const auto* refusal = std::get_if<std::string>(&rs485))
         return Refuse(*refusal);
+    if (const std::string refusal = EchoRefusal(line); !refusal.empty())
+        return Refuse(refusal);
 
     journal::Journal journal(journal::ChoosePlace(line.noJournal, line.journalFile), "console");
     if (exitWhenShown)

@@ -1,5 +1,6 @@
 // The console's own options; what Qt has not taken and is not ours is refused by name.
 #include "app/command_line.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/text_columns.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,8 @@ TEST(CommandLine, Rs485Modes) {
          "--rs485: \"both\" is not rts-on-send or rts-after-send"},
         {"the first error is said", {"--journal=", "--rs485=both"}, std::nullopt, "",
          "--journal needs a file name"},
+        {"\"=\" with no mode is no choice", {"--rs485="}, std::nullopt, "",
+         "--rs485= with nothing after \"=\": give --rs485 alone or --rs485=MODE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +79,31 @@ TEST(CommandLine, Rs485Modes) {
     given.rs485 = Rs485Mode::RtsAfterSend;
     EXPECT_EQ(std::get<Rs485Mode>(Rs485Asked(given)), Rs485Mode::RtsAfterSend)
         << "the option whatever the environment says";
+}
+
+// RAVELIN_ECHO is taken as ravelin-cli takes it: a value it cannot read is refused rather
+// than silently off; --echo makes the environment's word moot.
+TEST(CommandLine, EchoFromTheEnvironment) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> value;
+        bool option;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, false, false}, {"empty", "", false, false},
+        {"0", "0", false, false},              {"1", "1", false, false},
+        {"yes", "yes", false, true},           {"1 with a space", "1 ", false, true},
+        {"on", "on", false, true},             {"--echo given", "yes", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ravelin_test::ScopedEnv env("RAVELIN_ECHO", c.value);
+        CommandLine line;
+        line.echo = c.option;
+        EXPECT_EQ(EchoRefusal(line),
+                  c.refused ? "RAVELIN_ECHO is not 1 (the line echoes) or 0 (it does not)" : "");
+    }
 }
 
 TEST(CommandLine, UsageNamesEveryOptionAndTheSwitchOff) {
