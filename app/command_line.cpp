@@ -52,3 +52,25 @@ std::string EchoRefusal(const CommandLine& line) {
         return "";
     return "RAVELIN_ECHO is not 1 (the line echoes) or 0 (it does not)";
 }
+
+std::string EchoArgument(std::string_view given) {
+    constexpr std::size_t kCharacters = 64; // at most this many are repeated
+    std::string shown;
+    std::size_t characters = 0;
+    for (const char c : given) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool continuation = (byte & 0xC0U) == 0x80U;
+        if (!continuation && characters++ == kCharacters)
+            return shown + "...";
+        if (byte < 0x20 || byte == 0x7F) {
+            // One message, one line: a newline in an argument is shown, not obeyed.
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            shown += c == '\n' ? std::string("\\n")
+                     : c == '\t' ? std::string("\\t")
+                                 : std::string{'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,9 @@ std::variant<Rs485Mode, std::string> Rs485Asked(const CommandLine& line);
 // Why RAVELIN_ECHO cannot be taken (any value but unset, empty, 0 or 1) when --echo is not
 // given; empty when it can.
 std::string EchoRefusal(const CommandLine& line);
+// An argument as a message repeats it: control characters escaped ("\n", "\x1B"), cut
+// after 64 characters with "...".
+std::string EchoArgument(std::string_view given);
 // --help, for the system this build is for or for `system` (app/usage_text.cpp).
 std::string UsageText();
 std::string UsageText(platform::System system);

@@ -34,16 +34,6 @@ QStringList Arguments(int argc, char** argv) {
 }
 
 constexpr int kExitUsage = 64; // as ravelin-cli and plcsim
-// At most this many characters of an argument are repeated in a message.
-constexpr qsizetype kEchoLength = 64;
-
-QString Echo(const QString& text) {
-    if (text.size() <= kEchoLength)
-        return text;
-    const qsizetype keep = text[kEchoLength - 1].isHighSurrogate() ? kEchoLength - 1 : kEchoLength;
-    return text.left(keep) + QStringLiteral("...");
-}
-
 int Refuse(const QString& why) {
     std::fprintf(stderr, "ravelin: %s\nTry 'ravelin --help'.\n", qPrintable(why));
     return kExitUsage;
@@ -74,7 +64,7 @@ int main(int argc, char** argv) {
     if (!line.unknown.empty()) {
         guard->forget();
         return Refuse(QStringLiteral("unknown argument '%1'")
-                          .arg(Echo(QString::fromStdString(line.unknown))));
+                          .arg(QString::fromStdString(EchoArgument(line.unknown))));
     }
     guard.reset();
     // The window class the desktop entry names; message boxes keep the executable's name.

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr int kExitUsage = 64; // as ravelin-cli and plcsim
-// At most this many bytes of an argument are repeated in a message.
-constexpr std::size_t kEchoLength = 64;
 // For the start-up benchmark (bench/windows/): the program ends once its window has painted.
 constexpr std::string_view kExitWhenShown = "--exit-when-shown";
 
@@ -61,15 +59,6 @@ void Say(DWORD stream, const std::string& text, UINT icon) {
     ::MessageBoxW(nullptr, Utf16(text).c_str(), L"ravelin", MB_OK | icon);
 }
 
-std::string Echo(const std::string& text) {
-    if (text.size() <= kEchoLength)
-        return text;
-    std::size_t keep = kEchoLength;
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
-        --keep; // never half a character
-    return text.substr(0, keep) + "...";
-}
-
 int Refuse(const std::string& why) {
     Say(STD_ERROR_HANDLE, "ravelin: " + why + "\nTry 'ravelin --help'.\n", MB_ICONERROR);
     return kExitUsage;
@@ -103,7 +92,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!line.error.empty())
         return Refuse(line.error);
     if (!line.unknown.empty())
-        return Refuse("unknown argument '" + Echo(line.unknown) + "'");
+        return Refuse("unknown argument '" + EchoArgument(line.unknown) + "'");
     const auto rs485 = Rs485Asked(line);
     if (const auto* refusal = std::get_if<std::string>(&rs485))
         return Refuse(*refusal);

@@ -106,6 +106,27 @@ TEST(CommandLine, EchoFromTheEnvironment) {
     }
 }
 
+// A refused argument is repeated on one line, never cut inside a character.
+TEST(CommandLine, ArgumentsRepeatedInAMessage) {
+    const std::string sixtyFour(64, 'a');
+    const std::string wide = std::string(63, 'a') + "\xE4\xB8\xAD"; // 64 characters
+    const struct {
+        const char* name;
+        std::string given, shown;
+    } cases[] = {
+        {"as it is", "--bad", "--bad"},
+        {"a newline is shown", "--a\nb", "--a\\nb"},
+        {"a tab and an escape", "\t\x1B[2J", "\\t\\x1B[2J"},
+        {"64 characters whole", sixtyFour, sixtyFour},
+        {"the 65th is cut", sixtyFour + "b", sixtyFour + "..."},
+        {"a wide 64th is kept whole", wide + "b", wide + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EchoArgument(c.given), c.shown);
+    }
+}
+
 TEST(CommandLine, UsageNamesEveryOptionAndTheSwitchOff) {
     const std::string usage = UsageText();
     EXPECT_EQ(usage, UsageText(platform::System::Posix)) << "this build's own system's text";
