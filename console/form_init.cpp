@@ -5,8 +5,11 @@
 #include "res/strings.h"
 #include "link/port_names.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -30,15 +33,35 @@ constexpr std::string_view kHelpText =
     "the beginning of the three writes R2 register, R2 write 123, R3 write 12, R4 write "
     "1214,that is: 123,12,1214 other values into the inferior race,and so on!";
 
+constexpr int kFixedPorts = 6; // COM1..COM6 are always there
+
+// COM7 and above as this machine has them, after COM6 in number order (not sorted as text,
+// where COM10 would come before COM2); a name already there stays.
+void AddFurtherPorts(dlg::ComboBox& ports) {
+    for (const std::string& name : FurtherComNames(kFixedPorts)) {
+        const int number = ComNumber(name);
+        int at = 0;
+        while (at < ports.GetCount() && ComNumber(ports.GetLBText(at)) < number)
+            ++at;
+        if (at == ports.GetCount() || ComNumber(ports.GetLBText(at)) != number)
+            ports.InsertString(at, name);
+    }
+}
+
 // Where each COM name leads on this machine: "COM3: RAVELIN_COM3=/dev/pts/4",
 // "COM1: USB adapter /dev/ttyUSB0 = /dev/serial/by-id/... (FTDI ...)", "COM5: no device".
 // Looked up as the list drops down, so the start pays nothing and a replugged adapter shows.
 void FillPortToolTips(dlg::Dialog& dialog) {
     dlg::ComboBox ports;
     ports.attach(dialog, IDC_PORT);
-    const std::vector<PortTarget> targets = ResolveComPorts(ports.GetCount());
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        ports.SetItemToolTip(static_cast<int>(i), PortToolTip(targets[i]));
+    AddFurtherPorts(ports);
+    int highest = 0;
+    for (int i = 0; i < ports.GetCount(); ++i)
+        highest = std::max(highest, ComNumber(ports.GetLBText(i)));
+    const std::vector<PortTarget> targets = ResolveComPorts(highest);
+    for (int i = 0; i < ports.GetCount(); ++i)
+        if (const int number = ComNumber(ports.GetLBText(i)); number != 0)
+            ports.SetItemToolTip(i, PortToolTip(targets[static_cast<std::size_t>(number - 1)]));
 }
 
 } // namespace
@@ -54,6 +77,7 @@ void CModbusTestDlg::addInitialListItems() {
     }
     dlg::ComboBox ports;
     ports.attach(*this, IDC_PORT);
+    AddFurtherPorts(ports);
     ports.OnDropDown([this] { FillPortToolTips(*this); });
 }
 

@@ -34,7 +34,8 @@ void CModbusTestDlg::OnOpenPort() {
     const std::string settings = m_cbBaud.GetWindowText() + "," +
                                  ParityLetter(m_cbParity.GetCurSel()) + "," +
                                  m_cbDataBits.GetWindowText() + "," + m_cbStopBits.GetWindowText();
-    console_comm::OpenPort(m_comm, static_cast<short>(m_cbPort.GetCurSel() + 1), settings,
+    // The name the selector shows, picked or typed: COMn is port n, anything else no port (0).
+    console_comm::OpenPort(m_comm, static_cast<short>(ComNumber(m_cbPort.GetWindowText())), settings,
                            {[this] {
                                 enableCommandSet(false); // a failed open of the new port leaves it so
                                 journalPortState();

@@ -40,7 +40,15 @@ int ComboBox::AddString(std::string_view text) {
     if (widget_ == nullptr)
         return CB_ERR;
     const QString item = ToQString(text);
-    const int index = IsSorted(widget_) ? SortedPosition(widget_, item) : widget_->count();
+    return InsertString(IsSorted(widget_) ? SortedPosition(widget_, item) : -1, text);
+}
+
+int ComboBox::InsertString(int index, std::string_view text) {
+    if (widget_ == nullptr || index < -1 || index > widget_->count())
+        return CB_ERR;
+    if (index == -1)
+        index = widget_->count();
+    const QString item = ToQString(text);
     // Adding an item leaves the selection and the edit text as they are.
     const QString editText = widget_->currentText();
     const int current = widget_->currentIndex();
@@ -71,6 +79,12 @@ int ComboBox::GetCurSel() const {
     if (index >= 0 && widget_->isEditable() && widget_->currentText() != widget_->itemText(index))
         return CB_ERR;
     return index;
+}
+
+std::string ComboBox::GetLBText(int index) const {
+    if (widget_ == nullptr || index < 0 || index >= widget_->count())
+        return {};
+    return widget_->itemText(index).toStdString();
 }
 
 int ComboBox::GetCount() const {

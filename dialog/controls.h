@@ -21,6 +21,9 @@ public:
     QComboBox* widget() const { return widget_; }
 
     int AddString(std::string_view text); // sorted lists insert in order; returns the index
+    // At `index` (-1: the end), sorted list or not; returns the index.
+    int InsertString(int index, std::string_view text);
+    std::string GetLBText(int index) const; // the item's text; empty for a bad index
     int SetCurSel(int index);             // -1 clears the selection; CB_ERR for a bad index
     int GetCurSel() const;                // CB_ERR (-1) when no item is selected
     int GetCount() const;

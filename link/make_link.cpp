@@ -4,23 +4,6 @@
 #include "link/serial_line.h"
 #include "link/tcp_link.h"
 
-#include <cctype>
-
-int ComNumber(const std::string& name) {
-    if (name.size() < 4 || name.size() > 6)
-        return 0;
-    for (std::size_t i = 0; i < 3; ++i)
-        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i])
-            return 0;
-    int number = 0;
-    for (std::size_t i = 3; i < name.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(name[i])))
-            return 0;
-        number = number * 10 + (name[i] - '0');
-    }
-    return number >= 1 && number <= 255 && name[3] != '0' ? number : 0;
-}
-
 std::string NetworkNameRefusal(const std::string& name) {
     try {
         // Nothing is opened: the makers only read the name.

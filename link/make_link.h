@@ -9,9 +9,6 @@
 #include <memory>
 #include <string>
 
-// 1..255 for "COM1".."COM255" (any case), 0 for anything else.
-int ComNumber(const std::string& name);
-
 // Why `name` as a user typed it is no network port name ("tcp:host:0", "modbus-tcp:"): the
 // line's own message; empty for a good one and for every other name.
 std::string NetworkNameRefusal(const std::string& name);

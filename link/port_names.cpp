@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,8 @@
 #include <optional>
 
 namespace {
+
+constexpr int kLastComNumber = 255;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -214,6 +217,37 @@ std::vector<PortTarget> ResolveAll(int count, Machine& machine) {
 }
 
 } // namespace
+
+int ComNumber(const std::string& name) {
+    if (name.size() < 4 || name.size() > 6)
+        return 0;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i])
+            return 0;
+    int number = 0;
+    for (std::size_t i = 3; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return 0;
+        number = number * 10 + (name[i] - '0');
+    }
+    return number >= 1 && number <= kLastComNumber && name[3] != '0' ? number : 0;
+}
+
+std::vector<std::string> FurtherComNames(int after) {
+    std::vector<std::string> names;
+    if (platform::ComNamesAreDevices()) {
+        for (const PortCandidate& port : platform::ListSerialPorts()) // in number order
+            if (ComNumber(port.name) > after)
+                names.push_back("COM" + std::to_string(ComNumber(port.name)));
+        return names;
+    }
+    for (int number = after + 1; number <= kLastComNumber; ++number) {
+        const std::string name = "COM" + std::to_string(number);
+        if (const char* path = std::getenv(("RAVELIN_" + name).c_str()); path && *path)
+            names.push_back(name);
+    }
+    return names;
+}
 
 PortTarget ResolveComPort(int number, const platform::PortRoots& roots) {
     Machine machine{roots, std::nullopt, false, std::nullopt};

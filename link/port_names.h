@@ -42,6 +42,14 @@ struct PortTarget {
                         // since (brltty can take it away); empty when it is not
 };
 
+// 1..255 for "COM1".."COM255" (any case), 0 for anything else.
+int ComNumber(const std::string& name);
+
+// The COM names past COM<after> this machine has, in number order: on Windows each COMn the
+// system lists; elsewhere each RAVELIN_COMn that is set. Adapters often come up as COM7 and
+// above on Windows, so a list that stops at COM6 must take these on.
+std::vector<std::string> FurtherComNames(int after);
+
 PortTarget ResolveComPort(int number, const platform::PortRoots& roots = {});
 // COM1 .. COM<count> at once; the machine's ports are listed at most once for all of them.
 std::vector<PortTarget> ResolveComPorts(int count, const platform::PortRoots& roots = {});

@@ -20,6 +20,23 @@ int ComboBox::AddString(std::string_view text) {
         ::SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
 }
 
+int ComboBox::InsertString(int index, std::string_view text) {
+    const std::wstring wide = Wide(text);
+    return static_cast<int>(::SendMessageW(hwnd_, CB_INSERTSTRING, static_cast<WPARAM>(index),
+                                           reinterpret_cast<LPARAM>(wide.c_str())));
+}
+
+std::string ComboBox::GetLBText(int index) const {
+    const LRESULT length = ::SendMessageW(hwnd_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0)
+        return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT got = ::SendMessageW(hwnd_, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                       reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return Narrow(text);
+}
+
 int ComboBox::SetCurSel(int index) {
     return static_cast<int>(::SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0));
 }

@@ -136,8 +136,8 @@ TEST_F(PortConnectionTest, FailedReopenDisablesTheCommandSet) {
     ExpectCommandSet(dlg_, false);
 }
 
-// Typed text in a selector read by index leaves it without a selection: the typed port name
-// is no port (CommPort 0), a typed parity no letter; neither opens anything.
+// Typed text that is no COM name is no port (CommPort 0), a typed parity (read by index) no
+// letter; neither opens anything.
 TEST_F(PortConnectionTest, TypedTextInAnIndexSelectorIsNoSelection) {
     struct Row {
         const char* name;
@@ -146,7 +146,7 @@ TEST_F(PortConnectionTest, TypedTextInAnIndexSelectorIsNoSelection) {
         const char* message;
     };
     const Row rows[] = {
-        {"PortNameTyped", IDC_PORT, "COM9", "CommPort 0 is not a port number"},
+        {"PortNameTyped", IDC_PORT, "serial", "CommPort 0 is not a port number"},
         {"ParityTyped", IDC_PARITY, "E", "parity"},
     };
     for (const Row& row : rows) {
