@@ -1,7 +1,7 @@
 // Drives ravelin.exe under wine from another process, as a user's clicks reach it: finds the
 // console's dialog, types into its fields (WM_SETTEXT), presses its buttons (BM_CLICK) and
 // reads what it shows. COM1 leads to plcsim (an exception at register 0x100), COM2 to a
-// plcsim that never answers. Prints each request it expects on COM1 as "FRAME <hex>", for the
+// plcsim that never answers, COM9 (past the six the selector always has) to a third plcsim. Prints each request it expects on COM1 as "FRAME <hex>", for the
 // script to hold against what plcsim logged; each check prints what broke, and the exit code
 // says whether any did.
 #include "res/resource.h"
@@ -101,13 +101,51 @@ void Choose(int id, const std::string& text) {
     ::SendMessageW(console, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
 }
 
-// "01 03 00 10 " as plcsim logs it: no trailing space.
-void ExpectFrame(const std::string& shown) {
+// "01 03 00 10 " as plcsim logs it on COM1 (or `port`): no trailing space.
+void ExpectFrame(const std::string& shown, const char* port = "FRAME") {
     std::string frame = shown;
     while (!frame.empty() && frame.back() == ' ')
         frame.pop_back();
-    std::printf("FRAME %s\n", frame.c_str());
+    std::printf("%s %s\n", port, frame.c_str());
     std::fflush(stdout);
+}
+
+std::string ListItem(int id, int index) {
+    HWND box = ::GetDlgItem(console, id);
+    const LRESULT length = ::SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0)
+        return "(none)";
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return Narrow(text);
+}
+
+// COM9, which the system lists: after COM6 in the selector, and opened picked or typed.
+void FurtherPort() {
+    const LRESULT count = ::SendMessageW(::GetDlgItem(console, IDC_PORT), CB_GETCOUNT, 0, 0);
+    Check(count == 7 && ListItem(IDC_PORT, 5) == "COM6" && ListItem(IDC_PORT, 6) == "COM9",
+          "COM9 follows COM6 in the port list: " + std::to_string(count) + " items, the last " +
+              ListItem(IDC_PORT, static_cast<int>(count) - 1));
+    const char* ways[] = {"picked", "typed"};
+    for (const char* way : ways) {
+        Click(IDC_CLOSE_PORT);
+        if (std::string(way) == "picked") {
+            Choose(IDC_PORT, "COM9");
+        } else {
+            Choose(IDC_PORT, "COM1");
+            SetText(IDC_PORT, "COM9");
+        }
+        Click(IDC_OPEN_PORT);
+        Check(Text(IDC_INFO).rfind("COM9 = COM9", 0) == 0,
+              std::string("COM9 ") + way + " opens COM9: " + Text(IDC_INFO));
+        SetText(IDC_READ_ADDR, "0");
+        SetText(IDC_READ_COUNT, "1");
+        Click(IDC_READ_REGISTER);
+        ExpectFrame("01 03 00 00 00 01 84 0A", "COM9FRAME");
+        Check(Text(IDC_INFO) == "Correct!\r\n",
+              std::string("a read on COM9 ") + way + ": " + Text(IDC_INFO) + Text(IDC_RESPONSE));
+    }
 }
 
 void Commands() {
@@ -174,6 +212,8 @@ int main() {
     Check(Text(IDC_REQUEST) == "01 03 00 00 00 01 84 0A ", "the silent line's request: " + Text(IDC_REQUEST));
     Check(Text(IDC_INFO) == "Error! No Respond!\r\n", "a silent line: " + Text(IDC_INFO));
     Check(Text(IDC_RESPONSE).empty(), "and no response: " + Text(IDC_RESPONSE));
+
+    FurtherPort();
 
     ::PostMessageW(console, WM_CLOSE, 0, 0);
     std::printf("%d failure(s)\n", failures);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# ravelin.exe end to end under wine: COM1 and COM2 mapped in wine's port table to the ptys of
-# two plcsims (COM1 answers, with an exception at register 0x100; COM2 never does), in a prefix
+# ravelin.exe end to end under wine: COM1, COM2 and COM9 mapped in wine's port table to the ptys
+# of three plcsims (COM1 answers, with an exception at register 0x100; COM2 never does; COM9,
+# listed by the system past the selector's six, answers), in a prefix
 # of the test's own, inside a mount namespace where no COM name can reach a real port
 # (tests/platform/wine_sandbox.sh), on the display it is given (x_session.py gives one).
 # console_drive.exe, built here with MinGW-w64, presses the console's buttons from outside as a
@@ -21,12 +22,15 @@ if [ "${5:-}" = --inside ]; then
   server="$(dirname "$wine")/wineserver"
   trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null || true' EXIT # this prefix's server only
   "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-  for com in com1 com2; do
+  for com in com1 com2 com9; do
     "$wine" reg add 'HKLM\Software\Wine\Ports' /v "${com^^}" /t REG_SZ /d "$(cat "$work/$com.pty")" /f \
       >>"$work/wineboot.log" 2>&1
   done
   "$server" -k 2>/dev/null || true # the port table is read when the prefix starts again
   "$server" -w
+  "$server" -p # up until the end: the system's port list below lives only while it runs
+  list_serial_ports "$wine" '\Device\Serial0=COM1' '\Device\Serial1=COM2' '\Device\Serial8=COM9' ||
+    { echo "FAILED: the system's port list could not be written"; exit 1; }
   "$wine" "$exe" >"$work/ravelin.out" 2>"$work/ravelin.err" &
   console=$!
   status=0
@@ -42,15 +46,19 @@ if [ "${5:-}" = --inside ]; then
   wait "$console" || { echo "FAILED: ravelin.exe exit $?"; status=1; }
   grep -q "failure(s)" "$work/drive.out" || { echo "the driver did not run:"; head -20 "$work/drive.err"; status=1; }
   # Wanted: the frames the driver expects, in order; got: what plcsim took on COM1.
-  want=$(tr -d '\r' <"$work/drive.out" | sed -n 's/^FRAME //p') # the driver's stdout ends lines in \r\n
-  got=$(sed -n 's/^rx \([0-9A-F ]*\).*/\1/p' "$work/com1.log" | sed 's/ *$//')
-  if [ -n "$want" ] && [ "$want" = "$got" ]; then
-    echo "ok: COM1 carried exactly the $(echo "$want" | wc -l) requests expected"
-  else
-    echo "FAILED: the requests on COM1 differ (want, got):"
-    diff <(echo "$want") <(echo "$got") || true
-    status=1
-  fi
+  for com in COM1 COM9; do
+    tag=FRAME
+    [ "$com" = COM1 ] || tag=${com}FRAME
+    want=$(tr -d '\r' <"$work/drive.out" | sed -n "s/^$tag //p") # the driver's stdout ends lines in \r\n
+    got=$(sed -n 's/^rx \([0-9A-F ]*\).*/\1/p' "$work/${com,,}.log" | sed 's/ *$//')
+    if [ -n "$want" ] && [ "$want" = "$got" ]; then
+      echo "ok: $com carried exactly the $(echo "$want" | wc -l) requests expected"
+    else
+      echo "FAILED: the requests on $com differ (want, got):"
+      diff <(echo "$want") <(echo "$got") || true
+      status=1
+    fi
+  done
   folder=$(find "$WINEPREFIX/drive_c/users" -type d -path '*/AppData/Local/Ravelin' | head -n 1)
   lines=$(cat "$folder/"*.jsonl 2>/dev/null | wc -l)
   transactions=$(grep -h '"verdict"' "$folder/"*.jsonl 2>/dev/null | wc -l)
@@ -114,4 +122,5 @@ start_sim() {
 }
 start_sim com1 --exception 0x100:2
 start_sim com2 --silent
+start_sim com9
 "${sandbox[@]}" bash "$0" "$src" "$work" "$plcsim" "$exe" --inside "$wine"
