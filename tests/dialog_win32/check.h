@@ -67,5 +67,7 @@ void CheckResources();
 void CheckControls();
 void CheckItems();
 void CheckRadioButtons();
+void CheckCaptionsFit();
+void CheckGlyphs();
 
 } // namespace wincheck

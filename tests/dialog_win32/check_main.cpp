@@ -120,6 +120,8 @@ int main() {
     CheckControls();
     CheckItems();
     CheckRadioButtons();
+    CheckCaptionsFit();
+    CheckGlyphs();
     std::printf("%d failure(s)\n", Failures());
     return Failures();
 }

@@ -38,6 +38,13 @@ void CheckControls() {
     Check(form.port.GetCount() == 3 && form.port.SetCurSel(0) == 0 &&
               form.port.GetWindowText() == "COM1",
           "the sorted port list puts COM1 first: " + form.port.GetWindowText());
+    Check(form.port.InsertString(-1, "COM10") == 3 && form.port.GetLBText(3) == "COM10" &&
+              form.port.InsertString(3, "COM9") == 3 && form.port.GetLBText(4) == "COM10",
+          "InsertString puts an item where it is told, past the sorted order: " +
+              form.port.GetLBText(3));
+    Check(form.port.GetLBText(0) == "COM1" && form.port.GetLBText(5).empty() &&
+              form.port.GetLBText(-1).empty(),
+          "GetLBText reads an item; a bad index gives nothing");
     Check(form.baud.SetCurSel(0) == 0 && form.baud.GetWindowText() == "9600",
           "the baud list keeps the order given");
     Check(form.baud.GetCurSel() == 0, "the selection reads back");

@@ -57,7 +57,7 @@ mkdir "$prefix/tmp"
 export WINEPREFIX="$prefix" TMPDIR="$prefix/tmp" WINEDEBUG="${RAVELIN_WINEDEBUG:--all}"
 trap 'rm -rf "$prefix"' EXIT
 status=0
-"${sandbox[@]}" bash -c '. "$1"; hide_serial_ports || exit 1; s=0; timeout -k 5 240 "$2" "$3" || s=$?
+"${sandbox[@]}" bash -c '. "$1"; hide_serial_ports || exit 1; replace_dialog_fonts "$2" || exit 1; s=0; timeout -k 5 240 "$2" "$3" || s=$?
   "$(dirname "$2")/wineserver" -k 2>/dev/null; exit $s' _ "$src/tests/platform/wine_sandbox.sh" \
   "$wine" "$work/dialog_check.exe" >"$work/wine.out" 2>"$work/wine.err" || status=$?
 cat "$work/wine.out"

@@ -70,3 +70,29 @@ add_interface_device() {
     "$wine" reg add "$link\\#" /v SymbolicLink /t REG_SZ /d "\\\\?\\ROOT#MODEM#$2#$guid" /f &&
     "$wine" reg add "$link\\#\\Control" /v Linked /t REG_DWORD /d 1 /f
 } >/dev/null
+
+# The dialogs' fonts, 新宋体 and 宋体 (NSimSun, SimSun), are not in wine: its fallback has no
+# Chinese glyphs and other widths. WenQuanYi Zen Hei Mono (fonts-wqy-zenhei) has the glyphs and,
+# as those two, Latin letters of half its Chinese width. Wine's font replacements in the prefix's
+# user registry give it those names; wine's own fonts (the menu's, the caption's) reach it
+# through their links to SimSun. Written as a UTF-16 .reg file: reg.exe would take the names
+# through the locale's code page.
+#   replace_dialog_fonts <wine>
+replace_dialog_fonts() {
+  local wine=$1 reg name face='WenQuanYi Zen Hei Mono'
+  if ! fc-list : family | grep -q "$face"; then
+    echo "replace_dialog_fonts: $face is not installed (package fonts-wqy-zenhei)"
+    return 1
+  fi
+  reg=$(mktemp "${TMPDIR:-/tmp}/fonts.XXXXXX")
+  {
+    printf '\xef\xbb\xbfWindows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    for name in 新宋体 NSimSun 宋体 SimSun; do
+      printf '"%s"="%s"\r\n' "$name" "$face"
+    done
+  } | iconv -f UTF-8 -t UTF-16LE >"$reg.reg"
+  rm -f "$reg"
+  "$wine" regedit /S "$(WINEDEBUG=-all "$wine" winepath -w "$reg.reg" 2>/dev/null)" &&
+    rm -f "$reg.reg"
+}

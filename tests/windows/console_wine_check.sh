@@ -26,6 +26,7 @@ if [ "${5:-}" = --inside ]; then
     "$wine" reg add 'HKLM\Software\Wine\Ports' /v "${com^^}" /t REG_SZ /d "$(cat "$work/$com.pty")" /f \
       >>"$work/wineboot.log" 2>&1
   done
+  replace_dialog_fonts "$wine" || exit 1
   "$server" -k 2>/dev/null || true # the port table is read when the prefix starts again
   "$server" -w
   "$server" -p # up until the end: the system's port list below lives only while it runs
