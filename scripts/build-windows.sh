@@ -40,7 +40,8 @@ unzip -l "$dir/$name.zip"
 # The installer beside the zip, from the same files, where makensis (package nsis) is there.
 rm -f "$dir/$name-setup.exe"
 if command -v makensis >/dev/null; then
-  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
+  "$root/res/windows/make_resources.sh" "$root" "$dir/installer" "$version" # its icon
+  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DICON="$dir/installer/ravelin.ico" \
     -DOUTFILE="$dir/$name-setup.exe" "$root/packaging/windows/ravelin.nsi"
   echo "$dir/$name-setup.exe ($(stat -c %s "$dir/$name-setup.exe") bytes)"
 else

@@ -2,8 +2,11 @@
 # The NSIS installer under wine: made with makensis from packaging/windows/ravelin.nsi over the
 # programs of the cross build, run silently in a prefix of the test's own (inside the mount
 # namespace of tests/platform/wine_sandbox.sh), then its uninstaller. The files, the Start
-# menu entries and the installed-programs entry must be there after the one and gone after the
-# other, and the journal's folder must stay. Skips (77) where makensis or wine is missing.
+# menu entries and the installed-programs entry (with its publisher, icon and size) must be
+# there after the one and gone after the other, and the journal's folder must stay; the
+# installer carries the program's icon. On a display (x_session.py gives one) it is installed
+# once more through its pages, and its last page's "Run Ravelin" starts the program. Skips (77)
+# where makensis or wine is missing.
 # Usage: installer_wine_check.sh <source-dir> <work-dir> <folder with ravelin-cli.exe> <version>
 set -euo pipefail
 src=$1
@@ -17,6 +20,7 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ravelin'
 if [ "${5:-}" = --inside ]; then
   wine=$6
   hide_serial_ports || exit 1
+  display=${DISPLAY:-}
   export WINEPREFIX="$work/prefix" TMPDIR="$work/prefix-tmp" WINEDEBUG=-all DISPLAY=
   server="$(dirname "$wine")/wineserver"
   mkdir -p "$WINEPREFIX"
@@ -27,6 +31,52 @@ if [ "${5:-}" = --inside ]; then
   fail() {
     echo "FAILED: $*"
     failures=$((failures + 1))
+  }
+  # A value of the installed-programs entry, as reg query prints it.
+  entry() {
+    "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+  }
+  # What the system's list of installed programs shows beside the name: the publisher, the
+  # icon (the program's, whose file must be there) and the size of what was installed.
+  check_entry() {
+    local publisher icon file size want
+    publisher=$(entry Publisher)
+    [ "$publisher" = Ravelin ] || fail "the entry's Publisher: '$publisher'"
+    icon=$(entry DisplayIcon)
+    file=${icon%,0}
+    file=${file//\"/}
+    if [ -f "$bin/ravelin.exe" ]; then
+      [ "${file##*\\}" = ravelin.exe ] || fail "the entry's DisplayIcon is not ravelin.exe's: $icon"
+    fi
+    [ "$icon" != "$file" ] && [ -f "$("$wine" winepath -u "$file" 2>/dev/null)" ] ||
+      fail "the entry's DisplayIcon names no installed file: '$icon'"
+    size=$(entry EstimatedSize)
+    want=$(($(cat "$installed"/* | wc -c) / 1024))
+    [ -n "$size" ] && [ $((size)) -ge $((want - 1)) ] && [ $((size)) -le $((want + 1)) ] ||
+      fail "the entry's EstimatedSize: '$size', the files take $want KiB"
+    echo "entry: Publisher $publisher, DisplayIcon $icon, EstimatedSize $((size)) KiB"
+  }
+  # Installed again through its pages on the display, as a user does: the last page's "Run
+  # Ravelin" must start the program (installer_drive.exe).
+  drive_pages() {
+    if [ ! -f "$bin/ravelin.exe" ]; then
+      echo "no ravelin.exe in this build: no \"Run Ravelin\" to offer"
+      return
+    fi
+    if [ -z "$display" ]; then
+      echo "no display: the installer's pages not driven (run through x_session.py)"
+      return
+    fi
+    "$server" -k 2>/dev/null || true # wine started without a display: again with one
+    "$server" -w
+    DISPLAY=$display timeout -k 5 240 "$wine" "$work/ravelin-setup.exe" >"$work/pages.log" 2>&1 &
+    local setup=$! status=0
+    DISPLAY=$display timeout -k 5 120 "$wine" "$work/installer_drive.exe" "Ravelin $version Setup" \
+      >"$work/drive.out" 2>"$work/drive.err" || status=$?
+    tr -d '\r' <"$work/drive.out"
+    wait "$setup" || fail "the installer through its pages: exit $?"
+    [ "$status" = 0 ] || fail "the installer's pages (exit $status)"
+    [ -f "$installed/ravelin.exe" ] || fail "not installed through the pages: ravelin.exe"
   }
   user=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
   installed="$user/AppData/Local/Programs/Ravelin"
@@ -47,6 +97,7 @@ if [ "${5:-}" = --inside ]; then
   [ "$out" = "ravelin-cli $version" ] || fail "the installed cli says: $out"
   "$wine" reg query "$key" /v DisplayVersion >"$work/key.log" 2>&1 || fail "no installed-programs entry"
   grep -q "$version" "$work/key.log" || fail "the entry's version: $(cat "$work/key.log")"
+  check_entry
   echo "installed: $(ls "$installed" | paste -sd' ' -); Start menu: $(ls "$menu" | paste -sd'|' -)"
 
   # The uninstaller runs from a copy of itself in the temporary folder, so that it can remove
@@ -61,6 +112,7 @@ if [ "${5:-}" = --inside ]; then
   if "$wine" reg query "$key" >/dev/null 2>&1; then fail "the installed-programs entry stays"; fi
   [ -f "$journal/journal-2026-01-01.jsonl" ] || fail "the journal went with the program"
   echo "uninstalled: install folder, Start menu folder and entry gone; the journal stays"
+  drive_pages
   echo "$failures failure(s)"
   exit $((failures == 0 ? 0 : 1))
 fi
@@ -86,6 +138,17 @@ mkdir -p "$work/stage" "$work/prefix-tmp"
 trap 'rm -rf "$work/prefix" "$work/prefix-tmp"' EXIT
 cp "$bin/ravelin-cli.exe" "$src/README.md" "$src/COPYING" "$work/stage/"
 [ -f "$bin/ravelin.exe" ] && cp "$bin/ravelin.exe" "$work/stage/"
-"$makensis" -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$work/stage" \
+"$src/res/windows/make_resources.sh" "$src" "$work/res" "$version" # the installer's icon
+cxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++)
+"$cxx" -std=c++20 -Wall -Wextra -Werror -municode -static -o "$work/installer_drive.exe" \
+  "$src/tests/windows/installer_drive.cpp"
+"$makensis" -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$work/stage" -DICON="$work/res/ravelin.ico" \
   -DOUTFILE="$work/ravelin-setup.exe" "$src/packaging/windows/ravelin.nsi"
+# The installer and its uninstaller show the program's icon, not NSIS's: the icon file holds
+# the PNG images whole, and so does each program's icon resource.
+for image in "$src"/res/icons/ravelin-*.png; do
+  python3 -c 'import sys; sys.exit(open(sys.argv[1], "rb").read() not in open(sys.argv[2], "rb").read())' \
+    "$image" "$work/ravelin-setup.exe" || { echo "FAILED: the installer's icon is not ${image##*/}"; exit 1; }
+done
+echo "the installer's icon: $(ls "$src"/res/icons/ravelin-*.png | sed 's#.*/##' | paste -sd' ' -)"
 "${sandbox[@]}" bash "$0" "$src" "$work" "$bin" "$version" --inside "$wine"
