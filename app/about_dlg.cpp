@@ -1,5 +1,6 @@
 #include "app/about_dlg.h"
 
+#include "dialog/qt/window.h"
 #include "res/icons.h"
 #include "res/resource.h"
 #include "res/templates.h"
@@ -7,14 +8,14 @@
 #include <string>
 
 CAboutIconRegistered::CAboutIconRegistered() {
-    dlg::Dialog::setIconResource(std::to_string(IDR_MAINFRAME), res::MainFrameIcon());
+    dlg::Window::setIconResource(std::to_string(IDR_MAINFRAME), res::MainFrameIcon());
 }
 
 CAboutIconRegistered::~CAboutIconRegistered() {
-    dlg::Dialog::setIconResource(std::to_string(IDR_MAINFRAME), QIcon());
+    dlg::Window::setIconResource(std::to_string(IDR_MAINFRAME), QIcon());
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : dlg::Dialog(res::AboutDialogTemplate(), parent) {}
+CAboutDlg::CAboutDlg(dlg::Dialog* owner) : dlg::Dialog(res::AboutDialogTemplate(), owner) {}
 
 void ShowAboutBox() {
     CAboutDlg about(dlg::Dialog::activeDialog());

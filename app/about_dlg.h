@@ -15,7 +15,7 @@ struct CAboutIconRegistered {
 
 class CAboutDlg : private CAboutIconRegistered, public dlg::Dialog {
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit CAboutDlg(dlg::Dialog* owner = nullptr);
 };
 
 // ShowAboutBox (app/about_box.h) runs it modally over the active dialog.

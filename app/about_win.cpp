@@ -2,14 +2,16 @@
 // no input until it closes, as a modal box's owner.
 #include "app/about_box.h"
 #include "dialog/dialog.h"
+#include "dialog/win32/window.h"
 #include "res/templates.h"
 
 #include <windows.h>
 
 void ShowAboutBox() {
-    const HWND owner = dlg::Dialog::activeDialog();
-    dlg::Dialog about(res::AboutDialogTemplate());
-    if (!about.Create(owner))
+    dlg::Dialog* shown = dlg::Dialog::activeDialog();
+    const HWND owner = shown == nullptr ? nullptr : shown->window().hwnd();
+    dlg::Dialog about(res::AboutDialogTemplate(), shown);
+    if (!about.Create())
         return;
     if (owner != nullptr)
         ::EnableWindow(owner, FALSE);

@@ -3,7 +3,7 @@
 // InitInstance, whose console runs in the thread's message loop.
 #include "app/command_line.h"
 #include "app/modbus_test_app.h"
-#include "dialog/dialog.h"
+#include "dialog/win32/window.h"
 #include "journal/journal.h"
 #include "loop/event_loop.h"
 #include "res/version.h"
@@ -67,7 +67,7 @@ int Refuse(const std::string& why) {
 // Once the dialog is up and has painted every control, the program ends as when closed.
 void EndOnceShown() {
     loop::Post([] {
-        const HWND shown = dlg::Dialog::activeDialog();
+        const HWND shown = dlg::Window::activeWindow();
         if (shown == nullptr)
             return EndOnceShown(); // not made yet
         ::RedrawWindow(shown, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -5,10 +5,6 @@
 #include "dialog/exchange_rules.h"
 #include "dialog/message_box.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QLineEdit>
-
 namespace dlg {
 
 void DataExchange::fail(const std::string& message) {
@@ -16,8 +12,7 @@ void DataExchange::fail(const std::string& message) {
     AfxMessageBox(message);
     dialog_.focusItem(lastField_);
     // The field is selected whole, so the next keystroke replaces the bad value.
-    if (auto* edit = qobject_cast<QLineEdit*>(dialog_.item(lastField_)))
-        edit->selectAll();
+    dialog_.selectItemText(lastField_);
 }
 
 void DDX_Text(DataExchange& dx, int id, std::string& value) {
@@ -33,15 +28,13 @@ void DDX_Text(DataExchange& dx, int id, std::int32_t& value) {
 }
 
 void DDX_Control(DataExchange& dx, int id, ComboBox& control) {
-    if (dx.failed())
-        return;
-    control.attach(qobject_cast<QComboBox*>(dx.dialog().item(id)));
+    if (!dx.failed())
+        control.attach(dx.dialog(), id);
 }
 
 void DDX_Control(DataExchange& dx, int id, Button& control) {
-    if (dx.failed())
-        return;
-    control.attach(qobject_cast<QAbstractButton*>(dx.dialog().item(id)));
+    if (!dx.failed())
+        control.attach(dx.dialog(), id);
 }
 
 void DDV_MinMaxByte(DataExchange& dx, std::uint8_t value, std::uint8_t min, std::uint8_t max) {

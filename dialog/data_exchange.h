@@ -1,4 +1,5 @@
-// Data exchange between a dialog's controls and its members, with validation.
+// Data exchange between a dialog's controls and its members, with validation: the same
+// calls and the same refusals over every backend.
 #pragma once
 
 #include "dialog/exchange_messages.h"

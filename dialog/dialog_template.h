@@ -7,9 +7,17 @@
 
 namespace dlg {
 
+// Numbers the platform gives these names; windows.h makes them macros of the same values, so
+// the Win32 backend includes it after this header (dialog/win32/win32_api.h).
 inline constexpr int IDC_STATIC = -1;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int CB_ERR = -1;
+// Commands of the standard system-menu entries.
+inline constexpr int SC_MINIMIZE = 0xF020;
+inline constexpr int SC_MAXIMIZE = 0xF030;
+inline constexpr int SC_CLOSE = 0xF060;
+inline constexpr int SC_RESTORE = 0xF120;
 
 enum class Kind {
     GroupBox,
@@ -19,8 +27,8 @@ enum class Kind {
     PushButton,
     CheckBox,
     RadioButton, // checked by a click, the others of its group cleared; Style::Group starts one
-    Icon,   // caption names the icon resource
-    Custom, // placeholder for a non-visual component (holds its place, shows nothing)
+    Icon,        // caption names the icon resource
+    Custom,      // placeholder for a non-visual component (holds its place, shows nothing)
 };
 
 // Control and window styles; only those the layer acts on.

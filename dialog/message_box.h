@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-class QWidget;
-
 namespace dlg {
 
+class Dialog;
+
 struct MessageBoxRequest {
-    QWidget* owner;      // the active dialog
+    Dialog* owner;       // the active dialog, nullptr when none is on screen
     std::string caption; // the application title
     std::string text;
 };
@@ -24,5 +24,8 @@ void SetMessageBoxHook(MessageBoxHook hook);
 
 // The executable's file name without its extension.
 std::string ApplicationTitle();
+
+// The backend's box for a request no hook took (dialog/qt/, dialog/win32/message_box.cpp).
+int ShowMessageBox(const MessageBoxRequest& request);
 
 } // namespace dlg

@@ -1,6 +1,6 @@
 #include "res/icons.h"
 
-#include "dialog/program_icons.h"
+#include "dialog/qt/program_icons.h"
 #include "res/resource.h"
 
 namespace res {

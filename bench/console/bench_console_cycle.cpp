@@ -11,8 +11,9 @@
 #include "bench/console/cycle_steps.h"
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
-#include "res/resource.h"
+#include "dialog/qt/window.h"
 #include "link/port_names.h"
+#include "res/resource.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +118,7 @@ void ScaleFigures(CModbusTestDlg& console, int runs) {
     } steps[] = {
         // What a command would pay per redraw if it repainted the whole form.
         {"one full repaint of the form (QWidget::repaint)",
-         bench::StepMs(runs, [&] { console.repaint(); })},
+         bench::StepMs(runs, [&] { console.window().repaint(); })},
         {"one form write (UpdateData(false))",
          bench::StepMs(runs, [&] { console.UpdateData(false); })},
         {"one form read (UpdateData(true))",

@@ -1,18 +1,24 @@
 // Controls by id: texts in UTF-8, states, focus.
-#include "dialog/win32/dialog.h"
+#include "dialog/dialog.h"
 #include "dialog/win32/wide_text.h"
 #include "dialog/win32/win32_api.h"
+#include "dialog/win32/window.h"
 
 #include <algorithm>
 
 namespace dlg {
 
-HWND Dialog::item(int id) const {
-    return hwnd_ == nullptr ? nullptr : ::GetDlgItem(hwnd_, id);
+bool Dialog::hasItem(int id) const {
+    return window_->item(id) != nullptr;
+}
+
+void Dialog::selectItemText(int id) {
+    if (HWND edit = window_->item(id))
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
 }
 
 std::string Dialog::itemText(int id) const {
-    HWND control = item(id);
+    HWND control = window_->item(id);
     if (control == nullptr)
         return {};
     const int length = ::GetWindowTextLengthW(control);
@@ -23,14 +29,14 @@ std::string Dialog::itemText(int id) const {
 }
 
 void Dialog::setItemText(int id, std::string_view text) {
-    if (HWND control = item(id))
+    if (HWND control = window_->item(id))
         ::SetWindowTextW(control, Wide(text).c_str());
 }
 
 // The edit replaces its text from the first changed character: a long display that grows
 // at its end lays out only the new lines.
 void Dialog::setItemTextFrom(int id, std::string_view text, std::size_t unchanged) {
-    HWND control = item(id);
+    HWND control = window_->item(id);
     unchanged = std::min(unchanged, text.size());
     const std::wstring head = Wide(text.substr(0, unchanged));
     const int length = control == nullptr ? 0 : ::GetWindowTextLengthW(control);
@@ -40,8 +46,8 @@ void Dialog::setItemTextFrom(int id, std::string_view text, std::size_t unchange
     wchar_t name[8] = {};
     if (control != nullptr)
         ::GetClassNameW(control, name, 8);
-    if (control == nullptr || ::lstrcmpiW(name, L"Edit") != 0 || shown.compare(0, head.size(), head) != 0 ||
-        shown.size() < head.size()) {
+    if (control == nullptr || ::lstrcmpiW(name, L"Edit") != 0 ||
+        shown.compare(0, head.size(), head) != 0 || shown.size() < head.size()) {
         setItemText(id, text); // not what it showed: all of it
         return;
     }
@@ -55,17 +61,17 @@ void Dialog::setItemTextFrom(int id, std::string_view text, std::size_t unchange
 }
 
 void Dialog::showItem(int id, bool show) {
-    if (HWND control = item(id))
+    if (HWND control = window_->item(id))
         ::ShowWindow(control, show ? SW_SHOW : SW_HIDE);
 }
 
 void Dialog::redrawNow() {
-    if (hwnd_ != nullptr)
-        ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (window_->hwnd() != nullptr)
+        ::RedrawWindow(window_->hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 // One tooltip window for the dialog, a tool for each combo box and its edit part.
-void Dialog::setItemTip(int comboId, int index, std::string_view tip) {
+void Window::setItemTip(int comboId, int index, std::string_view tip) {
     HWND combo = item(comboId);
     if (combo == nullptr || index < 0 || index >= ::SendMessageW(combo, CB_GETCOUNT, 0, 0))
         return;
@@ -97,7 +103,7 @@ void Dialog::setItemTip(int comboId, int index, std::string_view tip) {
     showItemTip(comboId);
 }
 
-void Dialog::showItemTip(int comboId) {
+void Window::showItemTip(int comboId) {
     const auto found = itemTips_.find(comboId);
     HWND combo = item(comboId);
     if (found == itemTips_.end() || combo == nullptr || tips_ == nullptr)
@@ -121,26 +127,26 @@ void Dialog::showItemTip(int comboId) {
 }
 
 void Dialog::enableItem(int id, bool enable) {
-    if (HWND control = item(id))
+    if (HWND control = window_->item(id))
         ::EnableWindow(control, enable ? TRUE : FALSE);
 }
 
 bool Dialog::isItemEnabled(int id) const {
-    HWND control = item(id);
+    HWND control = window_->item(id);
     return control != nullptr && ::IsWindowEnabled(control);
 }
 
 void Dialog::setChecked(int id, bool checked) {
-    ::CheckDlgButton(hwnd_, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(window_->hwnd(), id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 bool Dialog::isChecked(int id) const {
-    return ::IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
+    return ::IsDlgButtonChecked(window_->hwnd(), id) == BST_CHECKED;
 }
 
 void Dialog::focusItem(int id) {
-    if (HWND control = item(id))
-        ::SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    if (HWND control = window_->item(id))
+        ::SendMessageW(window_->hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
 
 } // namespace dlg

@@ -1,35 +1,20 @@
-#include "dialog/win32/message_box.h"
+// The Win32 backend's message box and the program's title.
+#include "dialog/message_box.h"
 
-#include "dialog/win32/dialog.h"
 #include "dialog/win32/wide_text.h"
 #include "dialog/win32/win32_api.h"
+#include "dialog/win32/window.h"
 #include "platform/platform.h"
 
-#include <utility>
-
 namespace dlg {
-namespace {
-
-MessageBoxHook& Hook() {
-    static MessageBoxHook hook;
-    return hook;
-}
-
-} // namespace
 
 std::string ApplicationTitle() {
     return platform::ExecutableName();
 }
 
-void SetMessageBoxHook(MessageBoxHook hook) {
-    Hook() = std::move(hook);
-}
-
-int AfxMessageBox(std::string_view text) {
-    const MessageBoxRequest request{Dialog::activeDialog(), ApplicationTitle(), std::string(text)};
-    if (Hook())
-        return Hook()(request);
-    ::MessageBoxW(request.owner, Wide(request.text).c_str(), Wide(request.caption).c_str(),
+int ShowMessageBox(const MessageBoxRequest& request) {
+    HWND owner = request.owner == nullptr ? nullptr : request.owner->window().hwnd();
+    ::MessageBoxW(owner, Wide(request.text).c_str(), Wide(request.caption).c_str(),
                   MB_OK | MB_ICONEXCLAMATION);
     return IDOK;
 }

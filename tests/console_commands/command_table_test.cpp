@@ -17,7 +17,7 @@ TEST_F(CommandTableTest, EveryRowNamesAControlOfItsKind) {
     for (const ConsoleCommand& command : CModbusTestDlg::Commands()) {
         SCOPED_TRACE(command.name);
         EXPECT_TRUE(ids.insert(command.id).second) << "one row per control";
-        QWidget* widget = dlg_.item(command.id);
+        QWidget* widget = dlg_.window().item(command.id);
         ASSERT_NE(widget, nullptr);
         if (command.event == ConsoleCommand::Event::Clicked)
             EXPECT_NE(qobject_cast<QAbstractButton*>(widget), nullptr);

@@ -60,10 +60,12 @@ protected:
 
     QString dayFile() const {
         const QDate today = QDate::currentDate();
-        const std::chrono::year_month_day day{std::chrono::year{today.year()},
-                                              std::chrono::month{static_cast<unsigned>(today.month())},
-                                              std::chrono::day{static_cast<unsigned>(today.day())}};
-        return QString::fromStdString(journal::DayFilePath(state_.filePath("ravelin").toStdString(), day));
+        const std::chrono::year_month_day day{
+            std::chrono::year{today.year()},
+            std::chrono::month{static_cast<unsigned>(today.month())},
+            std::chrono::day{static_cast<unsigned>(today.day())}};
+        return QString::fromStdString(
+            journal::DayFilePath(state_.filePath("ravelin").toStdString(), day));
     }
 
     QTemporaryDir state_;
@@ -152,7 +154,8 @@ TEST_F(JournalSession, EveryStepIsALineAParserReads) {
 
     for (const QJsonObject& line : lines) {
         const QDateTime time = QDateTime::fromString(line["time"].toString(), Qt::ISODateWithMs);
-        EXPECT_TRUE(time.isValid() && time.timeSpec() == Qt::UTC) << line["time"].toString().toStdString();
+        EXPECT_TRUE(time.isValid() && time.timeSpec() == Qt::UTC)
+            << line["time"].toString().toStdString();
         EXPECT_EQ(line["time"].toString().size(), 24) << "milliseconds, Z";
     }
 }
@@ -243,7 +246,7 @@ TEST_F(JournalSession, ParameterReadsKeepTheWholeRegister) {
 TEST_F(JournalSession, OpenJournalFolderShowsTheStateFolderAndAboutStaysLast) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
-    const QList<QAction*> actions = dlg_.systemMenu()->actions();
+    const QList<QAction*> actions = dlg_.window().systemMenu()->actions();
     ASSERT_GE(actions.size(), 4);
     EXPECT_EQ(actions.back()->data().toInt(), CModbusTestDlg::IDM_ABOUTBOX);
     QAction* entry = actions[actions.size() - 3];
@@ -294,7 +297,7 @@ TEST_F(JournalSession, OpenJournalFolderWithoutALauncherShowsThePath) {
     QTemporaryDir emptyPath;
     ravelin_test::ScopedEnv path("PATH", emptyPath.path().toStdString());
     QAction* entry = nullptr;
-    for (QAction* action : dlg_.systemMenu()->actions())
+    for (QAction* action : dlg_.window().systemMenu()->actions())
         if (action->data().toInt() == CModbusTestDlg::IDM_JOURNAL_FOLDER)
             entry = action;
     ASSERT_NE(entry, nullptr);
@@ -309,7 +312,7 @@ TEST_F(ConsoleTest, WithoutAJournalTheEntryIsDisabledAndNothingIsWritten) {
     QTemporaryDir state;
     ravelin_test::ScopedEnv stateHome("XDG_STATE_HOME", state.path().toStdString());
     QAction* entry = nullptr;
-    for (QAction* action : dlg_.systemMenu()->actions())
+    for (QAction* action : dlg_.window().systemMenu()->actions())
         if (action->data().toInt() == CModbusTestDlg::IDM_JOURNAL_FOLDER)
             entry = action;
     ASSERT_NE(entry, nullptr);

@@ -45,12 +45,12 @@ TEST_F(RequestPaintTest, RequestTextIsOnScreenBeforeTheWaitBegins) {
     dlg_.setReplyWaitForTesting(kWait);
     // A window that is not exposed yet takes no paint at all.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!(dlg_.windowHandle() && dlg_.windowHandle()->isExposed()) &&
+    while (!(dlg_.window().windowHandle() && dlg_.window().windowHandle()->isExposed()) &&
            std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(dlg_.windowHandle()->isExposed());
+    ASSERT_TRUE(dlg_.window().windowHandle()->isExposed());
     openPort();
-    auto* request = qobject_cast<QPlainTextEdit*>(dlg_.item(IDC_REQUEST));
+    auto* request = qobject_cast<QPlainTextEdit*>(dlg_.window().item(IDC_REQUEST));
     ASSERT_NE(request, nullptr);
     const Bytes expected = Frame("01 03 00 00 00 01 84 0A");
     PaintWatch watch(request, SpacedHex(expected));

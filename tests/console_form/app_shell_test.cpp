@@ -1,6 +1,7 @@
 // The application object's start and the resources of the shell.
 #include "app/modbus_test_app.h"
 #include "console/modbus_test_dlg.h"
+#include "dialog/qt/window.h"
 #include "res/icons.h"
 #include "res/resource.h"
 #include "res/strings.h"
@@ -23,7 +24,7 @@ TEST(AppShell, InitInstanceRunsTheConsoleModallyThenEndsTheProgram) {
         shown = QApplication::activeModalWidget();
         if (shown == nullptr)
             return;
-        isConsole = dynamic_cast<CModbusTestDlg*>(shown.data()) != nullptr;
+        isConsole = dynamic_cast<CModbusTestDlg*>(dlg::Window::dialogOf(shown.data())) != nullptr;
         EXPECT_EQ(shown->parentWidget(), nullptr);
         EXPECT_EQ(shown->windowTitle().toStdString(), "ModbusRTU Protocol Test");
         QTest::keyClick(shown, Qt::Key_Escape);

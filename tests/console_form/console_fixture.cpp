@@ -6,8 +6,8 @@
 
 ConsoleForm::ConsoleForm() {
     CModbusTestApp::Compose(dlg_);
-    dlg_.activateWindow();
-    QApplication::setActiveWindow(&dlg_);
+    dlg_.window().activateWindow();
+    QApplication::setActiveWindow(&dlg_.window());
     QApplication::processEvents();
 }
 

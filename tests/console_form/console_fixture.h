@@ -13,5 +13,5 @@ protected:
 
     // Sets a field's text; bound text-change handlers run as they would for the user.
     void setText(int id, const std::string& text);
-    QWidget* widget(int id) const { return dlg_.item(id); }
+    QWidget* widget(int id) const { return dlg_.window().item(id); }
 };

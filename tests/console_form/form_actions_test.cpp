@@ -1,5 +1,6 @@
 // "Clear display", Enter and Esc, and the About box from the system menu.
 #include "app/about_dlg.h"
+#include "dialog/qt/window.h"
 #include "res/resource.h"
 #include "tests/console_form/console_fixture.h"
 #include "tests/support/named_rows.h"
@@ -79,9 +80,9 @@ TEST_P(EnterAndEscape, FollowTheDialogManager) {
     QTest::keyClick(widget(c.focus), c.key);
     QApplication::processEvents();
 
-    EXPECT_EQ(dlg_.isVisible(), c.staysOpen);
+    EXPECT_EQ(dlg_.window().isVisible(), c.staysOpen);
     if (!c.staysOpen) {
-        EXPECT_EQ(dlg_.result(), c.result);
+        EXPECT_EQ(dlg_.window().result(), c.result);
     }
     EXPECT_EQ(boxes_.size(), c.messages);
     if (c.focus == IDC_CLEAR_DISPLAY) {
@@ -109,12 +110,12 @@ void WithModalWindow(const std::function<void()>& open,
 }
 
 TEST_F(ConsoleForm, AboutEntryOfTheSystemMenuShowsTheAboutBox) {
-    QAction* about = dlg_.systemMenu()->actions().back();
+    QAction* about = dlg_.window().systemMenu()->actions().back();
     WithModalWindow([&] { about->trigger(); },
                     [&](QWidget* modal) {
-                        EXPECT_NE(dynamic_cast<CAboutDlg*>(modal), nullptr);
+                        EXPECT_NE(dynamic_cast<CAboutDlg*>(dlg::Window::dialogOf(modal)), nullptr);
                         EXPECT_EQ(modal->windowTitle().toStdString(), "关于 Ravelin");
-                        EXPECT_EQ(modal->parentWidget(), &dlg_);
+                        EXPECT_EQ(modal->parentWidget(), &dlg_.window());
                         std::vector<std::string> labels;
                         bool iconShown = false;
                         for (const QLabel* label : modal->findChildren<QLabel*>()) {
@@ -132,15 +133,15 @@ TEST_F(ConsoleForm, AboutEntryOfTheSystemMenuShowsTheAboutBox) {
                         EXPECT_EQ(ok->text().toStdString(), "确定");
                         EXPECT_TRUE(ok->isDefault());
                     });
-    EXPECT_TRUE(dlg_.isVisible());
+    EXPECT_TRUE(dlg_.window().isVisible());
     EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(ConsoleForm, AboutBoxTakesBackItsIconWhenItCloses) {
     const std::string icon = std::to_string(IDR_MAINFRAME);
-    WithModalWindow([&] { dlg_.systemMenu()->actions().back()->trigger(); },
-                    [&](QWidget*) { EXPECT_FALSE(dlg::Dialog::iconResource(icon).isNull()); });
-    EXPECT_TRUE(dlg::Dialog::iconResource(icon).isNull()); // nothing left to outlive the app
+    WithModalWindow([&] { dlg_.window().systemMenu()->actions().back()->trigger(); },
+                    [&](QWidget*) { EXPECT_FALSE(dlg::Window::iconResource(icon).isNull()); });
+    EXPECT_TRUE(dlg::Window::iconResource(icon).isNull()); // nothing left to outlive the app
 }
 
 TEST_F(ConsoleForm, OnlyTheAboutCommandOpensTheAboutBox) {
@@ -150,9 +151,11 @@ TEST_F(ConsoleForm, OnlyTheAboutCommandOpensTheAboutBox) {
     } cases[] = {{"IDM_ABOUTBOX", 0x0010}, {"low four bits are the platform's", 0x0013}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WithModalWindow(
-            [&] { probe().sysCommand(c.command); },
-            [](QWidget* modal) { EXPECT_NE(dynamic_cast<CAboutDlg*>(modal), nullptr); });
+        WithModalWindow([&] { probe().sysCommand(c.command); },
+                        [](QWidget* modal) {
+                            EXPECT_NE(dynamic_cast<CAboutDlg*>(dlg::Window::dialogOf(modal)),
+                                      nullptr);
+                        });
     }
 }
 

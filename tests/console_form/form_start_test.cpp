@@ -42,7 +42,7 @@ TEST_F(ConsoleForm, OpensWithTheDefaultsOfTheMembers) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(text(c.id), c.expected);
     }
-    EXPECT_EQ(dlg_.windowTitle().toStdString(), "ModbusRTU Protocol Test");
+    EXPECT_EQ(dlg_.window().windowTitle().toStdString(), "ModbusRTU Protocol Test");
     EXPECT_TRUE(boxes_.empty());
 }
 
@@ -101,18 +101,18 @@ TEST_F(ConsoleForm, TabOrderIsTheTemplateOrder) {
             expected.push_back(control.id);
 
     std::vector<int> chain;
-    QWidget* w = &dlg_;
+    QWidget* w = &dlg_.window();
     do {
         w = w->nextInFocusChain();
         for (int id : expected)
             if (widget(id) == w)
                 chain.push_back(id);
-    } while (w != &dlg_);
+    } while (w != &dlg_.window());
     EXPECT_EQ(chain, expected);
 }
 
 TEST_F(ConsoleForm, FocusStartsOnThePortSelector) {
-    QWidget* focused = dlg_.focusWidget();
+    QWidget* focused = dlg_.window().focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(focused == widget(IDC_PORT) || widget(IDC_PORT)->isAncestorOf(focused));
 }
@@ -132,7 +132,7 @@ TEST_F(ConsoleForm, LabelsNameTheFieldsTheyStandBefore) {
         {"Coil Address", IDC_COIL_ADDR}, {"Register number:", IDC_REG_COUNT},
         {"Coil Type", IDC_COIL_TYPE},
     };
-    const auto labels = dlg_.findChildren<QLabel*>();
+    const auto labels = dlg_.window().findChildren<QLabel*>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         const QLabel* label = nullptr;
@@ -149,7 +149,7 @@ TEST_F(ConsoleForm, LabelsNameTheFieldsTheyStandBefore) {
 }
 
 TEST_F(ConsoleForm, SystemMenuEndsWithTheAboutEntryAfterASeparator) {
-    const QList<QAction*> actions = dlg_.systemMenu()->actions();
+    const QList<QAction*> actions = dlg_.window().systemMenu()->actions();
     ASSERT_GE(actions.size(), 2);
     const QAction* about = actions.back();
     EXPECT_EQ(about->text().toStdString(), "关于 Ravelin(&A)...");
@@ -158,7 +158,7 @@ TEST_F(ConsoleForm, SystemMenuEndsWithTheAboutEntryAfterASeparator) {
 }
 
 TEST_F(ConsoleForm, WindowIconAndSerialBuffersAreSetUp) {
-    const QList<QSize> sizes = dlg_.windowIcon().availableSizes();
+    const QList<QSize> sizes = dlg_.window().windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_EQ(dlg_.comm().GetInBufferSize(), 1024);
@@ -167,7 +167,7 @@ TEST_F(ConsoleForm, WindowIconAndSerialBuffersAreSetUp) {
 
 TEST_F(ConsoleForm, WriteWordsShowsItsWholeCaptionInItsPlace) {
     QWidget* box = widget(IDC_WRITE_WORDS);
-    const auto place = dlg::DialogRectToPixels(16, 98, 56, 10, dlg_.baseUnits());
+    const auto place = dlg::DialogRectToPixels(16, 98, 56, 10, dlg_.window().baseUnits());
     EXPECT_EQ(box->pos(), QPoint(place.x, place.y));
     EXPECT_EQ(box->height(), place.height);
     EXPECT_GE(box->width(), place.width);
@@ -182,7 +182,7 @@ TEST_F(ConsoleForm, PortItemsTellWhereTheirNameLeadsWhenTheListOpens) {
     com3.emplace("RAVELIN_COM3", "/dev/ravelin-test-com3");
     CModbusTestDlg other;
     other.Create();
-    auto* combo = qobject_cast<QComboBox*>(other.item(IDC_PORT));
+    auto* combo = qobject_cast<QComboBox*>(other.window().item(IDC_PORT));
     ASSERT_NE(combo, nullptr);
     const auto tip = [combo](int i) {
         return combo->itemData(i, Qt::ToolTipRole).toString().toStdString();

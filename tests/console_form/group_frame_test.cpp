@@ -21,7 +21,8 @@ int FrameTopLine(const QImage& image, const QColor& background) {
 }
 
 TEST_F(ConsoleForm, GroupFrameLinesRunThroughTheCaptionAndCrossNoControl) {
-    const QList<QGroupBox*> boxes = dlg_.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    const QList<QGroupBox*> boxes =
+        dlg_.window().findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(boxes.size(), 4);
     for (QGroupBox* box : boxes) {
         SCOPED_TRACE(box->title().toStdString());
@@ -33,7 +34,7 @@ TEST_F(ConsoleForm, GroupFrameLinesRunThroughTheCaptionAndCrossNoControl) {
         EXPECT_LT(line, captionHeight - 1) << "below the caption's middle";
         const QRect frame = box->geometry();
         const int lineY = frame.top() + line;
-        for (QWidget* control : dlg_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        for (QWidget* control : dlg_.window().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (qobject_cast<QGroupBox*>(control) != nullptr || !control->isVisible())
                 continue;
             const QRect r = control->geometry();

@@ -31,7 +31,7 @@ TEST_F(ConsoleForm, TransferStopsAtTheFirstBadField) {
         EXPECT_EQ(passed, !c.message.has_value());
         if (c.message) {
             EXPECT_EQ(boxes_, std::vector<std::string>{*c.message});
-            EXPECT_EQ(dlg_.focusWidget(), widget(c.failingField));
+            EXPECT_EQ(dlg_.window().focusWidget(), widget(c.failingField));
         } else {
             EXPECT_TRUE(boxes_.empty());
         }

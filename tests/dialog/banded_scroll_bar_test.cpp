@@ -1,6 +1,6 @@
 // Scroll bars painted in bands: the same pixels as the style painting them whole, in every
 // state a bar shows, and really in bands where the bar is tall.
-#include "dialog/banded_scroll_bar_style.h"
+#include "dialog/qt/banded_scroll_bar_style.h"
 #include "tests/dialog/test_dialog.h"
 
 #include <QApplication>
@@ -99,7 +99,7 @@ TEST(BandedScrollBar, SamePixelsAsPaintedWholeInBandsWhereTall) {
 
 TEST(BandedScrollBar, MultiLineEditsWithAScrollBarPaintItInBands) {
     TestDialog dialog;
-    auto* data = qobject_cast<QPlainTextEdit*>(dialog.item(IDC_DATA));
+    auto* data = qobject_cast<QPlainTextEdit*>(dialog.window().item(IDC_DATA));
     ASSERT_NE(data, nullptr);
     EXPECT_NE(dynamic_cast<BandedScrollBarStyle*>(data->verticalScrollBar()->style()), nullptr);
 }

@@ -33,7 +33,7 @@ TEST(ComboBox, SortedListInsertsInOrderIgnoringCase) {
         EXPECT_EQ(dialog.m_cbPort.AddString(step.text), step.index);
     }
     const QStringList expected{"", "01 Code", "com1", "Com1", "COM10", "COM2"};
-    EXPECT_EQ(Items(qobject_cast<QComboBox*>(dialog.item(IDC_PORT))), expected);
+    EXPECT_EQ(Items(qobject_cast<QComboBox*>(dialog.window().item(IDC_PORT))), expected);
 }
 
 TEST(ComboBox, UnsortedListKeepsTheOrderOfAdding) {
@@ -41,7 +41,7 @@ TEST(ComboBox, UnsortedListKeepsTheOrderOfAdding) {
     dialog.UpdateData(false);
     for (const char* text : {"9600", "1200", ""})
         dialog.m_cbSpeed.AddString(text);
-    EXPECT_EQ(Items(qobject_cast<QComboBox*>(dialog.item(IDC_SPEED))),
+    EXPECT_EQ(Items(qobject_cast<QComboBox*>(dialog.window().item(IDC_SPEED))),
               (QStringList{"9600", "1200", ""}));
     EXPECT_EQ(dialog.m_cbSpeed.GetCount(), 3);
 }
@@ -70,10 +70,10 @@ TEST(ComboBox, SelectionByIndex) {
 TEST(ComboBox, TypedTextIsTheWindowTextAndAddsNoItem) {
     TestDialog dialog;
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
     dialog.m_cbSpeed.AddString("1200");
     dialog.m_cbSpeed.SetCurSel(0);
-    auto* combo = qobject_cast<QComboBox*>(dialog.item(IDC_SPEED));
+    auto* combo = qobject_cast<QComboBox*>(dialog.window().item(IDC_SPEED));
     combo->lineEdit()->selectAll();
     QTest::keyClicks(combo->lineEdit(), "115200");
     EXPECT_EQ(dialog.m_cbSpeed.GetWindowText(), "115200");
@@ -87,9 +87,9 @@ TEST(ComboBox, TypedTextIsTheWindowTextAndAddsNoItem) {
 TEST(ComboBox, TypedPrefixIsNotCompletedFromTheList) {
     TestDialog dialog;
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
     dialog.m_cbPort.AddString("COM1");
-    auto* combo = qobject_cast<QComboBox*>(dialog.item(IDC_PORT));
+    auto* combo = qobject_cast<QComboBox*>(dialog.window().item(IDC_PORT));
     combo->lineEdit()->clear();
     combo->setFocus();
     QTest::keyClicks(combo, "CO");
@@ -99,8 +99,8 @@ TEST(ComboBox, TypedPrefixIsNotCompletedFromTheList) {
 TEST(ComboBox, ListIsMadeWhenFirstOpenedAndScrolls) {
     TestDialog dialog;
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* combo = qobject_cast<QComboBox*>(dialog.item(IDC_SPEED));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
+    auto* combo = qobject_cast<QComboBox*>(dialog.window().item(IDC_SPEED));
     for (int i = 0; i < combo->maxVisibleItems() + 5; ++i)
         dialog.m_cbSpeed.AddString(std::to_string(1200 * (i + 1)));
     EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr) << "list made before it was opened";
@@ -128,10 +128,10 @@ TEST(ComboBox, TypedTextLeavesNoSelection) {
     };
     TestDialog dialog;
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
     for (const char* text : {"1200", "2400", "9600"})
         dialog.m_cbSpeed.AddString(text);
-    auto* combo = qobject_cast<QComboBox*>(dialog.item(IDC_SPEED));
+    auto* combo = qobject_cast<QComboBox*>(dialog.window().item(IDC_SPEED));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         dialog.m_cbSpeed.SetCurSel(2);
@@ -149,7 +149,7 @@ TEST(ComboBox, ToolTipAndEnable) {
     dialog.UpdateData(false);
     dialog.m_cbPort.AddString("COM1");
     dialog.m_cbPort.SetItemToolTip(0, "/dev/ttyS0");
-    auto* combo = qobject_cast<QComboBox*>(dialog.item(IDC_PORT));
+    auto* combo = qobject_cast<QComboBox*>(dialog.window().item(IDC_PORT));
     EXPECT_EQ(combo->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyS0"));
     dialog.m_cbPort.EnableWindow(false);
     EXPECT_FALSE(combo->isEnabled());

@@ -85,7 +85,7 @@ TEST_P(DataExchangeTest, FollowsTheFailureRules) {
     MessageRecorder messages;
     TestDialog dialog;
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
     dialog.setItemText(IDC_NAME, "typed name");
     dialog.setItemText(IDC_COUNT, c.typed.count);
     dialog.setItemText(IDC_QUANTITY, c.typed.quantity);
@@ -106,7 +106,7 @@ TEST_P(DataExchangeTest, FollowsTheFailureRules) {
         EXPECT_TRUE(messages.requests.empty());
     } else {
         EXPECT_EQ(messages.texts(), std::vector<std::string>{e.message});
-        EXPECT_EQ(QApplication::focusWidget(), dialog.item(e.focus));
+        EXPECT_EQ(QApplication::focusWidget(), dialog.window().item(e.focus));
     }
 }
 
@@ -141,7 +141,7 @@ TEST(DataExchange, LineBreaksAreCrLfInMembersAndLfInWidgets) {
     TestDialog dialog;
     dialog.m_strData = "first\r\nsecond";
     dialog.UpdateData(false);
-    auto* data = qobject_cast<QPlainTextEdit*>(dialog.item(IDC_DATA));
+    auto* data = qobject_cast<QPlainTextEdit*>(dialog.window().item(IDC_DATA));
     EXPECT_EQ(data->toPlainText(), QStringLiteral("first\nsecond"));
 
     data->setPlainText(QStringLiteral("a\nb\nc"));
@@ -153,17 +153,18 @@ TEST(DataExchange, LineBreaksAreCrLfInMembersAndLfInWidgets) {
     EXPECT_EQ(dialog.m_strData, "a\r\nb\r\nc");
 
     dialog.setItemText(IDC_HELP, "x\r\ny");
-    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(dialog.item(IDC_HELP))->toPlainText(),
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(dialog.window().item(IDC_HELP))->toPlainText(),
               QStringLiteral("x\ny"));
 }
 
 TEST(DataExchange, ControlsAreBoundOnTheFirstTransfer) {
     TestDialog dialog;
-    EXPECT_EQ(dialog.m_cbPort.widget(), nullptr);
+    EXPECT_EQ(dialog.m_cbPort.dialog(), nullptr);
     dialog.UpdateData(false);
-    EXPECT_EQ(static_cast<QWidget*>(dialog.m_cbPort.widget()), dialog.item(IDC_PORT));
-    EXPECT_EQ(static_cast<QWidget*>(dialog.m_cbSpeed.widget()), dialog.item(IDC_SPEED));
-    ASSERT_EQ(static_cast<QWidget*>(dialog.m_btnApply.widget()), dialog.item(IDC_APPLY));
+    EXPECT_EQ(dialog.m_cbPort.dialog(), &dialog);
+    EXPECT_EQ(dialog.m_cbPort.id(), IDC_PORT);
+    EXPECT_EQ(dialog.m_cbSpeed.id(), IDC_SPEED);
+    ASSERT_EQ(dialog.m_btnApply.id(), IDC_APPLY);
     dialog.m_btnApply.EnableWindow(false);
     EXPECT_FALSE(dialog.isItemEnabled(IDC_APPLY));
     EXPECT_FALSE(dialog.m_btnApply.IsWindowEnabled());

@@ -1,4 +1,5 @@
 // A box with a default OK button, an icon and labels without mnemonics, like an About box.
+#include "dialog/qt/window.h"
 #include "tests/dialog/test_dialog.h"
 
 #include <QApplication>
@@ -51,13 +52,13 @@ TEST(DefaultButton, EnterAnywhereButOnAnotherButtonPressesIt) {
         int others = 0;
         box.onClicked(IDC_OTHER, [&] { ++others; });
         box.Create();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box.window()));
         box.focusItem(c.focus);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(box.isVisible(), !c.ends);
+        EXPECT_EQ(box.window().isVisible(), !c.ends);
         EXPECT_EQ(others, c.ends ? 0 : 1);
         if (c.ends) {
-            EXPECT_EQ(box.result(), QDialog::Accepted);
+            EXPECT_EQ(box.window().result(), QDialog::Accepted);
         }
     }
 }
@@ -65,37 +66,39 @@ TEST(DefaultButton, EnterAnywhereButOnAnotherButtonPressesIt) {
 TEST(DefaultButton, OkAndEscapeEndTheBox) {
     dlg::Dialog box(kTemplate);
     box.Create();
-    qobject_cast<QPushButton*>(box.item(dlg::IDOK))->click();
-    EXPECT_FALSE(box.isVisible());
-    EXPECT_EQ(box.result(), QDialog::Accepted);
+    qobject_cast<QPushButton*>(box.window().item(dlg::IDOK))->click();
+    EXPECT_FALSE(box.window().isVisible());
+    EXPECT_EQ(box.window().result(), QDialog::Accepted);
 
     dlg::Dialog again(kTemplate);
     again.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again.window()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_FALSE(again.isVisible());
-    EXPECT_EQ(again.result(), QDialog::Rejected);
+    EXPECT_FALSE(again.window().isVisible());
+    EXPECT_EQ(again.window().result(), QDialog::Rejected);
 }
 
 TEST(StaticControls, MnemonicsAndIcon) {
     QPixmap red(32, 32);
     red.fill(Qt::red);
-    dlg::Dialog::setIconResource("test-icon", QIcon(red));
+    dlg::Window::setIconResource("test-icon", QIcon(red));
     dlg::Dialog box(kTemplate);
-    EXPECT_NE(LabelWithText(box, QStringLiteral("R&D 1.0 版")), nullptr);   // no prefix: as written
-    EXPECT_NE(LabelWithText(box, QStringLiteral("Fish & Chips")), nullptr); // markers hidden
+    EXPECT_NE(LabelWithText(box.window(), QStringLiteral("R&D 1.0 版")),
+              nullptr); // no prefix: as written
+    EXPECT_NE(LabelWithText(box.window(), QStringLiteral("Fish & Chips")),
+              nullptr); // markers hidden
     bool iconShown = false;
-    for (QLabel* label : box.findChildren<QLabel*>())
+    for (QLabel* label : box.window().findChildren<QLabel*>())
         if (!label->pixmap().isNull())
             iconShown = label->pixmap().toImage().pixelColor(16, 16) == QColor(Qt::red);
     EXPECT_TRUE(iconShown);
-    EXPECT_EQ(box.windowTitle(), QStringLiteral("关于 Test"));
-    EXPECT_FALSE(box.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(box.window().windowTitle(), QStringLiteral("关于 Test"));
+    EXPECT_FALSE(box.window().windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 }
 
 TEST(StaticControls, PlainCheckBoxWaitsForItsHandler) {
     dlg::Dialog box(kTemplate);
-    auto* check = qobject_cast<QCheckBox*>(box.item(IDC_PLAIN_CHECK));
+    auto* check = qobject_cast<QCheckBox*>(box.window().item(IDC_PLAIN_CHECK));
     int clicks = 0;
     box.onClicked(IDC_PLAIN_CHECK, [&] { ++clicks; });
     check->click();

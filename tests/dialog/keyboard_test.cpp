@@ -41,19 +41,19 @@ TEST_P(EnterKey, PressesTheButtonOrRunsOk) {
     int applied = 0;
     dialog.onClicked(IDC_APPLY, [&] { ++applied; });
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
     dialog.setItemText(IDC_COUNT, c.count);
     dialog.setItemText(IDC_DATA, "line");
     dialog.focusItem(c.focus);
-    ASSERT_EQ(QApplication::focusWidget(), dialog.item(c.focus));
+    ASSERT_EQ(QApplication::focusWidget(), dialog.window().item(c.focus));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
     EXPECT_EQ(applied, c.pressesApply ? 1 : 0);
     EXPECT_EQ(dialog.okCount, c.pressesApply ? 0 : 1);
-    EXPECT_EQ(dialog.isVisible(), !c.ends);
+    EXPECT_EQ(dialog.window().isVisible(), !c.ends);
     if (c.ends) {
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.window().result(), QDialog::Accepted);
     }
     EXPECT_EQ(messages.requests.size(), (c.pressesApply || c.ends) ? 0u : 1u);
     // Enter never reaches a multi-line edit as a line break.
@@ -66,12 +66,12 @@ TEST(Keyboard, EscapeEndsAtOnceEvenWithBadFields) {
     MessageRecorder messages;
     TestDialog dialog;
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
     dialog.setItemText(IDC_COUNT, "junk");
     dialog.focusItem(IDC_NAME);
-    QTest::keyClick(dialog.item(IDC_NAME), Qt::Key_Escape);
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    QTest::keyClick(dialog.window().item(IDC_NAME), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.window().isVisible());
+    EXPECT_EQ(dialog.window().result(), QDialog::Rejected);
     EXPECT_EQ(dialog.okCount, 0);
     EXPECT_TRUE(messages.requests.empty());
 }
@@ -80,19 +80,19 @@ TEST(Keyboard, CloseBoxEndsAtOnce) {
     MessageRecorder messages;
     TestDialog dialog;
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
     dialog.setItemText(IDC_COUNT, "junk");
-    EXPECT_TRUE(dialog.close());
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.window().close());
+    EXPECT_FALSE(dialog.window().isVisible());
+    EXPECT_EQ(dialog.window().result(), QDialog::Rejected);
     EXPECT_TRUE(messages.requests.empty());
 }
 
 TEST(Keyboard, CtrlEnterBreaksTheLineInAMultiLineEdit) {
     TestDialog dialog;
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* data = qobject_cast<QPlainTextEdit*>(dialog.item(IDC_DATA));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
+    auto* data = qobject_cast<QPlainTextEdit*>(dialog.window().item(IDC_DATA));
     data->clear();
     dialog.focusItem(IDC_DATA);
     QTest::keyClicks(data, "ab");
@@ -115,21 +115,21 @@ TEST(DoModal, InitialisesFocusesAndReturnsTheEndingButton) {
         QWidget* focusedAtStart = nullptr;
         std::string countAtStart;
         bool stillOpen = false;
-        QTimer::singleShot(0, &dialog, [&] {
-            if (!QTest::qWaitForWindowActive(&dialog)) {
-                dialog.done(-1);
+        QTimer::singleShot(0, &dialog.window(), [&] {
+            if (!QTest::qWaitForWindowActive(&dialog.window())) {
+                dialog.window().done(-1);
                 return;
             }
             focusedAtStart = QApplication::focusWidget();
             countAtStart = dialog.itemText(IDC_COUNT);
             QTest::keyClick(QApplication::focusWidget(), c.key);
-            stillOpen = dialog.isVisible();
+            stillOpen = dialog.window().isVisible();
             if (stillOpen)
-                dialog.done(-1); // fail instead of waiting forever
+                dialog.window().done(-1); // fail instead of waiting forever
         });
         EXPECT_EQ(dialog.DoModal(), c.result);
         EXPECT_FALSE(stillOpen);
-        EXPECT_EQ(focusedAtStart, dialog.item(IDC_NAME));
+        EXPECT_EQ(focusedAtStart, dialog.window().item(IDC_NAME));
         EXPECT_EQ(countAtStart, "9");
     }
 }

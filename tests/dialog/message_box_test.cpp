@@ -21,7 +21,7 @@ TEST(MessageBox, HookSeesCaptionOwnerAndText) {
     MessageRecorder messages;
     TestDialog dialog;
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
     EXPECT_EQ(dlg::AfxMessageBox("address error!"), dlg::IDOK);
     ASSERT_EQ(messages.requests.size(), 1u);
     EXPECT_EQ(messages.requests[0].caption, "test_dialog");
@@ -48,12 +48,12 @@ TEST(MessageBox, OwnerIsTheTopDialog) {
 TEST(MessageBox, RealBoxIsAnOkOnlyWarning) {
     TestDialog dialog;
     dialog.Create();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QWidget* parent = nullptr;
-    QTimer::singleShot(0, &dialog, [&] {
+    QTimer::singleShot(0, &dialog.window(), [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr)
             return;
@@ -69,7 +69,7 @@ TEST(MessageBox, RealBoxIsAnOkOnlyWarning) {
     EXPECT_EQ(text, QStringLiteral("Please enter an integer.\nAgain."));
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_EQ(parent, &dialog);
+    EXPECT_EQ(parent, &dialog.window());
 }
 
 class PortError : public std::runtime_error {
@@ -86,12 +86,12 @@ TEST(Dispatch, ShowsTheErrorAndEndsTheHandler) {
         throw PortError("COM7 (/dev/ttyS6): No such file or directory");
         after = true;
     });
-    qobject_cast<QPushButton*>(dialog.item(IDC_APPLY))->click();
+    qobject_cast<QPushButton*>(dialog.window().item(IDC_APPLY))->click();
     EXPECT_FALSE(after);
     EXPECT_EQ(messages.texts(),
               std::vector<std::string>{"COM7 (/dev/ttyS6): No such file or directory"});
     EXPECT_EQ(messages.requests[0].owner, &dialog);
-    EXPECT_TRUE(dialog.isVisible()); // the dialog carries on
+    EXPECT_TRUE(dialog.window().isVisible()); // the dialog carries on
 
     bool ran = false;
     dialog.dispatch([&] { ran = true; });
@@ -105,7 +105,7 @@ TEST(Dispatch, TellsTheDialogOfTheErrorBeforeTheBox) {
     dialog.recorder = &messages;
     dialog.Create();
     dialog.onClicked(IDC_APPLY, [] { throw PortError("COM7: gone"); });
-    qobject_cast<QPushButton*>(dialog.item(IDC_APPLY))->click();
+    qobject_cast<QPushButton*>(dialog.window().item(IDC_APPLY))->click();
     EXPECT_EQ(dialog.handlerErrors, std::vector<std::string>{"COM7: gone"});
     EXPECT_EQ(dialog.boxesAtError, 0u);
     EXPECT_EQ(messages.requests.size(), 1u);
@@ -120,12 +120,12 @@ TEST(Dispatch, ClickedControlIsTheButtonWhoseHandlerRuns) {
     dialog.onClicked(IDC_APPLY, [&] {
         seen.push_back(dialog.clickedControl());
         // A click inside a handler, as from a modal loop, and the outer id after it.
-        qobject_cast<QPushButton*>(dialog.item(IDC_CLEAR))->click();
+        qobject_cast<QPushButton*>(dialog.window().item(IDC_CLEAR))->click();
         seen.push_back(dialog.clickedControl());
         throw PortError("ends the handler");
     });
     EXPECT_EQ(dialog.clickedControl(), 0);
-    qobject_cast<QPushButton*>(dialog.item(IDC_APPLY))->click();
+    qobject_cast<QPushButton*>(dialog.window().item(IDC_APPLY))->click();
     EXPECT_EQ(seen, (std::vector<int>{IDC_APPLY, IDC_CLEAR, IDC_APPLY}));
     EXPECT_EQ(dialog.clickedControl(), 0) << "reset after a handler that threw";
     dialog.dispatch([&] { seen.push_back(dialog.clickedControl()); });

@@ -1,6 +1,7 @@
 // Radio buttons in groups as the template cuts them: a click checks one and clears the others
 // of its group alone, and runs the click handler (the table: tests/support/).
 #include "dialog/dialog.h"
+#include "dialog/qt/window.h"
 #include "tests/support/named_rows.h"
 #include "tests/support/radio_group_cases.h"
 
@@ -23,7 +24,7 @@ TEST_P(RadioButtons, ClicksCheckOneOfEachGroup) {
     for (int id : ravelin_test::kRadioIds)
         dialog.onClicked(id, [&clicked, id] { clicked.push_back(id); });
     for (int id : c.clicks)
-        static_cast<QAbstractButton*>(dialog.item(id))->click();
+        static_cast<QAbstractButton*>(dialog.window().item(id))->click();
     std::vector<int> checked;
     for (int id : ravelin_test::kRadioIds)
         if (dialog.isChecked(id))

@@ -21,9 +21,9 @@ protected:
     void SetUp() override {
         dialog.appendSystemMenuItem(IDM_TEST, "关于 Test(&A)...");
         dialog.Create();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.window()));
     }
-    void TearDown() override { dialog.systemMenu()->hide(); }
+    void TearDown() override { dialog.window().systemMenu()->hide(); }
 
     // A right click as the window system delivers it: to the widget under the cursor.
     void rightClickAt(QWidget* target, QPoint pos) {
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(SystemMenu, EntryIsLastAfterASeparator) {
-    const QList<QAction*> actions = dialog.systemMenu()->actions();
+    const QList<QAction*> actions = dialog.window().systemMenu()->actions();
     ASSERT_GE(actions.size(), 2);
     EXPECT_EQ(actions.back()->text(), QStringLiteral("关于 Test(&A)..."));
     EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
@@ -55,12 +55,12 @@ TEST_F(SystemMenu, EntriesFollowTheWindowState) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        dialog.setWindowState(row.state);
-        dialog.showSystemMenu(dialog.mapToGlobal(QPoint(0, 0)));
+        dialog.window().setWindowState(row.state);
+        dialog.window().showSystemMenu(dialog.window().mapToGlobal(QPoint(0, 0)));
         std::map<int, bool> enabled;
-        for (QAction* action : dialog.systemMenu()->actions())
+        for (QAction* action : dialog.window().systemMenu()->actions())
             enabled[action->data().toInt()] = action->isEnabled();
-        dialog.systemMenu()->hide();
+        dialog.window().systemMenu()->hide();
         EXPECT_EQ(enabled[dlg::SC_RESTORE], row.restore);
         EXPECT_EQ(enabled[dlg::SC_MINIMIZE], row.minimize);
         EXPECT_EQ(enabled[dlg::SC_MAXIMIZE], row.maximize);
@@ -69,50 +69,50 @@ TEST_F(SystemMenu, EntriesFollowTheWindowState) {
 }
 
 TEST_F(SystemMenu, ChoosingTheEntryCallsOnSysCommand) {
-    dialog.systemMenu()->actions().back()->trigger();
+    dialog.window().systemMenu()->actions().back()->trigger();
     EXPECT_EQ(dialog.sysCommands, std::vector<int>{IDM_TEST});
-    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.window().isVisible());
 }
 
 TEST_F(SystemMenu, AltSpaceOpensIt) {
     dialog.focusItem(IDC_NAME);
-    QTest::keyClick(dialog.item(IDC_NAME), Qt::Key_Space, Qt::AltModifier);
-    EXPECT_TRUE(dialog.systemMenu()->isVisible());
+    QTest::keyClick(dialog.window().item(IDC_NAME), Qt::Key_Space, Qt::AltModifier);
+    EXPECT_TRUE(dialog.window().systemMenu()->isVisible());
     EXPECT_EQ(dialog.itemText(IDC_NAME), "n0"); // the key did not reach the edit
 }
 
 TEST_F(SystemMenu, RightClickOnTheBackgroundOpensIt) {
-    const QPoint empty(dialog.width() - 2, dialog.height() - 2);
-    ASSERT_EQ(dialog.childAt(empty), nullptr);
-    rightClickAt(&dialog, empty);
-    EXPECT_TRUE(dialog.systemMenu()->isVisible());
+    const QPoint empty(dialog.window().width() - 2, dialog.window().height() - 2);
+    ASSERT_EQ(dialog.window().childAt(empty), nullptr);
+    rightClickAt(&dialog.window(), empty);
+    EXPECT_TRUE(dialog.window().systemMenu()->isVisible());
 }
 
 // Labels and frames let the mouse through: the click lands on the dialog itself.
 TEST_F(SystemMenu, RightClickOnALabelCountsAsBackground) {
     QLabel* label = nullptr;
-    for (QLabel* candidate : dialog.findChildren<QLabel*>())
+    for (QLabel* candidate : dialog.window().findChildren<QLabel*>())
         if (candidate->text() == QStringLiteral("Count:"))
             label = candidate;
     ASSERT_NE(label, nullptr);
     const QPoint onLabel = label->geometry().center();
-    EXPECT_EQ(dialog.childAt(onLabel), nullptr);
-    rightClickAt(&dialog, onLabel);
-    EXPECT_TRUE(dialog.systemMenu()->isVisible());
+    EXPECT_EQ(dialog.window().childAt(onLabel), nullptr);
+    rightClickAt(&dialog.window(), onLabel);
+    EXPECT_TRUE(dialog.window().systemMenu()->isVisible());
 }
 
 TEST_F(SystemMenu, RightClickOnAControlDoesNot) {
-    QWidget* button = dialog.item(IDC_APPLY);
+    QWidget* button = dialog.window().item(IDC_APPLY);
     rightClickAt(button, QPoint(2, 2));
-    EXPECT_FALSE(dialog.systemMenu()->isVisible());
+    EXPECT_FALSE(dialog.window().systemMenu()->isVisible());
 }
 
 TEST_F(SystemMenu, StandardCloseEntryEndsTheDialog) {
-    for (QAction* action : dialog.systemMenu()->actions())
+    for (QAction* action : dialog.window().systemMenu()->actions())
         if (action->data().toInt() == dlg::SC_CLOSE)
             action->trigger();
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.window().isVisible());
+    EXPECT_EQ(dialog.window().result(), QDialog::Rejected);
 }
 
 } // namespace

@@ -54,7 +54,7 @@ const dlg::DialogTemplate& TestTemplate() {
     return kTemplate;
 }
 
-TestDialog::TestDialog(QWidget* parent) : dlg::Dialog(kTemplate, parent) {}
+TestDialog::TestDialog(dlg::Dialog* owner) : dlg::Dialog(kTemplate, owner) {}
 
 void TestDialog::DoDataExchange(dlg::DataExchange& dx) {
     dlg::DDX_Control(dx, IDC_PORT, m_cbPort);

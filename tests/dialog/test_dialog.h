@@ -5,6 +5,7 @@
 #include "dialog/data_exchange.h"
 #include "dialog/dialog.h"
 #include "dialog/message_box.h"
+#include "dialog/qt/window.h"
 
 #include <cstdint>
 #include <string>
@@ -34,7 +35,7 @@ class MessageRecorder;
 
 class TestDialog : public dlg::Dialog {
 public:
-    explicit TestDialog(QWidget* parent = nullptr);
+    explicit TestDialog(dlg::Dialog* owner = nullptr);
 
     std::string m_strName = "n0";
     std::uint8_t m_nCount = 1;

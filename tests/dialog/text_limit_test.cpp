@@ -1,6 +1,6 @@
 // What a user types or pastes into an edit stops at the platform's default of 32,767
 // characters; what the program itself shows is not cut.
-#include "dialog/text_limit.h"
+#include "dialog/qt/text_limit.h"
 #include "tests/dialog/test_dialog.h"
 #include "tests/support/named_rows.h"
 
@@ -65,8 +65,8 @@ class PasteLimit : public ::testing::TestWithParam<PasteCase> {};
 TEST_P(PasteLimit, CutsWhatTheUserPastesToTheLimit) {
     const PasteCase& c = GetParam();
     TestDialog dialog;
-    dialog.show();
-    QWidget* field = dialog.item(c.id);
+    dialog.window().show();
+    QWidget* field = dialog.window().item(c.id);
     dialog.setItemText(c.id, Lines(c.before).toStdString());
     if (auto* edit = qobject_cast<QPlainTextEdit*>(field)) {
         QTextCursor cursor = edit->textCursor();
@@ -86,15 +86,15 @@ INSTANTIATE_TEST_SUITE_P(Edits, PasteLimit, ::testing::ValuesIn(kPasteCases),
 
 TEST(TextLimit, OneLongLineIsCutBeforeItIsLaidOut) {
     TestDialog dialog;
-    dialog.show();
-    Paste(dialog.item(IDC_DATA), QString(40000, u'7'));
-    EXPECT_EQ(ShownLength(dialog.item(IDC_DATA)), kLimit);
+    dialog.window().show();
+    Paste(dialog.window().item(IDC_DATA), QString(40000, u'7'));
+    EXPECT_EQ(ShownLength(dialog.window().item(IDC_DATA)), kLimit);
 }
 
 TEST(TextLimit, TypingIntoAFullFieldIsRefusedAndDeletingStillWorks) {
     TestDialog dialog;
-    dialog.show();
-    auto* edit = qobject_cast<QPlainTextEdit*>(dialog.item(IDC_DATA));
+    dialog.window().show();
+    auto* edit = qobject_cast<QPlainTextEdit*>(dialog.window().item(IDC_DATA));
     dialog.setItemText(IDC_DATA, std::string(kLimit, 'x'));
     edit->setFocus();
     edit->moveCursor(QTextCursor::End);
@@ -112,8 +112,8 @@ TEST(TextLimit, TextTheProgramSetsIsNotCut) {
     TestDialog dialog;
     dialog.setItemText(IDC_HELP, std::string(40000, 'h'));
     dialog.setItemText(IDC_DATA, std::string(40000, 'd'));
-    EXPECT_EQ(ShownLength(dialog.item(IDC_HELP)), 40000);
-    EXPECT_EQ(ShownLength(dialog.item(IDC_DATA)), 40000);
+    EXPECT_EQ(ShownLength(dialog.window().item(IDC_HELP)), 40000);
+    EXPECT_EQ(ShownLength(dialog.window().item(IDC_DATA)), 40000);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ void CheckMessageBox() {
     Check(seen.text == "Please enter an integer.\r\nCOM1" ||
               seen.text == "Please enter an integer.\nCOM1",
           "the text is the message: " + seen.text);
-    Check(seen.owner == form.hwnd(), "the active dialog owns it");
+    Check(seen.owner == form.window().hwnd(), "the active dialog owns it");
     Check(seen.buttons == 1, "OK alone: " + std::to_string(seen.buttons) + " buttons");
     Check(seen.exclamation, "with the exclamation icon");
 }
@@ -71,27 +71,26 @@ void CheckSystemMenu() {
     constexpr int kJournal = 0x0020;
     form.appendSystemMenuItem(kAbout, res::LoadString(IDS_ABOUTBOX));
     form.appendSystemMenuItem(kJournal, "Open journal folder");
-    HMENU menu = ::GetSystemMenu(form.hwnd(), FALSE);
+    HMENU menu = ::GetSystemMenu(form.window().hwnd(), FALSE);
     const int count = ::GetMenuItemCount(menu);
     wchar_t text[64] = {};
     ::GetMenuStringW(menu, kJournal, text, 64, MF_BYCOMMAND);
     Check(dlg::Narrow(text) == "Open journal folder", "the journal entry's text");
     ::GetMenuStringW(menu, kAbout, text, 64, MF_BYCOMMAND);
-    Check(dlg::Narrow(text) == "关于 Ravelin(&A)...",
-          "the About entry's text, with its mnemonic");
+    Check(dlg::Narrow(text) == "关于 Ravelin(&A)...", "the About entry's text, with its mnemonic");
     Check(count >= 3 && ::GetMenuItemID(menu, count - 1) == kJournal &&
               ::GetMenuItemID(menu, count - 2) == kAbout &&
               (::GetMenuState(menu, static_cast<UINT>(count - 3), MF_BYPOSITION) & MF_SEPARATOR),
           "after the system's entries and one separator, in the order appended");
-    ::SendMessageW(form.hwnd(), WM_SYSCOMMAND, kJournal, 0);
-    ::SendMessageW(form.hwnd(), WM_SYSCOMMAND, kAbout, 0);
+    ::SendMessageW(form.window().hwnd(), WM_SYSCOMMAND, kJournal, 0);
+    ::SendMessageW(form.window().hwnd(), WM_SYSCOMMAND, kAbout, 0);
     Check(form.sysCommands == std::vector<int>{kJournal, kAbout},
           "chosen, each reaches OnSysCommand");
-    ::SendMessageW(form.hwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ::SendMessageW(form.window().hwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     Check(form.sysCommands.size() == 2, "the system's own commands stay the system's");
-    Check(::IsIconic(form.hwnd()) != FALSE, "and minimize");
-    ::SendMessageW(form.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    Check(form.ended(), "Close ends the dialog");
+    Check(::IsIconic(form.window().hwnd()) != FALSE, "and minimize");
+    ::SendMessageW(form.window().hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Check(form.window().ended(), "Close ends the dialog");
 }
 
 void CheckAbout() {
@@ -99,14 +98,14 @@ void CheckAbout() {
     dlg::Dialog about(res::AboutDialogTemplate());
     if (!about.Create())
         return Check(false, "the About box is made");
-    const LRESULT def = ::SendMessageW(about.hwnd(), DM_GETDEFID, 0, 0);
+    const LRESULT def = ::SendMessageW(about.window().hwnd(), DM_GETDEFID, 0, 0);
     Check(HIWORD(def) == DC_HASDEFID && LOWORD(def) == IDOK, "OK is the default button");
     Check(about.itemText(IDOK) == "确定", "OK's caption");
-    HWND icon = ::GetWindow(about.hwnd(), GW_CHILD);
+    HWND icon = ::GetWindow(about.window().hwnd(), GW_CHILD);
     Check(icon != nullptr && (::GetWindowLongW(icon, GWL_STYLE) & SS_TYPEMASK) == SS_ICON,
           "the first control is the icon");
     PressKey(about, VK_RETURN);
-    Check(about.ended(), "Enter ends it");
+    Check(about.window().ended(), "Enter ends it");
 }
 
 } // namespace wincheck

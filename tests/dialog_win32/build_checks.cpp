@@ -55,18 +55,18 @@ void CheckBuild() {
     Group("build");
     ConsoleForm form;
     Check(form.Create(), "the system makes the console dialog from the template's bytes");
-    if (form.hwnd() == nullptr)
+    if (form.window().hwnd() == nullptr)
         return;
     Check(form.initCalls == 1, "OnInitDialog runs once");
-    Check(::IsWindowVisible(form.hwnd()) != FALSE, "the dialog is shown");
+    Check(::IsWindowVisible(form.window().hwnd()) != FALSE, "the dialog is shown");
     wchar_t caption[64] = {};
-    ::GetWindowTextW(form.hwnd(), caption, 64);
+    ::GetWindowTextW(form.window().hwnd(), caption, 64);
     Check(std::wstring(caption) == L"ModbusRTU Protocol Test", "the caption is the template's");
-    const long dialogStyle = StyleOf(form.hwnd());
+    const long dialogStyle = StyleOf(form.window().hwnd());
     Check((dialogStyle & WS_SYSMENU) && (dialogStyle & WS_MINIMIZEBOX) &&
               (dialogStyle & WS_MAXIMIZEBOX),
           "system menu, minimize and maximize boxes");
-    Check((::GetWindowLongW(form.hwnd(), GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0,
+    Check((::GetWindowLongW(form.window().hwnd(), GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0,
           "the console is in the task bar");
     int withId = 0;
     for (const dlg::ControlTemplate& control : form.dialogTemplate().controls) {
@@ -74,7 +74,7 @@ void CheckBuild() {
             continue;
         ++withId;
         const std::string row = "control " + std::to_string(control.id);
-        HWND window = form.item(control.id);
+        HWND window = form.window().item(control.id);
         Check(window != nullptr, row + " is found by its id");
         if (window == nullptr)
             continue;
@@ -84,25 +84,28 @@ void CheckBuild() {
               row + (visible ? " is shown" : ", a component, holds its place unseen"));
     }
     Check(withId == 30, "30 controls with ids: " + std::to_string(withId));
-    Check(form.item(9999) == nullptr, "an unknown id finds nothing");
+    Check(form.window().item(9999) == nullptr, "an unknown id finds nothing");
 
-    const long multi = StyleOf(form.item(IDC_WRITE_DATA));
+    const long multi = StyleOf(form.window().item(IDC_WRITE_DATA));
     Check((multi & ES_MULTILINE) && (multi & WS_VSCROLL) && !(multi & ES_WANTRETURN),
           "Write Data is a multi-line edit that leaves Enter to the dialog");
-    Check((StyleOf(form.item(IDC_HELP_TEXT)) & ES_READONLY) != 0, "the help text is read-only");
-    Check((StyleOf(form.item(IDC_READ_ADDR)) & ES_MULTILINE) == 0, "Register Address is one line");
-    Check((StyleOf(form.item(IDC_PORT)) & 0x3) == CBS_DROPDOWN, "the port box is editable");
-    Check((StyleOf(form.item(IDC_PORT)) & CBS_SORT) != 0, "the port list is sorted");
-    Check((StyleOf(form.item(IDC_BAUD)) & CBS_SORT) == 0, "the baud list keeps its order");
-    Check((StyleOf(form.item(IDC_WRITE_WORDS)) & 0xF) == BS_AUTOCHECKBOX,
+    Check((StyleOf(form.window().item(IDC_HELP_TEXT)) & ES_READONLY) != 0,
+          "the help text is read-only");
+    Check((StyleOf(form.window().item(IDC_READ_ADDR)) & ES_MULTILINE) == 0,
+          "Register Address is one line");
+    Check((StyleOf(form.window().item(IDC_PORT)) & 0x3) == CBS_DROPDOWN,
+          "the port box is editable");
+    Check((StyleOf(form.window().item(IDC_PORT)) & CBS_SORT) != 0, "the port list is sorted");
+    Check((StyleOf(form.window().item(IDC_BAUD)) & CBS_SORT) == 0, "the baud list keeps its order");
+    Check((StyleOf(form.window().item(IDC_WRITE_WORDS)) & 0xF) == BS_AUTOCHECKBOX,
           "Write words is a check box that checks itself");
-    Check((StyleOf(form.item(IDC_READ_REGISTER)) & 0xF) == BS_PUSHBUTTON,
+    Check((StyleOf(form.window().item(IDC_READ_REGISTER)) & 0xF) == BS_PUSHBUTTON,
           "Read register is a push button, not the default one");
     Check(!form.isChecked(IDC_WRITE_WORDS), "Write words starts unchecked");
-    Check(::SendMessageW(form.item(IDC_WRITE_DATA), EM_GETLIMITTEXT, 0, 0) == 32767,
+    Check(::SendMessageW(form.window().item(IDC_WRITE_DATA), EM_GETLIMITTEXT, 0, 0) == 32767,
           "edits take 32767 characters from the user");
     int groups = 0;
-    for (HWND child = ::GetWindow(form.hwnd(), GW_CHILD); child != nullptr;
+    for (HWND child = ::GetWindow(form.window().hwnd(), GW_CHILD); child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT))
         if (ClassOf(child) == "Button" && (StyleOf(child) & 0xF) == BS_GROUPBOX)
             ++groups;
@@ -116,11 +119,11 @@ void CheckGeometry() {
         return Check(false, "the dialog is made");
     // The dialog manager's base units: MapDialogRect of 4 x 8 dialog units.
     RECT unit{0, 0, 4, 8};
-    ::MapDialogRect(form.hwnd(), &unit);
+    ::MapDialogRect(form.window().hwnd(), &unit);
     const dlg::BaseUnits base{unit.right, unit.bottom};
     Check(base.x > 0 && base.y > 0, "base units of the dialog font");
     RECT client;
-    ::GetClientRect(form.hwnd(), &client);
+    ::GetClientRect(form.window().hwnd(), &client);
     const auto area = dlg::DialogRectToPixels(0, 0, 503, 330, base);
     Check(client.right == area.width && client.bottom == area.height,
           "the client area is 503 x 330 dialog units: " + Text(client));
@@ -131,8 +134,8 @@ void CheckGeometry() {
         // MapDialogRect maps corners; the dialog manager maps a place and a size.
         RECT corner{control.x, control.y, control.x, control.y};
         RECT size{0, 0, control.cx, control.cy};
-        ::MapDialogRect(form.hwnd(), &corner);
-        ::MapDialogRect(form.hwnd(), &size);
+        ::MapDialogRect(form.window().hwnd(), &corner);
+        ::MapDialogRect(form.window().hwnd(), &size);
         const RECT expected{corner.left, corner.top, corner.left + size.right,
                             corner.top + size.bottom};
         // The core's converter gives what the system's dialog manager gives.
@@ -140,8 +143,8 @@ void CheckGeometry() {
             dlg::DialogRectToPixels(control.x, control.y, control.cx, control.cy, base);
         Check(Same(expected, {core.x, core.y, core.x + core.width, core.y + core.height}),
               row + ": the core's units agree with MapDialogRect");
-        HWND window = form.item(control.id);
-        RECT actual = PlaceOf(form.hwnd(), window);
+        HWND window = form.window().item(control.id);
+        RECT actual = PlaceOf(form.window().hwnd(), window);
         if (control.kind == Kind::ComboBox) {
             // Closed, a combo box is one line high; cy is its opened list, which the list's
             // own rounding to whole items may shorten.
@@ -171,10 +174,10 @@ void CheckTabOrder() {
             expected.push_back(control.id);
     Check(FocusedId(form) == expected.front(), "the focus starts on the first tab stop");
     std::vector<int> seen;
-    HWND first = ::GetNextDlgTabItem(form.hwnd(), nullptr, FALSE);
+    HWND first = ::GetNextDlgTabItem(form.window().hwnd(), nullptr, FALSE);
     for (HWND at = first; at != nullptr && seen.size() <= expected.size();) {
         seen.push_back(::GetDlgCtrlID(at));
-        at = ::GetNextDlgTabItem(form.hwnd(), at, FALSE);
+        at = ::GetNextDlgTabItem(form.window().hwnd(), at, FALSE);
         if (at == first)
             break;
     }

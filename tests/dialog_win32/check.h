@@ -2,10 +2,11 @@
 // broke, under the name of the row or group it belongs to, and the exit code counts them.
 #pragma once
 
-#include "dialog/win32/data_exchange.h"
-#include "dialog/win32/dialog.h"
-#include "dialog/win32/message_box.h"
+#include "dialog/data_exchange.h"
+#include "dialog/dialog.h"
+#include "dialog/message_box.h"
 #include "dialog/win32/win32_api.h"
+#include "dialog/win32/window.h"
 
 #include <cstdint>
 #include <string>
@@ -69,5 +70,6 @@ void CheckItems();
 void CheckRadioButtons();
 void CheckCaptionsFit();
 void CheckGlyphs();
+void CheckBehaviour();
 
 } // namespace wincheck

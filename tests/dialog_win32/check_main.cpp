@@ -73,7 +73,7 @@ RecordedBoxes::~RecordedBoxes() {
 void Pump(dlg::Dialog& dialog) {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (!dialog.PreTranslateMessage(message)) {
+        if (!dialog.window().PreTranslateMessage(message)) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
@@ -83,7 +83,7 @@ void Pump(dlg::Dialog& dialog) {
 void PressKey(dlg::Dialog& dialog, WORD key) {
     HWND target = ::GetFocus();
     if (target == nullptr)
-        target = dialog.hwnd();
+        target = dialog.window().hwnd();
     ::PostMessageW(target, WM_KEYDOWN, key, 1);
     ::PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
     Pump(dialog);
@@ -91,7 +91,7 @@ void PressKey(dlg::Dialog& dialog, WORD key) {
 
 int FocusedId(const dlg::Dialog& dialog) {
     HWND focus = ::GetFocus();
-    while (focus != nullptr && ::GetParent(focus) != dialog.hwnd())
+    while (focus != nullptr && ::GetParent(focus) != dialog.window().hwnd())
         focus = ::GetParent(focus);
     return focus == nullptr ? 0 : ::GetDlgCtrlID(focus);
 }
@@ -122,6 +122,7 @@ int main() {
     CheckRadioButtons();
     CheckCaptionsFit();
     CheckGlyphs();
+    CheckBehaviour();
     std::printf("%d failure(s)\n", Failures());
     return Failures();
 }

@@ -1,6 +1,6 @@
 // The console's combo boxes and buttons bound by DDX_Control: lists, selection, the edit
 // part's text, the drop-down handler, enabling.
-#include "dialog/win32/controls.h"
+#include "dialog/controls.h"
 #include "res/resource.h"
 #include "tests/dialog_win32/check.h"
 #include "tests/support/radio_group_cases.h"
@@ -29,7 +29,8 @@ void CheckControls() {
     BoundForm form;
     if (!form.Create())
         return Check(false, "the dialog is made");
-    Check(form.port.hwnd() == form.item(IDC_PORT) && form.open.hwnd() == form.item(IDC_OPEN_PORT),
+    Check(form.port.dialog() == &form && form.port.id() == IDC_PORT &&
+              form.open.dialog() == &form && form.open.id() == IDC_OPEN_PORT,
           "DDX_Control binds the controls of the template");
     for (const char* name : {"COM3", "COM1", "COM2"})
         form.port.AddString(name);
@@ -53,8 +54,8 @@ void CheckControls() {
     Check(form.baud.GetCurSel() == CB_ERR, "-1 clears the selection");
     int drops = 0;
     form.port.OnDropDown([&] { ++drops; });
-    ::SendMessageW(form.port.hwnd(), CB_SHOWDROPDOWN, TRUE, 0);
-    ::SendMessageW(form.port.hwnd(), CB_SHOWDROPDOWN, FALSE, 0);
+    ::SendMessageW(form.window().item(IDC_PORT), CB_SHOWDROPDOWN, TRUE, 0);
+    ::SendMessageW(form.window().item(IDC_PORT), CB_SHOWDROPDOWN, FALSE, 0);
     Check(drops == 1, "the drop-down handler runs as the list opens: " + std::to_string(drops));
     form.open.EnableWindow(false);
     form.port.EnableWindow(false);
@@ -78,14 +79,15 @@ void CheckRadioButtons() {
         for (int id : ravelin_test::kRadioIds)
             dialog.onClicked(id, [&clicked, id] { clicked.push_back(id); });
         for (int id : c.clicks)
-            ::SendMessageW(dialog.item(id), BM_CLICK, 0, 0);
+            ::SendMessageW(dialog.window().item(id), BM_CLICK, 0, 0);
         std::vector<int> checked;
         for (int id : ravelin_test::kRadioIds)
             if (dialog.isChecked(id))
                 checked.push_back(id);
         Check(checked == c.checked, "the buttons checked after the clicks");
         Check(clicked == c.clicks, "each click runs its handler");
-        Check((::GetWindowLongW(dialog.item(ravelin_test::kRadioB1), GWL_STYLE) & WS_GROUP) != 0,
+        Check((::GetWindowLongW(dialog.window().item(ravelin_test::kRadioB1), GWL_STYLE) &
+               WS_GROUP) != 0,
               "Group starts a group");
     }
 }

@@ -35,24 +35,25 @@ void CheckTyping() {
     ConsoleForm form;
     if (!form.Create())
         return Check(false, "the dialog is made");
-    ::SendMessageW(form.item(IDC_READ_ADDR), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2A"));
+    ::SendMessageW(form.window().item(IDC_READ_ADDR), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(L"2A"));
     Check(form.itemText(IDC_READ_ADDR) == "2A", "WM_SETTEXT read back through itemText");
-    Type(form.item(IDC_WRITE_DATA), L"12 34\r\n\x65B0\x5B8B");
+    Type(form.window().item(IDC_WRITE_DATA), L"12 34\r\n\x65B0\x5B8B");
     Check(form.itemText(IDC_WRITE_DATA) == "12 34\r\n新宋",
           "typed lines come back as UTF-8 with \\r\\n: " + form.itemText(IDC_WRITE_DATA));
     form.setItemText(IDC_INFO, "Correct!\r\n端口");
     wchar_t shown[32] = {};
-    ::GetWindowTextW(form.item(IDC_INFO), shown, 32);
+    ::GetWindowTextW(form.window().item(IDC_INFO), shown, 32);
     Check(std::wstring(shown) == L"Correct!\r\n\x7AEF\x53E3", "UTF-8 set shows as UTF-16");
-    ::SendMessageW(form.item(IDC_PORT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"COM7"));
+    ::SendMessageW(form.window().item(IDC_PORT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"COM7"));
     Check(form.itemText(IDC_PORT) == "COM7", "the port box takes typed text");
 
     // The user's limit, not the program's: what the console shows is never cut.
-    HWND data = form.item(IDC_READ_DATA);
+    HWND data = form.window().item(IDC_READ_DATA);
     form.setItemText(IDC_READ_DATA, Lines(40000));
     Check(Length(data) == 40000, "text the program sets is not cut at the limit");
     form.setItemText(IDC_WRITE_DATA, Lines(32760));
-    HWND write = form.item(IDC_WRITE_DATA);
+    HWND write = form.window().item(IDC_WRITE_DATA);
     ::SendMessageW(write, EM_SETSEL, 32760, 32760);
     ::SendMessageW(write, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"2345678901"));
     Check(Length(write) == 32767,
@@ -60,7 +61,7 @@ void CheckTyping() {
 
     int changes = 0;
     form.onTextChanged(IDC_WRITE_ADDR, [&] { ++changes; });
-    Type(form.item(IDC_WRITE_ADDR), L"10");
+    Type(form.window().item(IDC_WRITE_ADDR), L"10");
     Check(changes == 1, "a typed change reaches the handler once: " + std::to_string(changes));
     form.UpdateData(false);
     Check(changes == 1, "a transfer to the controls is no change of the user's");
@@ -75,24 +76,24 @@ void CheckClicks() {
     std::vector<int> clicked;
     for (int id : {IDC_OPEN_PORT, IDC_READ_REGISTER, IDC_CLEAR_DISPLAY, IDC_WRITE_WORDS})
         form.onClicked(id, [&clicked, id] { clicked.push_back(id); });
-    ::SendMessageW(form.item(IDC_OPEN_PORT), BM_CLICK, 0, 0);
-    ::SendMessageW(form.item(IDC_READ_REGISTER), BM_CLICK, 0, 0);
+    ::SendMessageW(form.window().item(IDC_OPEN_PORT), BM_CLICK, 0, 0);
+    ::SendMessageW(form.window().item(IDC_READ_REGISTER), BM_CLICK, 0, 0);
     Check(clicked == std::vector<int>{IDC_OPEN_PORT, IDC_READ_REGISTER},
           "BM_CLICK runs each button's handler");
-    ::SendMessageW(form.item(IDC_WRITE_WORDS), BM_CLICK, 0, 0);
+    ::SendMessageW(form.window().item(IDC_WRITE_WORDS), BM_CLICK, 0, 0);
     Check(form.isChecked(IDC_WRITE_WORDS), "a click checks Write words");
     Check(clicked.back() == IDC_WRITE_WORDS, "and runs its handler");
     form.enableItem(IDC_CLEAR_DISPLAY, false);
     Check(!form.isItemEnabled(IDC_CLEAR_DISPLAY), "a disabled button says so");
     const auto before = clicked.size();
-    ::SendMessageW(form.item(IDC_CLEAR_DISPLAY), BM_CLICK, 0, 0);
+    ::SendMessageW(form.window().item(IDC_CLEAR_DISPLAY), BM_CLICK, 0, 0);
     Check(clicked.size() == before, "a disabled button runs nothing");
 
     form.onClicked(IDC_CLOSE_PORT, [] { throw std::runtime_error("COM1 is not open."); });
-    ::SendMessageW(form.item(IDC_CLOSE_PORT), BM_CLICK, 0, 0);
+    ::SendMessageW(form.window().item(IDC_CLOSE_PORT), BM_CLICK, 0, 0);
     Check(boxes.boxes.size() == 1 && boxes.boxes[0].text == "COM1 is not open.",
           "an error that ends a handler is shown as its message");
-    Check(!boxes.boxes.empty() && boxes.boxes[0].owner == form.hwnd(), "owned by the dialog");
+    Check(!boxes.boxes.empty() && boxes.boxes[0].owner == &form, "owned by the dialog");
 }
 
 void CheckTransfers() {
@@ -120,10 +121,10 @@ void CheckTransfers() {
                   "one box, \"" + *c.message + "\"");
             Check(FocusedId(form) == c.failingField, "the focus is on the field refused");
             DWORD start = 0, end = 0;
-            ::SendMessageW(form.item(c.failingField), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                           reinterpret_cast<LPARAM>(&end));
-            Check(start == 0 &&
-                      end == static_cast<DWORD>(::GetWindowTextLengthW(form.item(c.failingField))),
+            ::SendMessageW(form.window().item(c.failingField), EM_GETSEL,
+                           reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            Check(start == 0 && end == static_cast<DWORD>(::GetWindowTextLengthW(
+                                           form.window().item(c.failingField))),
                   "its text is selected whole");
         } else {
             Check(boxes.boxes.empty(), "no box");

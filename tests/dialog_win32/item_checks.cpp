@@ -2,8 +2,8 @@
 // changed (the Qt backend's table), items hidden and painted now, the button whose click runs,
 // a combo box's item tips, the system menu's entries greyed, the window's icon, the folder
 // opened in the file manager.
+#include "dialog/controls.h"
 #include "dialog/edit_limit.h"
-#include "dialog/win32/controls.h"
 #include "dialog/win32/wide_text.h"
 #include "res/resource.h"
 #include "tests/dialog_win32/check.h"
@@ -70,26 +70,28 @@ void CheckItems() {
     form.setItemText(IDC_READ_DATA, kept);
     form.setItemTextFrom(IDC_READ_DATA, text, kept.size());
     Check(form.itemText(IDC_READ_DATA) == text, "the program's text is not cut at 32767");
-    Check(::SendMessageW(form.item(IDC_READ_DATA), EM_GETLIMITTEXT, 0, 0) == dlg::kEditTextLimit,
+    Check(::SendMessageW(form.window().item(IDC_READ_DATA), EM_GETLIMITTEXT, 0, 0) ==
+              dlg::kEditTextLimit,
           "and the user's limit stays");
 
     Group("shown, hidden, painted");
     form.showItem(IDC_HELP_TEXT, false);
-    Check(!::IsWindowVisible(form.item(IDC_HELP_TEXT)), "showItem(false) hides it");
+    Check(!::IsWindowVisible(form.window().item(IDC_HELP_TEXT)), "showItem(false) hides it");
     form.showItem(IDC_HELP_TEXT, true);
-    Check(::IsWindowVisible(form.item(IDC_HELP_TEXT)) != FALSE, "showItem(true) shows it again");
+    Check(::IsWindowVisible(form.window().item(IDC_HELP_TEXT)) != FALSE,
+          "showItem(true) shows it again");
     Pump(form);
     form.setItemText(IDC_INFO, "Correct!");
     RECT dirty{};
-    const bool invalid = ::GetUpdateRect(form.item(IDC_INFO), &dirty, FALSE) != FALSE;
+    const bool invalid = ::GetUpdateRect(form.window().item(IDC_INFO), &dirty, FALSE) != FALSE;
     form.redrawNow();
-    Check(invalid && ::GetUpdateRect(form.item(IDC_INFO), &dirty, FALSE) == FALSE,
+    Check(invalid && ::GetUpdateRect(form.window().item(IDC_INFO), &dirty, FALSE) == FALSE,
           "redrawNow paints the changed field before it returns");
 
     Group("the button whose click runs");
     int during = -1;
     form.onClicked(IDC_READ_REGISTER, [&] { during = form.clickedControl(); });
-    ::SendMessageW(form.item(IDC_READ_REGISTER), BM_CLICK, 0, 0);
+    ::SendMessageW(form.window().item(IDC_READ_REGISTER), BM_CLICK, 0, 0);
     Check(during == IDC_READ_REGISTER && form.clickedControl() == 0,
           "clickedControl is the button during its handler, 0 after: " + std::to_string(during));
 
@@ -103,24 +105,25 @@ void CheckItems() {
     tipped.port.SetItemToolTip(0, "COM1: RAVELIN_COM1=/dev/pts/4");
     tipped.port.SetItemToolTip(1, "COM2: no device");
     tipped.port.SetItemToolTip(5, "no such item");
-    HWND box = tipped.item(IDC_PORT);
+    HWND box = tipped.window().item(IDC_PORT);
     COMBOBOXINFO parts{};
     parts.cbSize = sizeof parts;
     ::GetComboBoxInfo(box, &parts);
-    Check(TipOf(tipped.hwnd(), box) == "COM2: no device", "the selected item's tip is the box's: " +
-                                                                TipOf(tipped.hwnd(), box));
-    Check(TipOf(tipped.hwnd(), parts.hwndItem) == "COM2: no device", "and its edit part's");
+    Check(TipOf(tipped.window().hwnd(), box) == "COM2: no device",
+          "the selected item's tip is the box's: " + TipOf(tipped.window().hwnd(), box));
+    Check(TipOf(tipped.window().hwnd(), parts.hwndItem) == "COM2: no device",
+          "and its edit part's");
     // The user picks COM1 in the list: the box says CBN_SELCHANGE.
     ::SendMessageW(box, CB_SETCURSEL, 0, 0);
-    ::SendMessageW(tipped.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_PORT, CBN_SELCHANGE),
+    ::SendMessageW(tipped.window().hwnd(), WM_COMMAND, MAKEWPARAM(IDC_PORT, CBN_SELCHANGE),
                    reinterpret_cast<LPARAM>(box));
-    Check(TipOf(tipped.hwnd(), box) == "COM1: RAVELIN_COM1=/dev/pts/4",
-          "another selection, its tip: " + TipOf(tipped.hwnd(), box));
+    Check(TipOf(tipped.window().hwnd(), box) == "COM1: RAVELIN_COM1=/dev/pts/4",
+          "another selection, its tip: " + TipOf(tipped.window().hwnd(), box));
 
     Group("system menu entries greyed");
     constexpr int kJournal = 0x0020;
     form.appendSystemMenuItem(kJournal, "Open journal folder");
-    HMENU menu = ::GetSystemMenu(form.hwnd(), FALSE);
+    HMENU menu = ::GetSystemMenu(form.window().hwnd(), FALSE);
     form.enableSystemMenuItem(kJournal, false);
     Check((::GetMenuState(menu, kJournal, MF_BYCOMMAND) & MF_GRAYED) != 0, "greyed");
     form.enableSystemMenuItem(kJournal, true);
@@ -132,15 +135,16 @@ void CheckItems() {
     if (!early.Create())
         return Check(false, "the dialog is made");
     early.appendSystemMenuItem(kJournal, "Open journal folder");
-    Check((::GetMenuState(::GetSystemMenu(early.hwnd(), FALSE), kJournal, MF_BYCOMMAND) &
+    Check((::GetMenuState(::GetSystemMenu(early.window().hwnd(), FALSE), kJournal, MF_BYCOMMAND) &
            MF_GRAYED) != 0,
           "greyed before the window was made: greyed once appended");
 
     Group("window icon");
-    Check(::SendMessageW(form.hwnd(), WM_GETICON, ICON_BIG, 0) == 0, "none before setIcon");
+    Check(::SendMessageW(form.window().hwnd(), WM_GETICON, ICON_BIG, 0) == 0,
+          "none before setIcon");
     form.setIcon(IDR_MAINFRAME);
-    Check(::SendMessageW(form.hwnd(), WM_GETICON, ICON_BIG, 0) != 0 &&
-              ::SendMessageW(form.hwnd(), WM_GETICON, ICON_SMALL, 0) != 0,
+    Check(::SendMessageW(form.window().hwnd(), WM_GETICON, ICON_BIG, 0) != 0 &&
+              ::SendMessageW(form.window().hwnd(), WM_GETICON, ICON_SMALL, 0) != 0,
           "big and small from the program's icon resource");
 
     Group("open a folder");

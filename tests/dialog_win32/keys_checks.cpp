@@ -28,7 +28,7 @@ void CheckKeys() {
         form.setItemText(IDC_READ_COUNT, "0");
         form.focusItem(IDC_WRITE_DATA);
         PressKey(form, VK_RETURN);
-        Check(!form.ended(), "a refused field keeps the dialog");
+        Check(!form.window().ended(), "a refused field keeps the dialog");
         Check(boxes.boxes.size() == 1 && boxes.boxes[0].text == dlg::RangeMessage(1, 112),
               "Enter takes the form and shows the refusal");
         Check(form.itemText(IDC_WRITE_DATA).find('\n') == std::string::npos,
@@ -36,7 +36,7 @@ void CheckKeys() {
         form.setItemText(IDC_READ_COUNT, "5");
         form.focusItem(IDC_READ_ADDR);
         PressKey(form, VK_RETURN);
-        Check(form.ended() && form.readCount == 5,
+        Check(form.window().ended() && form.readCount == 5,
               "with every field good, Enter takes the form and ends");
     }
     {
@@ -50,7 +50,7 @@ void CheckKeys() {
         form.focusItem(IDC_READ_COIL);
         PressKey(form, VK_RETURN);
         Check(clicks == 1, "Enter clicks the focused push button: " + std::to_string(clicks));
-        Check(!form.ended(), "and does not end the dialog");
+        Check(!form.window().ended(), "and does not end the dialog");
     }
     {
         Group("keys: Esc");
@@ -61,7 +61,7 @@ void CheckKeys() {
         RecordedBoxes boxes;
         form.focusItem(IDC_READ_ADDR);
         PressKey(form, VK_ESCAPE);
-        Check(form.ended(), "Esc ends the dialog");
+        Check(form.window().ended(), "Esc ends the dialog");
         Check(boxes.boxes.empty(), "without taking the form");
     }
 }

@@ -20,8 +20,7 @@ std::vector<char> OwnVersionBlock() {
 }
 
 std::string StringOf(std::vector<char>& block, const std::string& table, std::string_view key) {
-    const std::wstring query =
-        dlg::Wide("\\StringFileInfo\\" + table + "\\" + std::string(key));
+    const std::wstring query = dlg::Wide("\\StringFileInfo\\" + table + "\\" + std::string(key));
     wchar_t* value = nullptr;
     UINT length = 0;
     if (!::VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) ||
@@ -39,7 +38,7 @@ void CheckResources() {
     {
         dlg::Dialog about(res::AboutDialogTemplate());
         if (about.Create()) {
-            HWND icon = ::GetWindow(about.hwnd(), GW_CHILD);
+            HWND icon = ::GetWindow(about.window().hwnd(), GW_CHILD);
             Check(::SendMessageW(icon, STM_GETICON, 0, 0) != 0, "the About box shows it");
         }
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Win32 dialog backend in process under wine: builds dialog_check.exe with MinGW-w64
-# (the backend, the dialog core, the real templates, the checks) and runs it on the display
+# (the backend, the dialog rules and core, the real templates, the checks) and runs it on the display
 # it is given (x_session.py gives one), in a prefix of its own, in a mount namespace where
 # no COM name can reach a real port (wine_sandbox.sh); skips (exit 77) saying why where
 # MinGW, wine, a display or such a namespace is missing.
@@ -20,7 +20,8 @@ mkdir -p "$work"
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -Wno-sign-conversion
        -Werror -I"$src" -I"$generated")
 objects=()
-for file in "$src"/dialog/win32/*.cpp "$src"/dialog/dialog_units.cpp "$src"/dialog/number_text.cpp \
+for file in "$src"/dialog/win32/*.cpp "$src"/dialog/dialog.cpp "$src"/dialog/data_exchange.cpp \
+            "$src"/dialog/message_box.cpp "$src"/dialog/dialog_units.cpp "$src"/dialog/number_text.cpp \
             "$src"/dialog/exchange_messages.cpp "$src"/res/console_template.cpp \
             "$src"/res/about_template.cpp "$src"/res/strings.cpp "$src"/res/version.cpp "$src"/platform/process_win.cpp \
             "$src"/tests/dialog_win32/*.cpp; do

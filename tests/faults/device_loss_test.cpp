@@ -161,7 +161,7 @@ TEST_F(DeviceLoss, OpenWhileTheDeviceIsGoneIsOneMessage) {
 // A device plugged in after start shows in the port list as it drops down, without a
 // restart, and opens.
 TEST_F(DeviceLoss, ReplugShowsInThePortListAndOpens) {
-    auto* combo = qobject_cast<QComboBox*>(dlg_.item(IDC_PORT));
+    auto* combo = qobject_cast<QComboBox*>(dlg_.window().item(IDC_PORT));
     ASSERT_NE(combo, nullptr);
     const auto tip = [combo] {
         return combo->itemData(0, Qt::ToolTipRole).toString().toStdString();

@@ -7,6 +7,7 @@
 #include "app/stop_signals.h"
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
+#include "dialog/qt/window.h"
 #include "journal/journal.h"
 #include "res/resource.h"
 #include "tests/support/console_keys.h"
@@ -22,7 +23,8 @@ namespace {
 
 CModbusTestDlg* FindConsole() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* console = dynamic_cast<CModbusTestDlg*>(widget); console && console->isVisible())
+        if (auto* console = dynamic_cast<CModbusTestDlg*>(dlg::Window::dialogOf(widget));
+            console && widget->isVisible())
             return console;
     return nullptr;
 }
@@ -49,9 +51,9 @@ int main(int argc, char** argv) {
         std::cout << "open: " << console->comm().GetPortOpen() << std::endl;
         if (end == "esc") {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(console, &press);
+            QApplication::sendEvent(&console->window(), &press);
         } else if (end == "close") {
-            console->close();
+            console->window().close();
         }
     });
     std::unique_ptr<journal::Journal> journal;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/modbus_test_dlg.h"
+#include "dialog/qt/window.h"
 #include "res/resource.h"
 #include "tests/support/command_frames.h"
 #include "tests/support/console_keys.h"

@@ -1,6 +1,7 @@
 #include "tests/support/console_keys.h"
 
 #include "console/modbus_test_dlg.h"
+#include "dialog/qt/window.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -10,7 +11,7 @@ namespace ravelin_test {
 namespace {
 
 QComboBox* Combo(CModbusTestDlg& dlg, int id) {
-    return qobject_cast<QComboBox*>(dlg.item(id));
+    return qobject_cast<QComboBox*>(dlg.window().item(id));
 }
 
 std::string NoCombo(int id) {
@@ -20,7 +21,7 @@ std::string NoCombo(int id) {
 } // namespace
 
 std::string Click(CModbusTestDlg& dlg, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(dlg.item(id));
+    auto* button = qobject_cast<QAbstractButton*>(dlg.window().item(id));
     if (button == nullptr)
         return "no button " + std::to_string(id);
     if (!button->isEnabled())

@@ -1,7 +1,9 @@
 // A device that stops reading, and one device opened by two consoles under two names.
+#include "dialog/qt/window.h"
 #include "res/resource.h"
 #include "tools/bounds/console_rig.h"
 
+#include <QMetaObject>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +78,7 @@ int RunTwoNames() {
         ravelin_test::ScopedEnv env("RAVELIN_COM1", path);
         CModbusTestDlg second;
         second.Create();
-        if (auto* open = second.item(IDC_OPEN_PORT))
+        if (auto* open = second.window().item(IDC_OPEN_PORT))
             QMetaObject::invokeMethod(open, "click");
         const std::vector<std::string> boxes = first.takeBoxes();
         std::printf("second console by %s: %s; \"%s\"\n", label,

@@ -1,5 +1,6 @@
 // A long paste into Write Data: how long the window takes to answer again and how much of
 // it the field keeps; for scale, the same line laid out by a field without the limit.
+#include "dialog/qt/window.h"
 #include "res/resource.h"
 #include "tools/bounds/console_rig.h"
 
@@ -26,8 +27,8 @@ double PasteInto(QPlainTextEdit* edit, const QString& text) {
 
 int RunPaste(std::size_t characters) {
     ConsoleRig rig;
-    rig.dlg().show();
-    auto* edit = qobject_cast<QPlainTextEdit*>(rig.dlg().item(IDC_WRITE_DATA));
+    rig.dlg().window().show();
+    auto* edit = qobject_cast<QPlainTextEdit*>(rig.dlg().window().item(IDC_WRITE_DATA));
     if (edit == nullptr)
         return 1;
     edit->clear();

@@ -9,6 +9,7 @@
 #include "app/about_dlg.h"
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
+#include "dialog/qt/window.h"
 #include "res/icons.h"
 #include "res/resource.h"
 #include "tests/support/console_keys.h"
@@ -65,7 +66,7 @@ bool Save(QWidget& widget, const QDir& dir, const char* name) {
 // Each combo box's opened list, the way a click on its arrow shows it.
 bool SaveLists(CModbusTestDlg& console, const QDir& dir) {
     bool ok = true;
-    for (QComboBox* combo : console.findChildren<QComboBox*>()) {
+    for (QComboBox* combo : console.window().findChildren<QComboBox*>()) {
         combo->showPopup();
         QApplication::processEvents();
         const QByteArray name = "list-" + combo->objectName().toLatin1() + ".png";
@@ -104,12 +105,12 @@ int main(int argc, char** argv) {
             ravelin_test::TypeText(console, IDC_READ_COUNT, options.readCount.toStdString());
         Press(console, IDC_READ_REGISTER);
     }
-    bool ok = Save(console, dir, "console.png");
+    bool ok = Save(console.window(), dir, "console.png");
     if (options.lists)
         ok = SaveLists(console, dir) && ok;
 
     CAboutDlg about(&console);
     about.Create();
-    ok = Save(about, dir, "about.png") && ok;
+    ok = Save(about.window(), dir, "about.png") && ok;
     return ok ? 0 : 1;
 }

@@ -1,8 +1,7 @@
 // The dialog manager's keyboard and window handling: Enter, Esc, the close box and the
 // system menu.
-#include "dialog/dialog.h"
-#include "dialog/dialog_items.h"
-#include "dialog/text_limit.h"
+#include "dialog/qt/text_limit.h"
+#include "dialog/qt/window.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -28,16 +27,16 @@ QPushButton* DefaultButton(const QWidget* dialog) {
 
 } // namespace
 
-void Dialog::OnOK() {
-    if (UpdateData(true))
-        accept();
+void Window::ok() {
+    dialog_.dispatch([this] { dialog_.OnOK(); });
 }
 
-void Dialog::OnCancel() {
-    reject();
+void Window::cancel() {
+    dialog_.dispatch([this] { dialog_.OnCancel(); });
 }
 
-void Dialog::OnSysCommand(int commandId) {
+// The system's own commands, as the window manager would carry them out.
+void Window::systemCommand(int commandId) {
     switch (commandId & 0xFFF0) {
     case SC_MINIMIZE:
         showMinimized();
@@ -58,7 +57,7 @@ void Dialog::OnSysCommand(int commandId) {
 
 // Enter presses the focused push button; otherwise the default button, if there is one,
 // and otherwise it is the dialog's OK.
-void Dialog::pressEnter() {
+void Window::pressEnter() {
     if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
         focused && focused->isEnabled()) {
         focused->click();
@@ -68,10 +67,10 @@ void Dialog::pressEnter() {
         button->click();
         return;
     }
-    dispatch([this] { OnOK(); });
+    ok();
 }
 
-void Dialog::keyPressEvent(QKeyEvent* event) {
+void Window::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
         QDialog::keyPressEvent(event);
         return;
@@ -79,7 +78,7 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
     if (IsEnter(event)) {
         pressEnter();
     } else if (event->key() == Qt::Key_Escape) {
-        dispatch([this] { OnCancel(); });
+        cancel();
     } else {
         QDialog::keyPressEvent(event);
         return;
@@ -87,8 +86,8 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void Dialog::closeEvent(QCloseEvent* event) {
-    dispatch([this] { OnCancel(); });
+void Window::closeEvent(QCloseEvent* event) {
+    cancel();
     // An OnCancel that keeps the dialog open keeps the window too.
     if (isVisible())
         event->ignore();
@@ -98,7 +97,7 @@ void Dialog::closeEvent(QCloseEvent* event) {
 
 // Multi-line edits leave Enter to the dialog unless they want it; Ctrl+Enter still breaks
 // the line, as on the platform.
-bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+bool Window::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (IsEnter(key) && !(key->modifiers() & Qt::ControlModifier)) {
@@ -117,7 +116,7 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
 // Qt cannot add to the window manager's menu (on Windows the entries would go into the
 // real system menu, GetSystemMenu + AppendMenu), so the dialog offers its own, with the
 // same entries, on Alt+Space and on a right click of the form's background.
-void Dialog::buildSystemMenu() {
+void Window::buildSystemMenu() {
     systemMenu_ = new QMenu(this);
     systemMenu_->setObjectName(QStringLiteral("systemMenu"));
     const auto add = [this](const QString& text, int command, bool enabled) {
@@ -133,7 +132,7 @@ void Dialog::buildSystemMenu() {
     connect(systemMenu_, &QMenu::aboutToShow, this, [this] { updateSystemMenu(); });
     connect(systemMenu_, &QMenu::triggered, this, [this](QAction* action) {
         const int command = action->data().toInt();
-        dispatch([this, command] { OnSysCommand(command); });
+        dialog_.dispatch([this, command] { dialog_.OnSysCommand(command); });
     });
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(shortcut, &QShortcut::activated, this,
@@ -142,7 +141,7 @@ void Dialog::buildSystemMenu() {
 
 // As users expect: Restore only from maximized or minimized, Maximize and Minimize only where
 // the window is not so already (and its style has the box).
-void Dialog::updateSystemMenu() {
+void Window::updateSystemMenu() {
     const bool maximized = isMaximized();
     const bool minimized = isMinimized();
     for (QAction* action : systemMenu_->actions()) {
@@ -162,27 +161,23 @@ void Dialog::updateSystemMenu() {
     }
 }
 
-void Dialog::appendSystemMenuItem(int commandId, std::string_view text) {
+void Window::appendSystemMenuItem(int commandId, std::string_view text) {
     systemMenu_->addSeparator();
     QAction* action = systemMenu_->addAction(ToWidgetText(text));
     action->setData(commandId);
 }
 
-void Dialog::enableSystemMenuItem(int commandId, bool enable) {
+void Window::enableSystemMenuItem(int commandId, bool enable) {
     for (QAction* action : systemMenu_->actions())
         if (!action->isSeparator() && action->data().toInt() == commandId)
             action->setEnabled(enable);
 }
 
-QMenu* Dialog::systemMenu() const {
-    return systemMenu_;
-}
-
-void Dialog::showSystemMenu(const QPoint& globalPos) {
+void Window::showSystemMenu(const QPoint& globalPos) {
     systemMenu_->popup(globalPos);
 }
 
-void Dialog::contextMenuEvent(QContextMenuEvent* event) {
+void Window::contextMenuEvent(QContextMenuEvent* event) {
     // Controls that pass a right click on do not make it a click on the background;
     // labels and frames let the mouse through, so they count as background.
     if (childAt(event->pos()) != nullptr) {

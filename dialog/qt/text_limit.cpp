@@ -1,4 +1,4 @@
-#include "dialog/text_limit.h"
+#include "dialog/qt/text_limit.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

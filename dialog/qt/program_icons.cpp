@@ -1,4 +1,4 @@
-#include "dialog/program_icons.h"
+#include "dialog/qt/program_icons.h"
 
 #include <QCoreApplication>
 #include <QDir>

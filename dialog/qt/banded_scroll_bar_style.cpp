@@ -1,4 +1,4 @@
-#include "dialog/banded_scroll_bar_style.h"
+#include "dialog/qt/banded_scroll_bar_style.h"
 
 #include <QApplication>
 #include <QImage>

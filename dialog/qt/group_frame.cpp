@@ -1,4 +1,4 @@
-#include "dialog/group_frame.h"
+#include "dialog/qt/group_frame.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -7,7 +7,7 @@ namespace dlg {
 
 namespace {
 
-constexpr int kCaptionIndent = 7; // pixels from the frame's left edge to the caption's box
+constexpr int kCaptionIndent = 7;  // pixels from the frame's left edge to the caption's box
 constexpr int kCaptionPadding = 2; // blank pixels either side of the caption's text
 
 } // namespace
@@ -28,8 +28,7 @@ void GroupFrame::paintEvent(QPaintEvent*) {
     if (title().isEmpty())
         return;
     const QFontMetrics metrics = fontMetrics();
-    const QRect caption(kCaptionIndent, 0,
-                        metrics.horizontalAdvance(title()) + 2 * kCaptionPadding,
+    const QRect caption(kCaptionIndent, 0, metrics.horizontalAdvance(title()) + 2 * kCaptionPadding,
                         metrics.height());
     // The caption's box hides the line behind the text.
     painter.fillRect(caption, palette().color(QPalette::Window));

@@ -1,11 +1,10 @@
 // Builds a dialog's widgets from its template, the way a dialog manager does: every
 // control a child of the dialog at its place in pixels, in template (= tab) order.
-#include "dialog/banded_scroll_bar_style.h"
-#include "dialog/combo_widget.h"
-#include "dialog/dialog.h"
-#include "dialog/dialog_items.h"
-#include "dialog/group_frame.h"
-#include "dialog/text_limit.h"
+#include "dialog/qt/banded_scroll_bar_style.h"
+#include "dialog/qt/combo_widget.h"
+#include "dialog/qt/group_frame.h"
+#include "dialog/qt/text_limit.h"
+#include "dialog/qt/window.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -133,7 +132,7 @@ QWidget* MakeButton(const ControlTemplate& tmpl, QWidget* parent) {
 
 QWidget* MakeIcon(const ControlTemplate& tmpl, QWidget* parent) {
     auto* label = new QLabel(parent);
-    const QIcon icon = Dialog::iconResource(tmpl.caption);
+    const QIcon icon = Window::iconResource(tmpl.caption);
     if (!icon.isNull())
         label->setPixmap(icon.pixmap(32, 32));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -223,10 +222,7 @@ void NameControls(const DialogTemplate& dialogTemplate, const std::map<int, Buil
 
 } // namespace
 
-void Dialog::buildControls() {
-    if (built_)
-        return;
-    built_ = true;
+void Window::buildControls() {
     const QFont font = DialogFont(template_);
     setFont(font);
     base_ = MeasureBase(font);
@@ -250,34 +246,36 @@ void Dialog::buildControls() {
         if (tmpl.id == IDC_STATIC)
             continue;
         widget->setObjectName(QStringLiteral("ctl%1").arg(tmpl.id));
-        items_->byId[tmpl.id] = {widget, &tmpl};
-        items_->tabStops.push_back(widget);
+        byId_[tmpl.id] = {widget, &tmpl};
+        tabStops_.push_back(widget);
         connectControl(widget, tmpl);
     }
-    NameControls(template_, items_->byId, all);
-    for (std::size_t i = 1; i < items_->tabStops.size(); ++i)
-        QWidget::setTabOrder(items_->tabStops[i - 1], items_->tabStops[i]);
+    NameControls(template_, byId_, all);
+    for (std::size_t i = 1; i < tabStops_.size(); ++i)
+        QWidget::setTabOrder(tabStops_[i - 1], tabStops_[i]);
 }
 
-void Dialog::connectControl(QWidget* widget, const ControlTemplate& tmpl) {
+void Window::connectControl(QWidget* widget, const ControlTemplate& tmpl) {
     const int id = tmpl.id;
     if (auto* box = qobject_cast<QCheckBox*>(widget)) {
         const bool automatic = (tmpl.style & Style::AutoCheckBox) != 0;
         connect(box, &QCheckBox::clicked, this, [this, box, id, automatic] {
             if (!automatic)
                 box->setChecked(!box->isChecked()); // a plain check box waits for its handler
-            runClicked(id);
+            dialog_.clicked(id);
         });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        connect(button, &QAbstractButton::clicked, this, [this, id] { runClicked(id); });
+        connect(button, &QAbstractButton::clicked, this, [this, id] { dialog_.clicked(id); });
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-        connect(line, &QLineEdit::textChanged, this, [this, id] { runTextChanged(id); });
+        connect(line, &QLineEdit::textChanged, this, [this, id] { dialog_.textChanged(id); });
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
-        connect(text, &QPlainTextEdit::textChanged, this, [this, id] { runTextChanged(id); });
+        connect(text, &QPlainTextEdit::textChanged, this, [this, id] { dialog_.textChanged(id); });
         if (!(tmpl.style & Style::WantReturn))
             text->installEventFilter(this);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        connect(combo, &QComboBox::editTextChanged, this, [this, id] { runTextChanged(id); });
+        connect(combo, &QComboBox::editTextChanged, this, [this, id] { dialog_.textChanged(id); });
+        if (auto* dropping = dynamic_cast<ComboBoxWidget*>(combo))
+            dropping->setDropDownHandler([this, id] { dialog_.droppedDown(id); });
     }
 }
 
