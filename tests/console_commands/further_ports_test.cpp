@@ -113,7 +113,7 @@ TEST_F(FurtherPortsTest, TypedNameIsThePortItNames) {
 // A name set after the start shows at the next drop-down, in number order, with its tip.
 TEST_F(FurtherPortsTest, NameSetLaterShowsWhenTheListDropsDown) {
     ScopedEnv com7("RAVELIN_COM7", "/dev/ravelin-test-com7");
-    auto* combo = qobject_cast<QComboBox*>(dlg_.item(IDC_PORT));
+    auto* combo = qobject_cast<QComboBox*>(dlg_.window().item(IDC_PORT));
     ASSERT_NE(combo, nullptr);
     combo->showPopup();
     combo->hidePopup();
