@@ -76,7 +76,7 @@ void CheckFits(HWND control, const std::string& where) {
 }
 
 void CheckCaptionsOf(dlg::Dialog& dialog, const std::string& where) {
-    for (HWND child = ::GetWindow(dialog.hwnd(), GW_CHILD); child != nullptr;
+    for (HWND child = ::GetWindow(dialog.window().hwnd(), GW_CHILD); child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT))
         CheckFits(child, where);
 }
@@ -133,7 +133,7 @@ std::wstring DrawnAsBox(HFONT font, const std::wstring& text) {
 }
 
 HFONT FontOf(dlg::Dialog& dialog, int id) {
-    return reinterpret_cast<HFONT>(::SendMessageW(dialog.item(id), WM_GETFONT, 0, 0));
+    return reinterpret_cast<HFONT>(::SendMessageW(dialog.window().item(id), WM_GETFONT, 0, 0));
 }
 
 void CheckSystemFonts(const std::wstring& caption, const std::wstring& menuEntry) {
@@ -156,7 +156,7 @@ void CheckSystemFonts(const std::wstring& caption, const std::wstring& menuEntry
 
 // A line of Read Data, the tab after its value left out, in the edit's formatting rectangle.
 void CheckReadDataLine(dlg::Dialog& form) {
-    HWND edit = form.item(IDC_READ_DATA);
+    HWND edit = form.window().item(IDC_READ_DATA);
     RECT format{};
     ::SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
     const std::wstring line = dlg::Wide("R 0010 \xEF\xBC\x9A" "1010");
@@ -184,7 +184,7 @@ void CheckCaptionsFit() {
     if (!about.Create())
         return Check(false, "the About box is made");
     CheckCaptionsOf(about, "the About box");
-    ::DestroyWindow(about.hwnd());
+    ::DestroyWindow(about.window().hwnd());
 }
 
 void CheckGlyphs() {
@@ -198,7 +198,7 @@ void CheckGlyphs() {
     dlg::Dialog about(res::AboutDialogTemplate());
     if (!about.Create())
         return Check(false, "the About box is made");
-    for (HWND child = ::GetWindow(about.hwnd(), GW_CHILD); child != nullptr;
+    for (HWND child = ::GetWindow(about.window().hwnd(), GW_CHILD); child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (ClassOf(child) == "Static" && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
             continue;
@@ -211,8 +211,8 @@ void CheckGlyphs() {
                                    dlg::Narrow(missing) + "\"");
     }
     wchar_t caption[64] = {};
-    ::GetWindowTextW(about.hwnd(), caption, 64);
-    ::DestroyWindow(about.hwnd());
+    ::GetWindowTextW(about.window().hwnd(), caption, 64);
+    ::DestroyWindow(about.window().hwnd());
     CheckSystemFonts(caption, WithoutMnemonic(dlg::Wide(res::LoadString(IDS_ABOUTBOX))));
 }
 
