@@ -1,0 +1,25 @@
+// Command line of the simulated bus.
+#pragma once
+
+#include "link/line_settings.h"
+
+#include <string>
+
+namespace bus {
+
+struct Options {
+    int ports = 3;
+    LineSettings line; // 9600,N,8,1
+    bool echo = false; // every writer hears its own bytes too
+    int chunkMs = 0;   // 0: each byte as soon as it has crossed the line
+    bool log = false;
+};
+
+enum class ParseOutcome { Run, Help, Version, Error };
+
+// Fills `options`; on Error, `error` says what was wrong.
+ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+std::string HelpText(const std::string& program);
+
+} // namespace bus
