@@ -1,0 +1,74 @@
+// A master and two simulated controllers on one bus: each answers only its own requests,
+// and a broadcast both answer collides.
+#include "tests/bus/bus_process.h"
+#include "tests/support/plcsim_process.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <regex>
+
+namespace bus_test {
+namespace {
+
+using plcsim_test::PlcsimProcess;
+
+class BusStations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bus_ = std::make_unique<BusProcess>(std::vector<std::string>{"--ports", "3", "--log"});
+        ASSERT_TRUE(bus_->Started()) << bus_->Error();
+        for (int station : {1, 2}) {
+            const std::string& port = bus_->Ports()[station];
+            sims_.push_back(std::make_unique<PlcsimProcess>(
+                std::vector<std::string>{"--device", port, "--address", std::to_string(station)},
+                false, false));
+            ASSERT_TRUE(sims_.back()->Started()) << sims_.back()->Error();
+        }
+        bus_->StderrUntil("COM3 opened", kWaitMs);
+    }
+
+    ToolResult Cli(const std::vector<std::string>& args) {
+        std::vector<std::string> all{"-p", bus_->Ports()[0], "-w", "500"};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunTool(CLI_PATH, all);
+    }
+
+    std::unique_ptr<BusProcess> bus_;
+    std::vector<std::unique_ptr<PlcsimProcess>> sims_;
+};
+
+TEST_F(BusStations, EachControllerAnswersOnlyItsOwnStation) {
+    struct Case {
+        const char* station;
+        const char* response; // the reply of that station alone
+    };
+    const Case cases[] = {
+        {"1", "response: 01 03 04 10 00 10 01 32 F3"},
+        {"2", "response: 02 03 04 10 00 10 01 01 F3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        const ToolResult r = Cli({"-a", c.station, "read-registers", "0", "2"});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(c.response), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Correct!"), std::string::npos) << r.out;
+    }
+    const ToolResult none = Cli({"-a", "3", "read-registers", "0", "2"});
+    EXPECT_NE(none.out.find("Error! No Respond!"), std::string::npos) << none.out;
+    EXPECT_EQ(bus_->StderrUntil("collision", 200).find("collision"), std::string::npos);
+}
+
+TEST_F(BusStations, ABroadcastReadOfTheAddressWithTwoControllersCollides) {
+    const ToolResult r = Cli({"read-plc-address"});
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Correct!"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.find("CRC checksum error!") != std::string::npos ||
+                r.out.find("Error!") != std::string::npos)
+        << r.out;
+    const std::string log = bus_->StderrUntil("collision", kWaitMs);
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"((^|\n)\d+\.\d{6} collision COM2\+COM3: \d+ characters garbled: )")))
+        << log;
+}
+
+} // namespace
+} // namespace bus_test
