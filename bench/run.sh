@@ -116,4 +116,6 @@ echo "== journal: one line built and appended after the verdict"
 "$dir/bench/journal/bench_journal" "$work" --benchmark_min_time=0.2
 echo "== --poll summary: memory over 10^6 round trips"
 "$dir/bench/poll/bench_poll_summary" 1000000
+echo "== ravelin-bus: K bytes across the bus against their line time"
+"$dir/bench/bus/bench_bus_pacing" "$bin/ravelin-bus" 5
 echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -17,7 +17,8 @@ ravelin-cli runs the same commands from a shell, for scripts and
 production lines, and reads input registers (04) and writes coils (05, 15)
 too, over a serial port, a serial device server or Modbus TCP;
 ravelin-plcsim, a simulated controller on a pseudo-terminal, lets you try
-both without hardware.")
+both without hardware, and ravelin-bus joins several of them on one
+simulated RS-485 line.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)

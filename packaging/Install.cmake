@@ -1,6 +1,6 @@
-# Install rules and the Debian package: the console, ravelin-cli and the simulated device in
-# bin/ with their manual pages and bash completions, the desktop entry and the icon in the
-# hicolor theme, so the console shows in the desktop menu.
+# Install rules and the Debian package: the console, ravelin-cli, the simulated device and the
+# simulated bus in bin/ with their manual pages and bash completions, the desktop entry and
+# the icon in the hicolor theme, so the console shows in the desktop menu.
 # Included at the end of the root CMakeLists.txt.
 include(GNUInstallDirs)
 set(RAVELIN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ravelin)
@@ -30,6 +30,11 @@ if(TARGET plcsim)
   endif()")
 endif()
 
+# Already named as installed, so install(TARGETS) strips it.
+if(TARGET ravelin-bus)
+  install(TARGETS ravelin-bus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
 set(RAVELIN_DESKTOP_FILE ${CMAKE_CURRENT_LIST_DIR}/ravelin.desktop)
 install(FILES ${RAVELIN_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
@@ -41,7 +46,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/COPYING
 # What the README links to, at the same places as in the tree, so that its links lead there
 # (the packaging.doc_links test follows them).
 foreach(doc IN ITEMS docs/console-read-register.png docs/console-windows.png
-                     tools/plcsim/README.md bench/README.md tests/README.md)
+                     tools/plcsim/README.md tools/bus/README.md bench/README.md
+                     tests/README.md)
   get_filename_component(doc_dir ${doc} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${doc} DESTINATION ${RAVELIN_DOC_DIR}/${doc_dir})
 endforeach()

@@ -1,6 +1,6 @@
 # The manual pages of the installed executables, written in docs/man and installed
 # compressed (gzip -n: the same bytes on every build) under share/man/man1.
-set(RAVELIN_MAN_PAGES ravelin.1 ravelin-cli.1 ravelin-plcsim.1)
+set(RAVELIN_MAN_PAGES ravelin.1 ravelin-cli.1 ravelin-plcsim.1 ravelin-bus.1)
 set(RAVELIN_MAN_DIR ${PROJECT_SOURCE_DIR}/docs/man)
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(compressed_pages)

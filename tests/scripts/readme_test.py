@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Runs the README's shell blocks as written, in order, as a reader pastes them after
-./scripts/run.sh: in a folder laid out as the clone (build/run/bin holds plcsim and
-ravelin-cli), one bash for all blocks. Every sh or console block carries a mark on the line
+./scripts/run.sh: in a folder laid out as the clone (build/run/bin holds plcsim,
+ravelin-cli and ravelin-bus), one bash for all blocks. Every sh or console block carries a mark on the line
 before it: <!-- readme-test: run --> or <!-- readme-test: skip: WHY -->. A console block's
 "$ " lines are run and what they print must be the lines the README shows under them.
 
 No block reaches a real port: COM1..COM6 start at /dev/null, and before each console block
-COM1 must be the pseudo-terminal plcsim printed. Usage: readme_test.py README PLCSIM CLI
+COM1 must be a pseudo-terminal (plcsim's, or a port of ravelin-bus).
+Usage: readme_test.py README PLCSIM CLI BUS
 """
 import os
 import re
@@ -92,7 +93,7 @@ def script(readme_lines):
 
 
 def main():
-    readme, plcsim, cli = sys.argv[1:4]
+    readme, plcsim, cli, bus = sys.argv[1:5]
     with open(readme, encoding="utf-8") as f:
         text, problems, ran = script(f.read().splitlines())
     for problem in problems:
@@ -102,6 +103,7 @@ def main():
         os.makedirs(bin_dir)
         os.symlink(os.path.realpath(plcsim), os.path.join(bin_dir, "plcsim"))
         os.symlink(os.path.realpath(cli), os.path.join(bin_dir, "ravelin-cli"))
+        os.symlink(os.path.realpath(bus), os.path.join(bin_dir, "ravelin-bus"))
         work = os.path.join(clone, "work")
         os.makedirs(work)
         env = dict(os.environ, TMPDIR=work, work=work)

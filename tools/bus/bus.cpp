@@ -214,8 +214,11 @@ bool Bus::Wait(Ns now) {
     if (watchStdin_ && fds.back().revents != 0) {
         char sink[256];
         const ssize_t n = read(STDIN_FILENO, sink, sizeof sink);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+        if (n == 0)
             return false; // its input closed
+        // A terminal it runs in the background of (EIO) is no input to watch.
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            watchStdin_ = false;
     }
     return true;
 }
