@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <numeric>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace bus_test {
@@ -68,24 +69,20 @@ TEST(BusLine, EveryOtherPortHearsAWriteAndTheWriterOnlyWithEcho) {
     }
 }
 
-// 300 bytes take 312 ms at 9600: in 50 ms pieces they come in about 7 reads; byte by byte
-// as they cross the line, in many more.
-TEST(BusLine, ChunkMsDeliversInPiecesOfTheLatencyTimer) {
+// 300 bytes take 312 ms at 9600: on the port with 50 ms chunks they come in about 7 reads,
+// on the one without, byte by byte as they cross the line, in many more.
+TEST(BusLine, ChunkMsDeliversInPiecesOfTheLatencyTimerOnItsPorts) {
+    BusProcess bus({"--ports", "3", "--chunk-ms", "50", "--chunk-ports", "2"});
+    ASSERT_TRUE(bus.Started()) << bus.Error();
+    Clients clients(bus.Ports());
+    ASSERT_TRUE(clients.Ok());
+    poll(nullptr, 0, 50);
     const Bytes burst(300, 0x5A);
-    std::vector<std::size_t> chunked;
     std::vector<std::size_t> plain;
-    for (const bool chunk : {true, false}) {
-        std::vector<std::string> args{"--ports", "2"};
-        if (chunk)
-            args.insert(args.end(), {"--chunk-ms", "50"});
-        BusProcess bus(args);
-        ASSERT_TRUE(bus.Started()) << bus.Error();
-        Clients clients(bus.Ports());
-        ASSERT_TRUE(clients.Ok());
-        poll(nullptr, 0, 50);
-        ASSERT_TRUE(WriteAll(clients.fds[0], burst));
-        (chunk ? chunked : plain) = ReadPieces(clients.fds[1], burst.size(), kWaitMs);
-    }
+    std::thread other([&] { plain = ReadPieces(clients.fds[2], burst.size(), kWaitMs); });
+    ASSERT_TRUE(WriteAll(clients.fds[0], burst));
+    const std::vector<std::size_t> chunked = ReadPieces(clients.fds[1], burst.size(), kWaitMs);
+    other.join();
     EXPECT_EQ(std::accumulate(chunked.begin(), chunked.end(), std::size_t{0}), burst.size());
     EXPECT_EQ(std::accumulate(plain.begin(), plain.end(), std::size_t{0}), burst.size());
     EXPECT_GE(chunked.size(), 3u);

@@ -14,8 +14,13 @@ using plcsim_test::PlcsimProcess;
 
 class BusStations : public ::testing::Test {
 protected:
-    void SetUp() override {
-        bus_ = std::make_unique<BusProcess>(std::vector<std::string>{"--ports", "3", "--log"});
+    void SetUp() override { Start({}); }
+
+    void Start(const std::vector<std::string>& extra) {
+        std::vector<std::string> args{"--ports", "3", "--log"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        sims_.clear();
+        bus_ = std::make_unique<BusProcess>(args);
         ASSERT_TRUE(bus_->Started()) << bus_->Error();
         for (int station : {1, 2}) {
             const std::string& port = bus_->Ports()[station];
@@ -36,6 +41,19 @@ protected:
     std::unique_ptr<BusProcess> bus_;
     std::vector<std::unique_ptr<PlcsimProcess>> sims_;
 };
+
+// The master's adapter delivers in 16 ms chunks; the controllers' UARTs get each byte as
+// it comes, so they frame every request whole and every read is answered.
+TEST_F(BusStations, AMasterOnAChunkedPortGetsEveryReply) {
+    Start({"--chunk-ms", "16", "--chunk-ports", "1"});
+    for (int round = 0; round < 10; ++round) {
+        const char* station = round % 2 == 0 ? "1" : "2";
+        SCOPED_TRACE(std::string("round ") + std::to_string(round) + ", station " + station);
+        const ToolResult r = Cli({"-a", station, "read-registers", "0", "4"});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("Correct!"), std::string::npos) << r.out;
+    }
+}
 
 TEST_F(BusStations, EachControllerAnswersOnlyItsOwnStation) {
     struct Case {

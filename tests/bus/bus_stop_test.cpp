@@ -47,7 +47,8 @@ TEST(BusStop, BadUsageExits64WithoutMakingPorts) {
     const std::vector<std::vector<std::string>> cases = {
         {"--ports", "1"},        {"--ports", "33"},   {"--ports"},
         {"--line", "9600,X,8,1"}, {"--chunk-ms", "0"}, {"--chunk-ms", "5ms"},
-        {"--frobnicate"},
+        {"--frobnicate"},        {"--chunk-ports", "1"}, {"--chunk-ms", "16", "--chunk-ports", "4"},
+        {"--chunk-ms", "16", "--chunk-ports", "1,x"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

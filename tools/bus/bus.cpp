@@ -142,10 +142,9 @@ void Bus::Deliver(Ns now) {
         Route(r);
     if (wire_.NextEnd() < 0)
         EndCollision();
-    if (options_.chunkMs > 0)
-        return;
     for (std::size_t i = 0; i < ports_.size(); ++i)
-        FlushArrived(ports_[i], static_cast<int>(i));
+        if (!Chunked(options_, static_cast<int>(i)))
+            FlushArrived(ports_[i], static_cast<int>(i));
 }
 
 // The adapter's latency timer: what arrived since the last tick goes to the client at once.
@@ -156,7 +155,8 @@ void Bus::Chunks(Ns now) {
     while (nextTick_ <= now)
         nextTick_ += period;
     for (std::size_t i = 0; i < ports_.size(); ++i)
-        FlushArrived(ports_[i], static_cast<int>(i));
+        if (Chunked(options_, static_cast<int>(i)))
+            FlushArrived(ports_[i], static_cast<int>(i));
 }
 
 void Bus::ReadPort(int index, Ns now) {

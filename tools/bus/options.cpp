@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <variant>
@@ -26,8 +27,30 @@ const char* ArgumentOf(int argc, char** argv, int& i, std::string& error) {
     return argv[++i];
 }
 
+// "1,3": COM numbers, checked against --ports once every option is read.
+bool ParsePortList(const char* text, std::vector<int>& ports) {
+    ports.clear();
+    std::string rest = text;
+    for (;;) {
+        const auto comma = rest.find(',');
+        int port = 0;
+        if (!ParseInt(rest.substr(0, comma).c_str(), 1, kMaxPorts, port))
+            return false;
+        ports.push_back(port);
+        if (comma == std::string::npos)
+            return true;
+        rest = rest.substr(comma + 1);
+    }
+}
+
 bool ParseValued(const std::string& name, const char* value, Options& options,
                  std::string& error) {
+    if (name == "--chunk-ports") {
+        if (ParsePortList(value, options.chunkPorts))
+            return true;
+        error = "--chunk-ports takes port numbers such as 1,3, not \"" + std::string(value) + "\"";
+        return false;
+    }
     if (name == "--ports") {
         if (ParseInt(value, 2, kMaxPorts, options.ports))
             return true;
@@ -62,7 +85,8 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& 
             options.echo = true;
         } else if (word == "--log") {
             options.log = true;
-        } else if (word == "--ports" || word == "--line" || word == "--chunk-ms") {
+        } else if (word == "--ports" || word == "--line" || word == "--chunk-ms" ||
+                   word == "--chunk-ports") {
             const char* value = ArgumentOf(argc, argv, i, error);
             if (value == nullptr || !ParseValued(word, value, options, error))
                 return ParseOutcome::Error;
@@ -71,12 +95,33 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& 
             return ParseOutcome::Error;
         }
     }
+    for (const int port : options.chunkPorts) {
+        if (port > options.ports) {
+            error = "--chunk-ports: there is no COM" + std::to_string(port) + " of " +
+                    std::to_string(options.ports) + " ports";
+            return ParseOutcome::Error;
+        }
+    }
+    if (!options.chunkPorts.empty() && options.chunkMs == 0) {
+        error = "--chunk-ports needs --chunk-ms";
+        return ParseOutcome::Error;
+    }
     return ParseOutcome::Run;
+}
+
+bool Chunked(const Options& options, int index) {
+    if (options.chunkMs == 0)
+        return false;
+    if (options.chunkPorts.empty())
+        return true;
+    return std::find(options.chunkPorts.begin(), options.chunkPorts.end(), index + 1) !=
+           options.chunkPorts.end();
 }
 
 std::string HelpText(const std::string& program) {
     return "Usage: " + program +
-           " [--ports N] [--line SETTINGS] [--echo] [--chunk-ms MS] [--log]\n"
+           " [--ports N] [--line SETTINGS] [--echo] [--chunk-ms MS [--chunk-ports LIST]]\n"
+           "       [--log]\n"
            "A simulated RS-485 line: N pseudo-terminals on which every byte written on one\n"
            "reaches all the others at the line's speed. Prints RAVELIN_COM1=/dev/pts/a ..\n"
            "RAVELIN_COMn=..., then \"ready\"; runs until SIGTERM, SIGINT or the end of its\n"
@@ -87,6 +132,8 @@ std::string HelpText(const std::string& program) {
            "  --echo             each writer hears its own bytes too (no echo suppression)\n"
            "  --chunk-ms MS      deliver in pieces every MS ms, 1..1000, as a USB adapter's\n"
            "                     latency timer does\n"
+           "  --chunk-ports LIST only these ports (COM numbers, e.g. 1,3) get chunks: the\n"
+           "                     master's adapter, not the devices' UARTs (default: all)\n"
            "  --log              each write, collision and port open or close on stderr,\n"
            "                     with the seconds since the start\n"
            "  --help             this text\n"
