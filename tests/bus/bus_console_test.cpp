@@ -1,0 +1,65 @@
+// The console, unchanged, as master on the bus with two simulated controllers: it reads each
+// station, and its broadcast Read PLC Address, which both answer, collides.
+#include "tests/bus/bus_process.h"
+#include "tests/support/console_driver.h"
+#include "tests/support/plcsim_process.h"
+#include "tests/support/scoped_env.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+#define COLON "\xEF\xBC\x9A"
+
+namespace {
+
+// A path that cannot open where the bus did not start, never an unset COM1.
+std::string PortOf(const bus_test::BusProcess& bus, std::size_t index) {
+    return index < bus.Ports().size() ? bus.Ports()[index] : "/dev/null/no-bus";
+}
+
+// The bus, a controller on COM2 (station 1) and on COM3 (station 2), and COM1 for the
+// console: a base before the console, so that the line is there when it starts.
+struct BusWithTwoStations {
+    bus_test::BusProcess bus_{{"--ports", "3"}};
+    plcsim_test::PlcsimProcess one_{{"--device", PortOf(bus_, 1), "--address", "1"}, false, false};
+    plcsim_test::PlcsimProcess two_{{"--device", PortOf(bus_, 2), "--address", "2"}, false, false};
+    ravelin_test::ScopedEnv env_{"RAVELIN_COM1", PortOf(bus_, 0)};
+};
+
+class ConsoleOnBus : public ::testing::Test,
+                     protected BusWithTwoStations,
+                     protected ravelin_test::ConsoleDriver {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bus_.Started()) << bus_.Error();
+        ASSERT_TRUE(one_.Started()) << one_.Error();
+        ASSERT_TRUE(two_.Started()) << two_.Error();
+        click(IDC_OPEN_PORT);
+        ASSERT_TRUE(dlg_.comm().GetPortOpen()) << (boxes_.empty() ? "" : boxes_.front());
+    }
+};
+
+TEST_F(ConsoleOnBus, ReadsEachStationAndItsBroadcastCollides) {
+    struct Case {
+        const char* station;
+        const char* request;
+    };
+    const Case cases[] = {{"1", "01 03 00 10 00 02 C5 CE "}, {"2", "02 03 00 10 00 02 C5 FD "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        setText(IDC_PLC_ADDR, c.station);
+        setText(IDC_READ_ADDR, "10");
+        setText(IDC_READ_COUNT, "2");
+        click(IDC_READ_REGISTER);
+        EXPECT_EQ(text(IDC_REQUEST), c.request);
+        EXPECT_EQ(text(IDC_INFO), "Correct!\r\n") << "Response: " << text(IDC_RESPONSE);
+        EXPECT_EQ(text(IDC_READ_DATA), "R 0010 " COLON "1010\t\r\nR 0011 " COLON "1011\t\r\n");
+    }
+    click(IDC_READ_PLC_ADDR);
+    EXPECT_EQ(text(IDC_REQUEST), "00 03 4D 00 00 01 92 B7 ");
+    EXPECT_NE(text(IDC_INFO), "Correct!\r\n") << "Response: " << text(IDC_RESPONSE);
+    EXPECT_FALSE(text(IDC_RESPONSE).empty());
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+} // namespace
