@@ -97,14 +97,16 @@ struct Run {
     bool complete = false;
 };
 
-Run Measure(const Case& c, const Bus& bus) {
-    Run run;
-    const int writer = OpenRaw(bus.ports[0]);
-    const int reader = OpenRaw(bus.ports[1]);
-    poll(nullptr, 0, 100); // the bus notices new clients within 10 ms
+struct Arrival {
+    Clock::time_point first{};
+    Clock::time_point last{};
+    std::size_t got = 0;
+};
+
+// Writes the bytes from t0 on and reads them all; counts reads before their line time.
+Arrival Transfer(const Case& c, int writer, int reader, Clock::time_point t0, Run& run) {
     const double charNs = 1e9 * c.bits / c.baud;
     const std::vector<unsigned char> data(c.bytes, 0x55);
-    const Clock::time_point t0 = Clock::now();
     std::size_t written = 0;
     std::size_t got = 0;
     Clock::time_point first{};
@@ -133,8 +135,22 @@ Run Measure(const Case& c, const Bus& bus) {
         if (since < static_cast<double>(got) * charNs)
             ++run.early;
     }
+    return Arrival{first, last, got};
+}
+
+Run Measure(const Case& c, const Bus& bus) {
+    Run run;
+    const int writer = OpenRaw(bus.ports[0]);
+    const int reader = OpenRaw(bus.ports[1]);
+    poll(nullptr, 0, 100); // the bus notices new clients within 10 ms
+    const Clock::time_point t0 = Clock::now();
+    const Arrival a = Transfer(c, writer, reader, t0, run);
     close(writer);
     close(reader);
+    const std::size_t got = a.got;
+    const Clock::time_point first = a.first;
+    const Clock::time_point last = a.last;
+    const double charNs = 1e9 * c.bits / c.baud;
     const double line = static_cast<double>(c.bytes) * charNs;
     run.complete = got == c.bytes;
     run.error = std::chrono::duration<double, std::nano>(last - t0).count() / line - 1;

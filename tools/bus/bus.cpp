@@ -175,9 +175,9 @@ void Bus::ReadPort(int index, Ns now) {
     }
 }
 
-// Waits for a client's bytes, the next character's end, the next chunk or a stop, and
-// takes in what came. False when the bus is to stop.
-bool Bus::Wait(Ns now) {
+// The next character's end (not sooner than one step), the next chunk, or the next look
+// for clients.
+Ns Bus::WakeAt(Ns now) const {
     Ns until = now + 1000 * kMs;
     const Ns next = wire_.NextEnd();
     if (next >= 0)
@@ -186,13 +186,21 @@ bool Bus::Wait(Ns now) {
                                      [](const Port& p) { return !p.arrived.empty(); });
     if (options_.chunkMs > 0 && waiting)
         until = std::min(until, nextTick_);
+    for (const Port& port : ports_)
+        if (!port.client)
+            until = std::min(until, now + kClientCheckNs);
+    return until;
+}
+
+// Waits for a client's bytes, the wake-up time or a stop, and takes in what came. False
+// when the bus is to stop.
+bool Bus::Wait(Ns now) {
+    const Ns until = WakeAt(now);
     std::vector<pollfd> fds;
     std::vector<int> which;
     for (std::size_t i = 0; i < ports_.size(); ++i) {
-        if (!ports_[i].client) {
-            until = std::min(until, now + kClientCheckNs);
+        if (!ports_[i].client)
             continue;
-        }
         // Only a hang-up is looked for while its transmitter has enough queued.
         const short events = wire_.Pending(static_cast<int>(i)) < kTxRoom ? POLLIN : 0;
         fds.push_back(pollfd{ports_[i].master, events, 0});

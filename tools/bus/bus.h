@@ -36,6 +36,7 @@ private:
     void Route(const Received& r);
     void FlushArrived(Port& port, int index);
     void Chunks(Ns now);
+    Ns WakeAt(Ns now) const;
     bool Wait(Ns now);
     void ReadPort(int index, Ns now);
     void NoteCollision(const Received& r);
