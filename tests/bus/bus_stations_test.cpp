@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <regex>
 
 namespace bus_test {
@@ -16,30 +17,39 @@ class BusStations : public ::testing::Test {
 protected:
     void SetUp() override { Start({}); }
 
-    void Start(const std::vector<std::string>& extra) {
-        std::vector<std::string> args{"--ports", "3", "--log"};
+    // The bus at `line` with `extra` options, and a controller at the same speed on COM2
+    // (station 1) and COM3 (station 2).
+    void Start(const std::vector<std::string>& extra, const std::string& line = "9600,N,8,1") {
+        std::vector<std::string> args{"--ports", "3", "--log", "--line", line};
         args.insert(args.end(), extra.begin(), extra.end());
         sims_.clear();
+        line_ = line;
         bus_ = std::make_unique<BusProcess>(args);
         ASSERT_TRUE(bus_->Started()) << bus_->Error();
         for (int station : {1, 2}) {
             const std::string& port = bus_->Ports()[station];
             sims_.push_back(std::make_unique<PlcsimProcess>(
-                std::vector<std::string>{"--device", port, "--address", std::to_string(station)},
+                std::vector<std::string>{"--device", port, "--address", std::to_string(station),
+                                         "--line", line},
                 false, false));
             ASSERT_TRUE(sims_.back()->Started()) << sims_.back()->Error();
         }
         bus_->StderrUntil("COM3 opened", kWaitMs);
     }
 
+    // One master transaction. Every controller hears every frame and ends a frame at 3.5
+    // characters of silence, so the master first leaves that silence after the last one
+    // (a new process can be quicker than 4 ms).
     ToolResult Cli(const std::vector<std::string>& args) {
-        std::vector<std::string> all{"-p", bus_->Ports()[0], "-w", "500"};
+        poll(nullptr, 0, 20);
+        std::vector<std::string> all{"-p", bus_->Ports()[0], "-s", line_, "-w", "1000"};
         all.insert(all.end(), args.begin(), args.end());
         return RunTool(CLI_PATH, all);
     }
 
     std::unique_ptr<BusProcess> bus_;
     std::vector<std::unique_ptr<PlcsimProcess>> sims_;
+    std::string line_;
 };
 
 // The master's adapter delivers in 16 ms chunks; the controllers' UARTs get each byte as
@@ -76,7 +86,10 @@ TEST_F(BusStations, EachControllerAnswersOnlyItsOwnStation) {
     EXPECT_EQ(bus_->StderrUntil("collision", 200).find("collision"), std::string::npos);
 }
 
+// At 1200 baud a reply lasts 64 ms: however late the machine's load lets one controller
+// answer, the two replies overlap.
 TEST_F(BusStations, ABroadcastReadOfTheAddressWithTwoControllersCollides) {
+    Start({}, "1200,N,8,1");
     const ToolResult r = Cli({"read-plc-address"});
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("Correct!"), std::string::npos) << r.out;
