@@ -33,6 +33,8 @@ endif()
 # Already named as installed, so install(TARGETS) strips it.
 if(TARGET ravelin-bus)
   install(TARGETS ravelin-bus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/bus/ravelin-bus.bash
+          DESTINATION ${RAVELIN_COMPLETIONS} RENAME ravelin-bus)
 endif()
 
 set(RAVELIN_DESKTOP_FILE ${CMAKE_CURRENT_LIST_DIR}/ravelin.desktop)
@@ -100,11 +102,11 @@ if(RAVELIN_BUILD_TESTS)
     set_tests_properties(packaging.cpack_names_what_it_needs PROPERTIES SKIP_RETURN_CODE 77
                          TIMEOUT 300)
   endif()
-  # A package build makes the three programs it ships and no test tool.
+  # A package build makes the four programs it ships and no test tool.
   if(TARGET ravelin AND TARGET plcsim AND NOT WIN32)
     add_test(NAME packaging.package_build_makes_only_what_it_ships
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package_build.sh ${PROJECT_SOURCE_DIR}
-                     ravelin ravelin-cli plcsim)
+                     ravelin ravelin-cli plcsim ravelin-bus)
     set_tests_properties(packaging.package_build_makes_only_what_it_ships PROPERTIES TIMEOUT 300)
   endif()
   add_test(NAME packaging.licence COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_licence.sh

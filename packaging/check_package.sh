@@ -19,11 +19,11 @@ deb=$(find "$out" -maxdepth 1 -name 'ravelin_*.deb')
 [ -n "$deb" ] || { echo "cpack made no ravelin_*.deb" >&2; cat "$out/cpack.log" >&2; exit 1; }
 echo "== $(basename "$deb")"
 dpkg-deb --field "$deb" Package Version Maintainer Section Priority Depends Recommends
-# Tab completes the three programs where bash-completion is installed, which the package asks for.
+# Tab completes the four programs where bash-completion is installed, which the package asks for.
 [ "$(dpkg-deb --field "$deb" Recommends)" = bash-completion ] ||
   { echo "the package does not recommend bash-completion" >&2; exit 1; }
 contents=$(dpkg-deb --contents "$deb")
-for program in ravelin ravelin-cli ravelin-plcsim; do
+for program in ravelin ravelin-cli ravelin-plcsim ravelin-bus; do
   grep -q " \./usr/share/bash-completion/completions/$program\$" <<<"$contents" ||
     { echo "the package has no bash completion for $program" >&2; exit 1; }
 done
