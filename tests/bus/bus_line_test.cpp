@@ -2,7 +2,10 @@
 // nobody reads or that a client closes and opens again.
 #include "tests/bus/bus_process.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
 #include <numeric>
 #include <poll.h>
 #include <thread>
@@ -144,6 +147,46 @@ TEST(BusLine, AClientThatClosesAndOpensAgainStillHearsTheLine) {
         poll(nullptr, 0, 50);
     }
     close(writer);
+}
+
+// CPU seconds a process has used, user and system, from /proc/PID/stat; -1 if unreadable.
+double CpuSeconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')'); // the program's name may hold blanks
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) // state .. cmajflt
+        fields >> skip;
+    long user = 0;
+    long system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A client that hangs up with two seconds of its bytes still to go out: they all go out,
+// as a port's close waits for its transmitter, and the bus notes the hang-up once and waits
+// on the line, rather than being woken by it again and again.
+TEST(BusLine, AClientThatHangsUpWithBytesQueuedLeavesTheBusIdle) {
+    BusProcess bus({"--ports", "2"});
+    ASSERT_TRUE(bus.Started()) << bus.Error();
+    Clients reader({bus.Ports()[1]});
+    const int writer = OpenPort(bus.Ports()[0]);
+    ASSERT_TRUE(reader.Ok() && writer >= 0);
+    poll(nullptr, 0, 50);
+    ASSERT_TRUE(WriteAll(writer, Bytes(2000, 0x33))); // 2 s at 9600
+    poll(nullptr, 0, 100); // the bus has taken what it queues ahead of the line
+    close(writer);
+    const double before = CpuSeconds(bus.Pid());
+    poll(nullptr, 0, 1000);
+    const double used = CpuSeconds(bus.Pid()) - before;
+    ASSERT_GE(before, 0);
+    // A loop woken by the hang-up spins for the whole second; pacing ~1,000 bytes costs
+    // a few milliseconds.
+    EXPECT_LT(used, 0.3) << "CPU seconds in one second of line";
+    EXPECT_EQ(ReadBytes(reader.fds[0], 2000, 2 * kWaitMs).size(), 2000u);
 }
 
 } // namespace

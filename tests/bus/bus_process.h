@@ -19,6 +19,7 @@ public:
     BusProcess& operator=(const BusProcess&) = delete;
 
     bool Started() const { return started_; }
+    int Pid() const { return pid_; }
     const std::string& Error() const { return error_; }
     // The slave paths, COM1 first, as its RAVELIN_COMn lines gave them.
     const std::vector<std::string>& Ports() const { return ports_; }

@@ -159,16 +159,24 @@ void Bus::Chunks(Ns now) {
             FlushArrived(ports_[i], static_cast<int>(i));
 }
 
-void Bus::ReadPort(int index, Ns now) {
+void Bus::ReadPort(int index, short revents, Ns now) {
     Port& port = ports_[index];
     const std::size_t queued = wire_.Pending(index);
     std::vector<std::uint8_t> bytes;
-    const bool alive = queued < kTxRoom && ReadClient(port, kTxRoom - queued, bytes);
+    bool alive = (revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+    if ((revents & POLLIN) != 0 && queued < kTxRoom)
+        alive = ReadClient(port, kTxRoom - queued, bytes) && alive;
+    // A client that hung up: what it wrote still goes out, as a port's close waits for its
+    // transmitter, and nothing of it is left for the next client of the port.
+    for (std::size_t before = ~std::size_t{0}; !alive && before != bytes.size();) {
+        before = bytes.size();
+        ReadClient(port, kTxRoom, bytes);
+    }
     if (!bytes.empty()) {
         wire_.Send(index, bytes, now);
         Log(Com(index) + " sent " + std::to_string(bytes.size()) + ": " + Hex(bytes));
     }
-    if (!alive && queued < kTxRoom) {
+    if (!alive) {
         port.client = false;
         port.arrived.clear();
         Log(Com(index) + " closed");
@@ -218,7 +226,7 @@ bool Bus::Wait(Ns now) {
     const Ns at = Now();
     for (std::size_t k = 0; k < which.size(); ++k)
         if (fds[k].revents != 0)
-            ReadPort(which[k], at);
+            ReadPort(which[k], fds[k].revents, at);
     if (watchStdin_ && fds.back().revents != 0) {
         char sink[256];
         const ssize_t n = read(STDIN_FILENO, sink, sizeof sink);

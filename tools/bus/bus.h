@@ -38,7 +38,7 @@ private:
     void Chunks(Ns now);
     Ns WakeAt(Ns now) const;
     bool Wait(Ns now);
-    void ReadPort(int index, Ns now);
+    void ReadPort(int index, short revents, Ns now);
     void NoteCollision(const Received& r);
     void EndCollision();
     void Log(const std::string& text) const;
