@@ -2,6 +2,8 @@
 
 #include "cli/messages.h"
 #include "cli/outcome.h"
+#include "exchange/echo.h"
+#include "exchange/reply_frames.h"
 #include "link/line_settings.h"
 #include "link/serial_error.h"
 #include "link/serial_messages.h"
@@ -35,6 +37,10 @@ void Port::open(const std::string& name, const std::string& settings) {
     const std::string where = serial_text::Where(link_->name(), link_->device());
     if (const std::string note = Rs485Note(where, rs485()); !note.empty())
         Say(note);
+    if (echo_ && networkLine()) { // said once: the echo stays off from here on
+        Say(exchange::EchoOnNetworkNote(where));
+        echo_ = false;
+    }
 }
 
 void Port::applySettings(const std::string& settings) {
@@ -70,7 +76,11 @@ Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
         reply.insert(reply.end(), input.begin(),
                      input.begin() + static_cast<std::ptrdiff_t>(std::min(room, input.size())));
         const std::size_t echoed = echo_ ? std::min(request.size(), reply.size()) : 0;
-        if (IsReplyComplete(std::span<const std::uint8_t>(reply).subspan(echoed), info))
+        if (link_->framesReplies() && !reply.empty())
+            break;
+        // Another station's frame does not end the wait: the reply may still follow it.
+        if (exchange::FindReply(request, info, std::span<const std::uint8_t>(reply).subspan(echoed))
+                .complete)
             break;
     }
     elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();

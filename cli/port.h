@@ -24,10 +24,11 @@ public:
     // What to know before using the port ("/dev/ttyS0 is this machine's console"), or empty.
     std::string warning() const { return target_.warning; }
 
-    // Sends the request and takes bytes until the reply is complete (the expected length
-    // with a good CRC, or a 5-byte exception reply) or `waitMs` have passed; keeps the first
-    // kReplyStoreSize bytes of what came. On a line that echoes the reply is complete only
-    // after as many bytes as the request, which come back first.
+    // Sends the request and takes bytes until a whole frame with a good CRC from the station
+    // asked is there (exchange::FindReply: other stations' frames are passed over) or
+    // `waitMs` have passed; keeps the first kReplyStoreSize bytes of what came. On a line that
+    // echoes the reply is complete only after as many bytes as the request, which come back
+    // first.
     // A loss of the line before the request is out throws; one during the wait ends it, and
     // ended() says so with what had come.
     Bytes transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
@@ -41,11 +42,15 @@ public:
     void setCutShort(std::function<bool()> cut) { cut_ = std::move(cut); }
     // Sends a request that gets no reply (a broadcast write) and waits for nothing after it.
     void send(const Bytes& request, long long& elapsedMs);
+    // Whether the line echoes; a network line's open turns it off, saying so once.
     void setEcho(bool lineEchoes) { echo_ = lineEchoes; }
+    bool echo() const { return echo_; }
     // Whether the user gave line settings: a line that applies none (TCP) says so only then.
     void setSettingsGiven(bool given) { settingsGiven_ = given; }
     // Whether the open line applies the settings; a device server's line has its own.
     bool settingsApplied() const { return !link_ || link_->settingsApplied(); }
+    // A line to a server (tcp:, modbus-tcp:): its serial side is the server's own.
+    bool networkLine() const { return link_ && !link_->settingsApplied(); }
     // The RS-485 direction the next open asks for; rs485() is what the open put in force.
     void setRs485(Rs485Mode mode) { rs485_ = mode; }
     Rs485State rs485() const { return link_ ? Rs485InForce(*link_, rs485_) : Rs485State{}; }

@@ -2,6 +2,7 @@
 
 #include "exchange/status.h"
 #include "hex/hex_text.h"
+#include "journal/journal_lines.h"
 #include "journal/json_line.h"
 
 #include <cstdio>
@@ -100,6 +101,8 @@ std::string JsonReport(const Record& r, const std::string& valuesJson) {
         .string("response", r.outcome.responseHex);
     if (!r.outcome.echoHex.empty())
         line.string("echo", r.outcome.echoHex);
+    if (!r.outcome.record.passedOver.empty())
+        line.raw("passed_over", journal::HexListJson(r.outcome.record.passedOver));
     return line.string("verdict", r.outcome.verdict)
         .string("status", exchange::StatusName(r.outcome.status))
         .raw("exception", exception)

@@ -6,6 +6,7 @@
 #include "cli/text_out.h"
 #include "exchange/cut_short.h"
 #include "exchange/echo.h"
+#include "exchange/reply_frames.h"
 #include "exchange/status.h"
 #include "journal/journal_lines.h"
 #include "journal/json_line.h"
@@ -44,10 +45,10 @@ std::variant<Rs485Mode, std::string> Rs485Asked(const Invocation& inv) {
 }
 
 Session::Session(const Invocation& inv)
-    : inv_(inv), journal_(OpenJournal(inv)), echo_(inv.echo || exchange::EchoFromEnvironment()) {
+    : inv_(inv), journal_(OpenJournal(inv)) {
     const auto rs485 = Rs485Asked(inv);
     journal_.setProgramName(kProgram);
-    port_.setEcho(echo_);
+    port_.setEcho(inv.echo || exchange::EchoFromEnvironment());
     port_.setSettingsGiven(inv.settingsGiven);
     port_.setCutShort([this] { return stops_.askedAgain(); });
     if (const auto* mode = std::get_if<Rs485Mode>(&rs485); mode) // refused before, else
@@ -166,7 +167,19 @@ Outcome Session::judge(const Request& request, const Bytes& response) {
     case Port::End::Waited:
         break;
     }
-    return exchange::Judge(request, response, echo_);
+    Outcome o = exchange::Judge(request, response, port_.echo());
+    if (const std::string note = exchange::PassedOverNote(o.record.passedOver); !note.empty())
+        Say(note);
+    sayEcho(request, response);
+    return o;
+}
+
+// Once: a line that gives the request back without --echo, where --echo would take it off.
+void Session::sayEcho(const Request& request, const Bytes& response) {
+    if (echoSaid_ || port_.echo() || port_.networkLine() || !exchange::ShowsEcho(request, response))
+        return;
+    Say(exchange::kEchoSeenNote);
+    echoSaid_ = true;
 }
 
 void Session::lost(const std::string& message) {

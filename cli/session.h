@@ -52,6 +52,7 @@ private:
                          long long& elapsedMs);
     Bytes sendOnly(const Bytes& sent, long long& elapsedMs);
     Outcome judge(const Request& request, const Bytes& response);
+    void sayEcho(const Request& request, const Bytes& response);
     [[noreturn]] void lost(const std::string& message);
     void log(const Record& r);
 
@@ -60,7 +61,7 @@ private:
     journal::Journal journal_;
     Port port_;
     std::string settings_;
-    bool echo_ = false;
+    bool echoSaid_ = false;
     bool cutShort_ = false;
     const LinePlan* typing_ = nullptr;
 };

@@ -3,12 +3,14 @@
 #include "hex/hex_text.h"
 #include "console/modbus_test_dlg.h"
 #include "exchange/echo.h"
+#include "exchange/reply_frames.h"
 #include "exchange/status.h"
 #include "link/serial_error.h"
 #include "loop/event_loop.h"
 #include "res/resource.h"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
 #include <thread>
 #include <vector>
@@ -96,6 +98,11 @@ void CModbusTestDlg::ShowReadResult() {
 void CModbusTestDlg::ShowStatus() {
     m_nStatus = m_outcome.status;
     m_strInfo = exchange::StatusText(m_nStatus);
+    // Said once, under the verdict: what came from other stations before the reply.
+    if (std::string note = exchange::PassedOverNote(m_outcome.record.passedOver); !note.empty()) {
+        note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+        m_strInfo += note + "\r\n";
+    }
     UpdateData(false);
     journalTransaction();
 }

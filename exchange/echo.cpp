@@ -52,6 +52,11 @@ std::optional<bool> EchoAskedByEnvironment() {
     return std::nullopt;
 }
 
+std::string EchoOnNetworkNote(const std::string& where) {
+    return where + ": --echo does not apply: the echo of the serial side is the device "
+                   "server's own; nothing is taken off the replies";
+}
+
 std::string EchoLine(std::span<const std::uint8_t> echo) {
     std::string line = "echo: ";
     for (const std::uint8_t byte : echo)

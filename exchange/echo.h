@@ -42,4 +42,13 @@ inline constexpr const char* kEchoLearnedNote =
     "The line returns what is sent (echo): the echo is taken off each reply until the port "
     "closes (--echo says so from the start).";
 
+// What is said once when --echo (or RAVELIN_ECHO=1) meets a network line, after `where`
+// ("COM1 (modbus-tcp:plc:502)"): nothing is taken off its replies.
+std::string EchoOnNetworkNote(const std::string& where);
+
+// What ravelin-cli says once when, without --echo, what came back begins with the request.
+inline constexpr const char* kEchoSeenNote =
+    "the line seems to echo: what came back begins with the request itself; --echo takes the "
+    "echo off each reply";
+
 } // namespace exchange

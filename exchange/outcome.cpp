@@ -1,5 +1,6 @@
 #include "exchange/outcome.h"
 
+#include "exchange/reply_frames.h"
 #include "exchange/status.h"
 #include "hex/hex_text.h"
 
@@ -67,6 +68,27 @@ void Decode(const Request& r, std::span<const std::uint8_t> store, ExchangeInfo&
     }
 }
 
+// The check's status, then what it cannot see: a whole frame with a good CRC that is not the
+// reply it expects (another length, another function's exception) answers some other request,
+// and so does a reply or an exception that does not match this one.
+std::uint8_t Status(std::uint8_t checked, std::span<const std::uint8_t> sent,
+                    const ExchangeInfo& info, std::span<const std::uint8_t> reply,
+                    const Store& store) {
+    if (checked == STATUS_CRC_ERROR && IsWholeFrame(reply, info))
+        return STATUS_MISMATCH;
+    if ((checked == STATUS_CORRECT || checked == STATUS_EXCEPTION) &&
+        !ReplyMatchesRequest(sent, store))
+        return STATUS_MISMATCH;
+    return checked;
+}
+
+void Keep(std::span<const std::uint8_t> sent, const ReplyFrames& found, Outcome& o) {
+    o.record.request.assign(sent.begin(), sent.end());
+    o.record.response.assign(found.reply.begin(), found.reply.end());
+    for (const std::span<const std::uint8_t> frame : found.passedOver)
+        o.record.passedOver.emplace_back(frame.begin(), frame.end());
+}
+
 } // namespace
 
 std::size_t TakeIntoStore(Store& store, std::span<const std::uint8_t> received) {
@@ -78,30 +100,29 @@ std::size_t TakeIntoStore(Store& store, std::span<const std::uint8_t> received) 
 
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received) {
     const Frame frame = BuildFrame(request);
+    const ReplyFrames found = FindReply(
+        frame.sent(), frame.info, received.first(std::min(received.size(), kStoreSize)));
     Store store;
-    const std::size_t taken = TakeIntoStore(store, received);
+    const std::size_t taken = TakeIntoStore(store, found.reply);
     std::array<std::uint8_t, kDecodeResultSize> result{};
     ExchangeInfo info = frame.info;
     Check(request, store, info, result);
 
     Outcome o;
-    o.status = taken == 0 ? STATUS_NO_RESPONSE : result[0];
-    if (o.status == STATUS_CORRECT && !ReplyMatchesRequest(frame.sent(), store))
-        o.status = STATUS_MISMATCH;
+    o.status = taken == 0 ? STATUS_NO_RESPONSE
+                          : Status(result[0], frame.sent(), frame.info, found.reply, store);
     if (request.display == Display::PlcAddr)
         o.readData = kPlcAddrLabel;
     if (o.status == STATUS_CORRECT)
         Decode(request, store, info, result, o);
-    const std::span<const std::uint8_t> kept = received.first(taken);
-    o.exceptionCode = ExceptionCode(o.status, kept);
+    o.exceptionCode = ExceptionCode(o.status, found.reply);
     if (o.exceptionCode)
         o.exceptionName = ExceptionName(*o.exceptionCode);
     o.verdict = Verdict(o.status);
-    o.responseHex = FormatHexBytes(kept);
+    o.responseHex = FormatHexBytes(found.reply);
 
     o.record.slave = frame.info.requestLength > 0 ? frame.bytes[0] : request.station;
-    o.record.request.assign(frame.sent().begin(), frame.sent().end());
-    o.record.response.assign(kept.begin(), kept.end());
+    Keep(frame.sent(), found, o);
     o.record.verdict = o.verdict;
     o.record.status = o.status;
     return o;

@@ -21,8 +21,10 @@ struct Record {
     std::string settings; // "9600,N,8,1"
     int slave = 0;        // the request's station byte: 0 for a broadcast
     std::vector<std::uint8_t> request;
-    std::vector<std::uint8_t> response; // after the echo, on a line that echoes
+    std::vector<std::uint8_t> response; // after the echo and the frames passed over
     std::vector<std::uint8_t> echo;     // the request as the line gave it back
+    // Whole frames from other stations that came before the response and were passed over.
+    std::vector<std::vector<std::uint8_t>> passedOver;
     std::string verdict;     // as the user saw it, without the line break
     std::uint8_t status = 0; // STATUS_*
     std::vector<RecordValue> values;

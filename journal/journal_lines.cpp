@@ -37,6 +37,13 @@ std::string HexText(const Bytes& bytes) {
     return FormatHexBytes(bytes);
 }
 
+std::string HexListJson(const std::vector<Bytes>& frames) {
+    std::string json = "[";
+    for (const Bytes& frame : frames)
+        json += (json.size() > 1 ? "," : "") + JsonString(HexText(frame));
+    return json + "]";
+}
+
 std::string TransactionLine(std::string_view time, std::string_view source, std::string_view id,
                             const Transaction& t) {
     JsonLine line;
@@ -52,6 +59,8 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
         .string("response", HexText(t.response));
     if (!t.echo.empty()) // a line that echoes: what came back of the request itself
         line.string("echo", HexText(t.echo));
+    if (!t.passedOver.empty()) // other stations' frames before the response
+        line.raw("passed_over", HexListJson(t.passedOver));
     line.string("verdict", t.verdict)
         .string("status", exchange::StatusName(t.status))
         .raw("exception", ExceptionJson(t))

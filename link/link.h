@@ -46,6 +46,9 @@ public:
     virtual bool waitReadable(Clock::time_point deadline) = 0;
     // Drops every byte received and not yet taken, the driver's included.
     virtual void discardInput() = 0;
+    // The line hands over each reply whole and nothing else after it (Modbus TCP frames by
+    // its header): once bytes came, the reply is all there.
+    virtual bool framesReplies() const { return false; }
 
     // What an event loop watches for readable input (a descriptor, a HANDLE); -1 when none.
     virtual platform::Handle watchHandle() const = 0;

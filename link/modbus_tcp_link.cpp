@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::size_t kExceptionPduSize = 2;
-
 std::string DeviceName(const TcpEndpoint& e) {
     const bool v6 = e.host.find(':') != std::string::npos;
     return std::string(kModbusTcpPrefix) + (v6 ? "[" + e.host + "]" : e.host) + ":" + e.port;
@@ -37,17 +35,13 @@ void ModbusTcpLink::write(std::span<const std::uint8_t> bytes, Clock::time_point
     tcp_.write(std::span(adu).first(size), deadline);
     pending_ = true;
     pendingId_ = id;
-    pendingSize_ = ReplyPduSize(std::span(adu).subspan(kMbapHeaderSize, size - kMbapHeaderSize));
 }
 
 // A reply to anything but the request in flight (a late one, a wrong transaction id) is not
-// this request's, nor is a PDU of another size than its reply or an exception has.
+// this request's. One to it is handed over whole, whatever its size: a reply of another
+// length is the judge's to call a mismatch, and no byte of it is lost.
 bool ModbusTcpLink::answersPending(std::span<const std::uint8_t> adu) const {
-    if (!pending_ || ReadMbapHeader(adu).transaction != pendingId_)
-        return false;
-    const std::size_t pdu = adu.size() - kMbapHeaderSize;
-    const bool exception = (adu[kMbapHeaderSize] & 0x80U) != 0;
-    return exception ? pdu == kExceptionPduSize : pendingSize_ == 0 || pdu == pendingSize_;
+    return pending_ && ReadMbapHeader(adu).transaction == pendingId_;
 }
 
 void ModbusTcpLink::frameReplies() {

@@ -2,7 +2,8 @@
 // the same interface as a serial line: each RTU request frame written goes out as an MBAP
 // ADU (transaction id, unit id = station, no CRC), and the reply ADU to it comes back as the
 // RTU frame a device on a line would have sent, CRC included. So a reply is judged exactly
-// as on a line, and a CRC error cannot arise: TCP checked the bytes.
+// as on a line, and a CRC error cannot arise: TCP checked the bytes, and an ADU of any size
+// comes through whole, with its CRC at its end.
 #pragma once
 
 #include "link/tcp_link.h"
@@ -31,6 +32,7 @@ public:
     std::size_t take(std::vector<std::uint8_t>& into, std::size_t max) override;
     bool waitReadable(Clock::time_point deadline) override;
     void discardInput() override;
+    bool framesReplies() const override { return true; }
 
     platform::Handle watchHandle() const override { return tcp_.watchHandle(); }
     std::string lost() override { return tcp_.lost(); }
@@ -48,7 +50,6 @@ private:
     std::uint16_t transaction_ = 0;
     bool pending_ = false;          // a request waits for its reply
     std::uint16_t pendingId_ = 0;   // its transaction id
-    std::size_t pendingSize_ = 0;   // its normal reply PDU's size; 0 when not known
     std::vector<std::uint8_t> stream_; // received, not yet framed
     std::vector<std::uint8_t> ready_;  // replies as RTU frames, not yet taken
 };

@@ -108,10 +108,20 @@ void CheckWriteResponse(std::span<const std::uint8_t> reply, const ExchangeInfo&
 // reply (slave, info.exceptionCode, code, CRC). A transport may stop waiting once it is.
 bool IsReplyComplete(std::span<const std::uint8_t> reply, const ExchangeInfo& info);
 
-// After a check found a reply correct: does it answer `request` (the frame sent)? The same
-// station (any, for a request to station 0), the same function, the byte count that the
-// request's quantity needs (2 per register, 1 per 8 bits, rounded up), and for a write the
-// echoed address and value or quantity. Reads nothing outside the two spans.
+// The length of the frame at the start of `frame` as its own function code and byte count
+// give it: 5 for an exception (0x80 set), 5 + the byte count for a read (01..04), 8 for a
+// write's echo (05, 06, 0F, 10); 0 for another function or before the bytes that tell.
+std::size_t OwnFrameLength(std::span<const std::uint8_t> frame);
+// The length of a whole frame with a good CRC at the start of `bytes`: the normal reply's
+// length that `info` gives, else the frame's own (OwnFrameLength), a reply to some other
+// request or from another station; 0 when neither is there.
+std::size_t WholeFrameLength(std::span<const std::uint8_t> bytes, const ExchangeInfo& info);
+
+// After a check found a reply correct or an exception: does it answer `request` (the frame
+// sent)? The same station (any, for a request to station 0); an exception carries the request's
+// function with 0x80 set; a reply the same function, the byte count that the request's
+// quantity needs (2 per register, 1 per 8 bits, rounded up), and for a write the echoed
+// address and value or quantity. Reads nothing outside the two spans.
 bool ReplyMatchesRequest(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply);
 
 // Routers of the dispatcher.

@@ -1,6 +1,7 @@
 // The match of a checked reply against its request. The checks judge a reply by the length and
-// exception code its request left behind; they do not look at what it says. A reply from
-// another station, of another function or with other data passes them, and this catches it.
+// exception code its request left behind; they do not look at what it says. A reply or an
+// exception from another station, of another function or with other data passes them, and
+// this catches it.
 #include "protocol/modbus_rtu.h"
 
 namespace {
@@ -25,6 +26,9 @@ bool ReplyMatchesRequest(std::span<const std::uint8_t> request,
     if (request[0] != 0 && reply[0] != request[0])
         return false;
     const std::uint8_t function = request[1];
+    // An exception names the request's function and says no more of it.
+    if (reply[1] == (function | 0x80U))
+        return true;
     if (reply[1] != function)
         return false;
     switch (function) {

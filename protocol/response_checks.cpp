@@ -17,6 +17,7 @@ namespace {
 constexpr std::size_t kExceptionReplyLength = 5;
 constexpr std::size_t kShortestReplyLength = 5;
 constexpr std::size_t kWriteEchoLength = 8;
+constexpr std::size_t kMaxFrameLength = 256;
 
 // True when bytes [0, crcAt) are followed by their CRC, low byte first, at crcAt and crcAt + 1.
 bool CrcMatchesAt(std::span<const std::uint8_t> reply, std::size_t crcAt) {
@@ -104,6 +105,37 @@ bool IsReplyComplete(std::span<const std::uint8_t> reply, const ExchangeInfo& in
     const std::size_t length = info.expectedLength;
     return length >= kShortestReplyLength && reply.size() >= length &&
            CrcMatchesAt(reply, length - 2);
+}
+
+std::size_t OwnFrameLength(std::span<const std::uint8_t> frame) {
+    if (frame.size() < 2)
+        return 0;
+    if ((frame[1] & 0x80U) != 0)
+        return kExceptionReplyLength;
+    switch (frame[1]) {
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+        // Station, function, byte count, the data and the CRC; no frame is longer than 256.
+        return frame.size() >= 3 && frame[2] <= kMaxFrameLength - 5 ? 5u + frame[2] : 0;
+    case 0x05:
+    case 0x06:
+    case 0x0F:
+    case 0x10:
+        return kWriteEchoLength;
+    default:
+        return 0;
+    }
+}
+
+std::size_t WholeFrameLength(std::span<const std::uint8_t> bytes, const ExchangeInfo& info) {
+    // The normal reply's length first, as the checks take it; then the frame's own.
+    for (const std::size_t length : {std::size_t{info.expectedLength}, OwnFrameLength(bytes)})
+        if (length >= kShortestReplyLength && length <= bytes.size() &&
+            CrcMatchesAt(bytes, length - 2))
+            return length;
+    return 0;
 }
 
 void CheckWriteResponse(std::span<const std::uint8_t> reply, const ExchangeInfo& info,

@@ -168,10 +168,15 @@ void CheckVerdict(CModbusTestDlgProbe p, const ReplyCase& c, const ConsoleComman
     if (c.early.empty())
         Check(p.status() == STATUS_NO_RESPONSE, "no bytes but not no response");
     Check(p.status() == p.outcome().status, "status is not the outcome's");
-    Check(p.info() == ExpectedInfo(p.status()), "Information text does not match the status");
+    // Under the verdict, once, what came from other stations before the reply.
+    Check(p.info().rfind(ExpectedInfo(p.status()), 0) == 0,
+          "Information text does not match the status");
+    Check(p.outcome().record.passedOver.empty() ==
+              (p.info().size() == std::string(ExpectedInfo(p.status())).size()),
+          "Information says more or less than the frames passed over");
     Check(p.dlg.itemText(IDC_INFO) == p.info(), "Information field differs from its member");
     if (p.status() == STATUS_CORRECT)
-        Check(ReplyMatchesRequest(p.frame().sent(), std::span(c.early).first(taken)),
+        Check(ReplyMatchesRequest(p.frame().sent(), p.outcome().record.response),
               "correct but the reply does not answer the request");
     if (pending == nullptr) {
         Check(p.readData().empty(), "Read Data written without a pending read");

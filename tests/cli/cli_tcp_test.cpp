@@ -291,7 +291,7 @@ TEST_F(CliOnPlcsimTcp, ExceptionIsAnException) {
 }
 
 // What is a CRC error or garbage on a line is never a CRC error here: TCP carries no CRC, and
-// a reply of the wrong size is no reply.
+// a whole reply of the wrong size is one that does not match.
 TEST_F(CliOnPlcsimTcp, NoCrcErrorWhateverTheServerSends) {
     const struct {
         const char* name;
@@ -300,7 +300,7 @@ TEST_F(CliOnPlcsimTcp, NoCrcErrorWhateverTheServerSends) {
         const char* statusName;
     } rows[] = {
         {"bad CRC option: nothing to spoil", {"--bad-crc"}, 0, "correct"},
-        {"noise before the unit id: a reply of another size", {"--noise", "3"}, 3, "no_response"},
+        {"noise before the unit id: a reply of another size", {"--noise", "3"}, 2, "mismatch"},
         {"silent", {"--silent"}, 3, "no_response"},
         {"another station", {"--address", "2"}, 3, "no_response"},
     };

@@ -40,7 +40,7 @@ const ReadCase kReadCases[] = {
     {"StandardExceptionToATwoRegisterRead", IDC_READ_REGISTER, "10", nullptr, "2", nullptr, kKeep,
      "01 03 00 10 00 02 C5 CE", "01 83 02 C0 F1", "", "Function returns an Error Code!\r\n"},
     {"ExceptionCodeOfAnotherFunction", IDC_READ_REGISTER, "10", nullptr, "2", nullptr, kKeep,
-     "01 03 00 10 00 02 C5 CE", "01 86 02 C3 A1", "", "CRC checksum error!\r\n"},
+     "01 03 00 10 00 02 C5 CE", "01 86 02 C3 A1", "", "Reply does not match the request!\r\n"},
     {"PlcAddressException", IDC_READ_PLC_ADDR, nullptr, nullptr, nullptr, nullptr, kKeep,
      "00 03 4D 00 00 01 92 B7", "00 83 02 91 31",
      "PLCAddr: ", "Function returns an Error Code!\r\n"},

@@ -110,7 +110,7 @@ const ReplyRow kRows[] = {
      kReadRequest,
      WithTestCrc(Frame("09 83 02")),
      {},
-     "Function returns an Error Code!\r\n",
+     "Reply does not match the request!\r\n",
      ""},
 };
 
