@@ -85,6 +85,27 @@ const OutcomeCase kCases[] = {
     {"echo of another quantity", kWords, Crc("01 10 00 00 00 02"), STATUS_MISMATCH, "", -1},
     {"station read with byte count 0", kPlcAddr, Crc("00 03 00 00 00"), STATUS_MISMATCH, "PLCAddr: ",
      -1},
+    // Whole frames with a good CRC that another request would get: not a CRC error.
+    {"a read of one register to a read of two", kTwoRegisters, Crc("01 03 02 10 00"),
+     STATUS_MISMATCH, "", -1},
+    {"coils in two bytes to a read of three", kThreeCoils, Crc("01 01 02 05 00"), STATUS_MISMATCH,
+     "", -1},
+    {"another function's exception", kTwoRegisters, Crc("01 84 02"), STATUS_MISMATCH, "", -1},
+    {"a byte count that says more than the frame holds", kTwoRegisters, Crc("01 03 04 10 00"),
+     STATUS_MISMATCH, "", -1},
+    {"a frame of a function without a known shape", kRegisterWrite, Crc("01 2B 0E 01 01"),
+     STATUS_MISMATCH, "", -1},
+    // Exceptions are matched too: the station, except for a request to station 0.
+    {"another station's exception", kTwoRegisters, Crc("02 83 02"), STATUS_MISMATCH, "", -1},
+    {"another station's exception to a write", kRegisterWrite, Crc("09 86 02"), STATUS_MISMATCH,
+     "", -1},
+    {"station 7's exception to the station read", kPlcAddr, Crc("07 83 02"), STATUS_EXCEPTION,
+     "PLCAddr: ", 2},
+    // A CRC that really fails stays a CRC error, whatever the shape.
+    {"a read of one register with a bad CRC", kTwoRegisters, Frame("01 03 02 10 00 B5 85"),
+     STATUS_CRC_ERROR, "", -1},
+    {"another function's exception with a bad CRC", kTwoRegisters, Frame("01 84 02 00 00"),
+     STATUS_CRC_ERROR, "", -1},
 };
 
 TEST(Outcome, EveryKindOfReplyToEveryKindOfRequest) {

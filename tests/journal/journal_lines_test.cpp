@@ -74,6 +74,21 @@ TEST(JournalLines, TransactionCarriesEveryKey) {
     EXPECT_EQ(values[0]["value"].toInt(), 4096);
 }
 
+// Other stations' frames before the response, each as the hex the other fields show, and
+// only when there were any.
+TEST(JournalLines, FramesPassedOverAreListedBeforeTheVerdict) {
+    Transaction t = ReadRegisters();
+    t.passedOver = {{0x02, 0x03, 0x02, 0x00, 0x07, 0xBD, 0x86}, {0x02, 0x83, 0x02, 0x31, 0x30}};
+    const std::string line = journal::TransactionLine(kTime, "cli", "x-1", t);
+    const QJsonArray passed = Parse(line)["passed_over"].toArray();
+    ASSERT_EQ(passed.size(), 2);
+    EXPECT_EQ(passed[0].toString(), "02 03 02 00 07 BD 86");
+    EXPECT_EQ(passed[1].toString(), "02 83 02 31 30");
+    EXPECT_LT(line.find("\"passed_over\""), line.find("\"verdict\"")) << line;
+    EXPECT_FALSE(Keys(journal::TransactionLine(kTime, "cli", "x-1", ReadRegisters()))
+                     .contains("passed_over"));
+}
+
 TEST(JournalLines, TimeComesFirst) {
     const std::string line = journal::TransactionLine(kTime, "cli", "x-1", ReadRegisters());
     EXPECT_EQ(line.rfind("{\"time\":\"2026-12-18T20:10:26.123Z\",", 0), 0u) << line;

@@ -64,6 +64,16 @@ const MatchCase kMatchCases[] = {
     {"broadcast read answered by station 7", "00 03 4D 00 00 01", "07 03 02 00 07", true},
     {"broadcast read answered by station 250", "00 03 4D 00 00 01", "FA 03 02 AB FA", true},
     {"broadcast write echoed by station 1", "00 06 4D 00 00 02", "01 06 4D 00 00 02", true},
+    // Exceptions: the station, and the request's function with 0x80 set.
+    {"exception to a register read", "01 03 00 00 00 02", "01 83 02", true},
+    {"exception from another station", "01 03 00 00 00 02", "02 83 02", false},
+    {"exception of another function", "01 03 00 00 00 02", "01 84 02", false},
+    {"exception to a write", "01 06 00 00 12 34", "01 86 03", true},
+    {"exception to a multiple write from another station", "01 10 00 00 00 01 02 00 07",
+     "09 90 04", false},
+    {"exception to a broadcast read from station 7", "00 03 4D 00 00 01", "07 83 02", true},
+    {"exception to a broadcast read of another function", "00 03 4D 00 00 01", "07 86 02",
+     false},
     // Bounds: never read outside what is given.
     {"reply of two bytes", "01 03 00 00 00 01", "01 03", false},
     {"write echo of four bytes", "01 06 00 00 12 34", "01 06 00 00", false},

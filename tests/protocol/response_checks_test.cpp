@@ -206,4 +206,57 @@ TEST(ReplyCompletion, WriteEchoIsCompleteAtEightBytes) {
     EXPECT_FALSE(IsReplyComplete(Frame("01 06 00 00 12 34 84"), write));
 }
 
+// A whole frame with a good CRC, at the length the request gives or at the frame's own: the
+// judge tells a reply of another length or another function's exception from a CRC error by it.
+TEST(WholeFrame, AtTheRequestsLengthOrTheFramesOwn) {
+    struct FrameCase {
+        const char* name;
+        Bytes bytes;
+        std::size_t own;   // OwnFrameLength
+        std::size_t whole; // WholeFrameLength, for a read of two registers
+    };
+    const FrameCase cases[] = {
+        {"the reply asked for", WithTestCrc(Frame("01 03 04 12 34 56 78")), 9, 9},
+        {"a read of one register", WithTestCrc(Frame("01 03 02 10 00")), 7, 7},
+        {"the same with a bad CRC", Frame("01 03 02 10 00 B5 85"), 7, 0},
+        {"a read of one register, more bytes after it",
+         [] {
+             Bytes b = WithTestCrc(Frame("01 03 02 10 00"));
+             b.insert(b.end(), {0x01, 0x03});
+             return b;
+         }(),
+         7, 7},
+        {"byte count 0", WithTestCrc(Frame("01 03 00")), 5, 5},
+        {"coils in three bytes", WithTestCrc(Frame("01 01 03 AA 55 0F")), 8, 8},
+        {"input registers", WithTestCrc(Frame("01 04 02 00 07")), 7, 7},
+        {"another function's exception", WithTestCrc(Frame("01 84 02")), 5, 5},
+        {"an exception with a bad CRC", Frame("01 84 02 00 00"), 5, 0},
+        {"a register write's echo", WithTestCrc(Frame("01 06 00 00 12 34")), 8, 8},
+        {"a coils write's echo", WithTestCrc(Frame("01 0F 00 00 00 0A")), 8, 8},
+        {"a registers write's echo", WithTestCrc(Frame("01 10 00 00 00 02")), 8, 8},
+        {"a function without a known shape", WithTestCrc(Frame("01 2B 0E 01")), 0, 0},
+        {"a byte count past any frame", Frame("01 03 FC"), 0, 0},
+        {"function byte only", Frame("01"), 0, 0},
+        {"a read whose byte count is not in yet", Frame("01 03"), 0, 0},
+        {"cut before its CRC", Frame("01 03 02 10 00 B5"), 7, 0},
+    };
+    ExchangeInfo twoRegisters;
+    std::array<std::uint8_t, 8> frame{};
+    BuildReadRegisters(1, 0, 2, frame, twoRegisters);
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OwnFrameLength(c.bytes), c.own);
+        EXPECT_EQ(WholeFrameLength(c.bytes, twoRegisters), c.whole);
+    }
+}
+
+// The request's length is taken first: a reply of the length asked for with a byte count
+// that says otherwise is whole at that length, as the check takes it.
+TEST(WholeFrame, TheRequestsLengthComesFirst) {
+    ExchangeInfo twoRegisters;
+    std::array<std::uint8_t, 8> frame{};
+    BuildReadRegisters(1, 0, 2, frame, twoRegisters);
+    EXPECT_EQ(WholeFrameLength(WithTestCrc(Frame("01 03 02 12 34 56 78")), twoRegisters), 9U);
+}
+
 } // namespace
