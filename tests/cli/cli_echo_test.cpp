@@ -100,5 +100,44 @@ TEST_F(CliOnPlcsim, TheEchoIsShownApartFromTheReply) {
     EXPECT_EQ(lines[0]["response"].toString().toStdString(), Hex("01 06 00 00 12 34"));
 }
 
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Without --echo, a line that gives the request back is said to echo, once a run, with what
+// takes it off; where nothing shows it (a single write, --echo given, a line without echo)
+// nothing is said.
+TEST_F(CliOnPlcsim, ALineThatSeemsToEchoIsSaidOnce) {
+    const std::string note = "ravelin-cli: the line seems to echo: what came back begins with the "
+                             "request itself; --echo takes the echo off each reply\n";
+    Start({"--echo"});
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::size_t said;
+    } rows[] = {
+        {"a read", {"read-registers", "0", "2"}, 1},
+        {"three polls", {"--poll", "10", "--count", "3", "read-registers", "0", "1"}, 1},
+        {"a read in JSON", {"--json", "read-coils", "0", "3"}, 1},
+        {"a scan", {"-w", "100", "scan"}, 1},
+        {"with --echo", {"--echo", "read-registers", "0", "2"}, 0},
+        {"a single write", {"write-register", "5", "1234"}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliResult r = Cli(row.args);
+        EXPECT_EQ(Count(r.err, note), row.said) << r.err;
+        EXPECT_EQ(Count(r.err, "seems to echo"), row.said) << r.err;
+    }
+    sim_.reset();
+    Start({});
+    const CliResult plain = Cli({"read-registers", "0", "2"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("seems to echo"), std::string::npos) << plain.err;
+}
+
 } // namespace
 } // namespace cli_test

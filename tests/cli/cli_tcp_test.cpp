@@ -92,6 +92,33 @@ TEST_F(CliThroughDeviceServer, ReadsWithTheSameRtuFrames) {
     EXPECT_EQ(bridge_->fromDevice(), kTwoRegisters);
 }
 
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// --echo has nothing to take off on a network line: said once, and the reply is judged whole
+// (a single write's reply, which is its request, is not taken for an echo).
+TEST_F(CliThroughDeviceServer, EchoDoesNotApplyAndTakesNothingOff) {
+    const std::string note = port_ + ": --echo does not apply: the echo of the serial side is "
+                                     "the device server's own; nothing is taken off the replies";
+    const CliResult r = Cli({"--echo", "--json", "--poll", "10", "--count", "3", "write-register",
+                             "7", "BEEF"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Count(r.err, note), 1u) << r.err;
+    const std::vector<QJsonObject> lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    for (const QJsonObject& o : lines) {
+        EXPECT_EQ(o["status"].toString(), "correct");
+        EXPECT_FALSE(o.contains("echo"));
+        EXPECT_EQ(o["response"].toString().toStdString(), Hex("01 06 00 07 BE EF"));
+    }
+    const CliResult without = Cli({"read-registers", "0", "2"});
+    EXPECT_EQ(without.err.find("--echo"), std::string::npos) << without.err;
+}
+
 // The settings are the server's: said only to whoever gave some, and recorded nowhere.
 struct SettingsCase {
     const char* name;
@@ -323,6 +350,27 @@ protected:
         return RunCli(args);
     }
 };
+
+TEST_F(CliOnLibmodbusTcp, EchoDoesNotApplyAndTakesNothingOff) {
+    ravelin_test::LibmodbusTcpServer server;
+    const std::string port = "modbus-tcp:127.0.0.1:" + std::to_string(server.port());
+    const std::string note = port + ": --echo does not apply";
+    for (const bool fromEnvironment : {false, true}) {
+        SCOPED_TRACE(fromEnvironment ? "RAVELIN_ECHO=1" : "--echo");
+        CliInput input;
+        std::vector<std::string> args = {"--json", "-a", "3", "-p", port};
+        if (fromEnvironment)
+            input.env.push_back({"RAVELIN_ECHO", "1"});
+        else
+            args.push_back("--echo");
+        for (const char* word : {"write-register", "7", "BEEF"})
+            args.push_back(word);
+        const CliResult r = RunCli(args, input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Count(r.err, note), 1u) << r.err;
+        EXPECT_EQ(Only(r)["status"].toString(), "correct");
+    }
+}
 
 TEST_F(CliOnLibmodbusTcp, ReadWriteExceptionAndSilence) {
     ravelin_test::LibmodbusTcpServer server;
