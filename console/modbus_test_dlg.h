@@ -138,7 +138,7 @@ private:
     void ShowStatus();
     void ShowReadResult();
     void releaseCommEvent();
-    bool lineEchoes() const { return m_bEchoOption || m_bEchoLearned; }
+    bool lineEchoes() const { return (m_bEchoOption && !m_bNetworkLine) || m_bEchoLearned; }
     // True once, at the reply that shows a line of unknown kind echoing.
     bool learnEcho(std::span<const std::uint8_t> received);
     // The journal's side of a command: the verdict, late bytes, port events.
@@ -197,6 +197,7 @@ private:
     std::function<void()> m_showAbout;
     bool m_bEchoOption = false;  // said by the command line or the environment
     bool m_bEchoLearned = false; // seen on this port since it opened
+    bool m_bNetworkLine = false; // the open port leads to a server: the option does not apply
     std::vector<std::uint8_t> m_echo; // what came back of the last request itself
     // Held while the console lives: a call it queued finds it gone and does nothing.
     std::shared_ptr<CModbusTestDlg*> m_alive = std::make_shared<CModbusTestDlg*>(this);

@@ -3,6 +3,7 @@
 #include "console/comm_steps.h"
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
+#include "exchange/echo.h"
 #include "res/resource.h"
 #include "link/port_names.h"
 #include "link/serial_messages.h"
@@ -50,6 +51,9 @@ void CModbusTestDlg::OnOpenPort() {
     const std::string where = serial_text::Where(opened.comName, ShownPath(opened));
     if (const std::string note = Rs485Note(where, m_comm.rs485()); !note.empty())
         m_strInfo += note + "\r\n"; // what switches the RS-485 direction, if asked for
+    m_bNetworkLine = m_comm.networkLine();
+    if (m_bEchoOption && m_bNetworkLine) // nothing is taken off this line's replies
+        m_strInfo += exchange::EchoOnNetworkNote(where) + "\r\n";
     UpdateData(false);
     journalPortState();
     showJournalNotice();

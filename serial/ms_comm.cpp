@@ -187,6 +187,10 @@ Rs485State CMSComm::rs485() const {
     return d_->isOpen() ? Rs485InForce(*d_->link, d_->rs485) : Rs485State{};
 }
 
+bool CMSComm::networkLine() const {
+    return d_->isOpen() && !d_->link->settingsApplied();
+}
+
 PortTarget CMSComm::portTarget() const {
     if (d_->isOpen())
         return d_->openTarget;

@@ -67,6 +67,8 @@ public:
     // The RS-485 direction each open asks for (--rs485), and what the open one put in force.
     void SetRs485(Rs485Mode mode);
     Rs485State rs485() const;
+    // The open line leads to a server (tcp:, modbus-tcp:), whose serial side is its own.
+    bool networkLine() const;
 
     // Receive event; never raised between SetOutput and the next GetInput.
     void setOnComm(std::function<void()> handler);

@@ -53,6 +53,21 @@ TEST_F(ConsoleOverTcp, ReadRegisterGoesThroughTheServer) {
     EXPECT_EQ(bridge.toDevice(), (std::vector<std::uint8_t>{0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}));
 }
 
+// --echo has nothing to take off a network line: Open says so, and a single write's reply
+// (which is its request) is the reply, not an echo.
+TEST_F(ConsoleOverTcp, EchoDoesNotApply) {
+    dlg_.setLineEchoes(true);
+    openPort();
+    EXPECT_CONTAINS(text(IDC_INFO), "COM1 (" + device() +
+                                        "): --echo does not apply: the echo of the serial side "
+                                        "is the device server's own; nothing is taken off the "
+                                        "replies\r\n");
+    setText(IDC_WRITE_DATA, "1234");
+    click(IDC_WRITE_REGISTER);
+    EXPECT_EQ(text(IDC_RESPONSE), "01 06 00 00 12 34 84 BD ");
+    EXPECT_EQ(text(IDC_INFO), "Correct!\r\n");
+}
+
 TEST_F(ConsoleOverTcp, ADroppedConnectionClosesThePort) {
     openPort();
     bridge.dropConnection();
