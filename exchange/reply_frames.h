@@ -33,7 +33,7 @@ ReplyFrames FindReply(std::span<const std::uint8_t> sent, const ExchangeInfo& in
 bool IsWholeFrame(std::span<const std::uint8_t> bytes, const ExchangeInfo& info);
 
 // What a front end says once of the frames passed over: "passed over, from another station:
-// 02 03 02 00 07 7D 87"; several are parted by "; ". Empty for none.
+// 02 03 02 00 07 BD 86"; several are parted by "; ". Empty for none.
 std::string PassedOverNote(const std::vector<std::vector<std::uint8_t>>& frames);
 
 } // namespace exchange

@@ -18,7 +18,7 @@ using Transaction = exchange::Record;
 
 // "01 03 00 00"; empty for no bytes.
 std::string HexText(const Bytes& bytes);
-// Frames as a JSON array of their hex texts: ["02 03 02 00 07 7D 87", ...].
+// Frames as a JSON array of their hex texts: ["02 03 02 00 07 BD 86", ...].
 std::string HexListJson(const std::vector<Bytes>& frames);
 
 // Each line ends in "\n". `time` is UTC, RFC 3339 with milliseconds.
