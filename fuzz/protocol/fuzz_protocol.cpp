@@ -68,6 +68,13 @@ void FuzzCheck(Input& in) {
     const std::span<const std::uint8_t> reply(store.get(), storeSize);
     if (IsReplyComplete(reply, info))
         Require(reply.size() >= 5);
+    // So do the whole-frame tests; a whole frame lies inside the store, and a complete reply
+    // is one.
+    const std::size_t whole = WholeFrameLength(reply, info);
+    Require(whole == 0 || (whole >= 5 && whole <= reply.size()));
+    if (IsReplyComplete(reply, info) && reply[1] != info.exceptionCode)
+        Require(whole == info.expectedLength);
+    Require(OwnFrameLength(reply) <= 256);
     for (const std::uint8_t b : request) {
         Require(b == kFill);
     }
