@@ -176,7 +176,14 @@ std::vector<Reply> Replies(std::size_t index) {
         Bytes other = good;
         ++other[0];
         replies.push_back({"another station", WithTestCrc(other), "mismatch"});
+        replies.push_back({"another station's exception",
+                           WithTestCrc({other[0], static_cast<std::uint8_t>(good[1] | 0x80), 0x02}),
+                           "mismatch"});
     }
+    // Whole, with a good CRC, but the exception of another function: no CRC error.
+    replies.push_back({"another function's exception",
+                       WithTestCrc({good[0], static_cast<std::uint8_t>((good[1] ^ 0x07) | 0x80), 0x02}),
+                       "mismatch"});
     if (IsWrite(good)) {
         Bytes other = good;
         ++other.back();
@@ -195,6 +202,13 @@ std::vector<Reply> Replies(std::size_t index) {
         --odd[2];
         replies.push_back({"odd byte count", WithTestCrc(odd), "mismatch"});
     }
+    // A whole read of fewer items, shorter than the reply asked for: no CRC error.
+    const std::size_t item = good[1] <= 0x02 ? 1 : 2;
+    if (good[2] > item) {
+        Bytes fewer(good.begin(), good.end() - static_cast<std::ptrdiff_t>(item));
+        fewer[2] = static_cast<std::uint8_t>(fewer[2] - item);
+        replies.push_back({"a whole read of fewer items", WithTestCrc(fewer), "mismatch"});
+    }
     return replies;
 }
 
@@ -212,7 +226,7 @@ protected:
 // The journal's fields that say what came of a transaction; the rest (time, source, id,
 // command, port, device) tells who wrote it and where.
 const char* const kOutcomeKeys[] = {"slave",  "request",   "response", "verdict",
-                                    "status", "exception", "values"};
+                                    "status", "exception", "values",   "passed_over"};
 
 TEST_P(ConsoleAndCliOutcomes, SameVerdictValuesAndJournalLine) {
     const CommandRow& row = GetParam();
