@@ -100,8 +100,8 @@ std::size_t TakeIntoStore(Store& store, std::span<const std::uint8_t> received) 
 
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received) {
     const Frame frame = BuildFrame(request);
-    const ReplyFrames found = FindReply(
-        frame.sent(), frame.info, received.first(std::min(received.size(), kStoreSize)));
+    const ReplyFrames found =
+        FindReply(frame.sent(), frame.info, received.first(std::min(received.size(), kStoreSize)));
     Store store;
     const std::size_t taken = TakeIntoStore(store, found.reply);
     std::array<std::uint8_t, kDecodeResultSize> result{};

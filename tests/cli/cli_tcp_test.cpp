@@ -104,8 +104,8 @@ std::size_t Count(const std::string& text, const std::string& part) {
 TEST_F(CliThroughDeviceServer, EchoDoesNotApplyAndTakesNothingOff) {
     const std::string note = port_ + ": --echo does not apply: the echo of the serial side is "
                                      "the device server's own; nothing is taken off the replies";
-    const CliResult r = Cli({"--echo", "--json", "--poll", "10", "--count", "3", "write-register",
-                             "7", "BEEF"});
+    const CliResult r =
+        Cli({"--echo", "--json", "--poll", "10", "--count", "3", "write-register", "7", "BEEF"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Count(r.err, note), 1u) << r.err;
     const std::vector<QJsonObject> lines = JsonLines(r.out);

@@ -161,8 +161,7 @@ const Row kRows[] = {
     {"ReadOfOneRegisterToAReadOfTwo", WithTestCrc(Frame("01 03 02 10 00")), "mismatch", 2, true},
     {"AnotherFunctionsException", WithTestCrc(Frame("01 84 02")), "mismatch", 2, true},
     {"AnotherStationsException", WithTestCrc(Frame("02 83 02")), "mismatch", 2, true},
-    {"AByteCountThatSaysMoreThanCame", WithTestCrc(Frame("01 03 04 10 00")), "mismatch", 2,
-     true},
+    {"AByteCountThatSaysMoreThanCame", WithTestCrc(Frame("01 03 04 10 00")), "mismatch", 2, true},
     {"ReadOfOneRegisterWithABadCrc", Frame("01 03 02 10 00 B5 85"), "crc_error", 2, false},
     {"AnotherFunctionsExceptionWithABadCrc", Frame("01 84 02 00 00"), "crc_error", 2, false},
 };
@@ -175,9 +174,9 @@ struct Case {
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
-    for (const auto& [line, prefix] : {std::pair{Line::Pty, "Pty"},
-                                       std::pair{Line::DeviceServer, "DeviceServer"},
-                                       std::pair{Line::ModbusTcp, "ModbusTcp"}})
+    for (const auto& [line, prefix] :
+         {std::pair{Line::Pty, "Pty"}, std::pair{Line::DeviceServer, "DeviceServer"},
+          std::pair{Line::ModbusTcp, "ModbusTcp"}})
         for (const Row& row : kRows)
             if (line != Line::ModbusTcp || row.overTcp)
                 cases.push_back({std::string(prefix) + row.name, line, row});
@@ -196,7 +195,8 @@ TEST_P(WholeFrames, AreJudgedAgainstTheRequestOnEveryLine) {
     const Case& c = GetParam();
     const Bytes reply = c.row.reply;
     LineUnderTest line(c.line, [reply](const Bytes&) { return reply; });
-    const CliResult json = RunCli({"--json", "-p", line.port, "-w", "500", "read-registers", "0", "2"});
+    const CliResult json =
+        RunCli({"--json", "-p", line.port, "-w", "500", "read-registers", "0", "2"});
     EXPECT_EQ(json.status, c.row.exit) << json.out << json.err;
     const std::vector<QJsonObject> lines = JsonLines(json.out);
     ASSERT_EQ(lines.size(), 1u) << json.out << json.err;

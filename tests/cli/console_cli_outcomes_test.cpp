@@ -181,9 +181,10 @@ std::vector<Reply> Replies(std::size_t index) {
                            "mismatch"});
     }
     // Whole, with a good CRC, but the exception of another function: no CRC error.
-    replies.push_back({"another function's exception",
-                       WithTestCrc({good[0], static_cast<std::uint8_t>((good[1] ^ 0x07) | 0x80), 0x02}),
-                       "mismatch"});
+    replies.push_back(
+        {"another function's exception",
+         WithTestCrc({good[0], static_cast<std::uint8_t>((good[1] ^ 0x07) | 0x80), 0x02}),
+         "mismatch"});
     if (IsWrite(good)) {
         Bytes other = good;
         ++other.back();

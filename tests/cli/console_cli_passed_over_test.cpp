@@ -41,10 +41,10 @@ std::future<Bytes> AnswerInSteps(PtyPair& line, std::vector<Step> steps) {
     });
 }
 
-const Bytes kReply = WithTestCrc(Frame("01 03 04 12 34 56 78"));        // station 1, asked
-const Bytes kOther = WithTestCrc(Frame("02 03 04 AB CD EF 01"));        // station 2
-const Bytes kOtherShort = WithTestCrc(Frame("03 03 02 00 07"));         // station 3, 2 bytes
-const Bytes kOtherException = WithTestCrc(Frame("02 83 02"));           // station 2's exception
+const Bytes kReply = WithTestCrc(Frame("01 03 04 12 34 56 78")); // station 1, asked
+const Bytes kOther = WithTestCrc(Frame("02 03 04 AB CD EF 01")); // station 2
+const Bytes kOtherShort = WithTestCrc(Frame("03 03 02 00 07"));  // station 3, 2 bytes
+const Bytes kOtherException = WithTestCrc(Frame("02 83 02"));    // station 2's exception
 const Bytes kGarbage = Frame("55 AA 55 AA");
 
 struct Row {
@@ -59,13 +59,19 @@ const Row kRows[] = {
     {"OtherStationOnly", {{kOther, 0}}, "mismatch", {}},
     {"TheReplyThenAnotherStation", {{kReply, 0}, {kOther, 50}}, "correct", {}},
     {"GarbageThenTheReply", {{kGarbage, 0}, {kReply, 50}}, "crc_error", {}},
-    {"OtherStationsExceptionThenTheReply", {{kOtherException, 0}, {kReply, 50}}, "correct",
+    {"OtherStationsExceptionThenTheReply",
+     {{kOtherException, 0}, {kReply, 50}},
+     "correct",
      {kOtherException}},
     {"OtherStationsExceptionOnly", {{kOtherException, 0}}, "mismatch", {}},
-    {"TwoOtherStationsThenTheReply", {{kOtherShort, 0}, {kOther, 30}, {kReply, 30}}, "correct",
+    {"TwoOtherStationsThenTheReply",
+     {{kOtherShort, 0}, {kOther, 30}, {kReply, 30}},
+     "correct",
      {kOtherShort, kOther}},
     {"OtherStationThenABrokenReply",
-     {{kOther, 0}, {Bytes(kReply.begin(), kReply.end() - 1), 50}}, "crc_error", {kOther}},
+     {{kOther, 0}, {Bytes(kReply.begin(), kReply.end() - 1), 50}},
+     "crc_error",
+     {kOther}},
 };
 
 // The journal's transaction lines.
@@ -154,7 +160,8 @@ TEST_P(PassedOver, TheConsoleJudgesTheFirstFrameFromTheStationAsked) {
     EXPECT_EQ(HexList(lines[0]["passed_over"]), HexList(row.passedOver));
     EXPECT_EQ(lines[0].contains("passed_over"), !row.passedOver.empty());
     const std::string verdict = lines[0]["verdict"].toString().toStdString() + "\r\n";
-    EXPECT_EQ(info, row.passedOver.empty() ? verdict : verdict + "P" + Note(row.passedOver) + "\r\n");
+    EXPECT_EQ(info,
+              row.passedOver.empty() ? verdict : verdict + "P" + Note(row.passedOver) + "\r\n");
 }
 
 TEST_P(PassedOver, TheCliWaitsPastOtherStationsAndSaysWhatItPassedOver) {

@@ -43,25 +43,64 @@ struct FindRow {
 };
 
 const FindRow kRows[] = {
-    {"OtherStationThenTheReply", kRead, Join({kOther, kReply}), {kOther}, kOther.size(), true,
+    {"OtherStationThenTheReply",
+     kRead,
+     Join({kOther, kReply}),
+     {kOther},
+     kOther.size(),
+     true,
      STATUS_CORRECT},
     {"OtherStationOnly", kRead, kOther, {}, 0, false, STATUS_MISMATCH},
-    {"TwoOtherStationsOnlyAreJudgedFromTheFirst", kRead, Join({kOtherShort, kOther}), {}, 0,
-     false, STATUS_MISMATCH},
+    {"TwoOtherStationsOnlyAreJudgedFromTheFirst",
+     kRead,
+     Join({kOtherShort, kOther}),
+     {},
+     0,
+     false,
+     STATUS_MISMATCH},
     {"TheReplyThenAnotherStation", kRead, Join({kReply, kOther}), {}, 0, true, STATUS_CORRECT},
     {"GarbageThenTheReply", kRead, Join({kGarbage, kReply}), {}, 0, false, STATUS_CRC_ERROR},
-    {"OtherStationThenGarbage", kRead, Join({kOther, kGarbage}), {kOther}, kOther.size(), false,
+    {"OtherStationThenGarbage",
+     kRead,
+     Join({kOther, kGarbage}),
+     {kOther},
+     kOther.size(),
+     false,
      STATUS_CRC_ERROR},
-    {"OtherStationThenTheReplyCutShort", kRead,
-     Join({kOther, Bytes(kReply.begin(), kReply.begin() + 5)}), {kOther}, kOther.size(), false,
+    {"OtherStationThenTheReplyCutShort",
+     kRead,
+     Join({kOther, Bytes(kReply.begin(), kReply.begin() + 5)}),
+     {kOther},
+     kOther.size(),
+     false,
      STATUS_CRC_ERROR},
-    {"OtherStationsExceptionThenTheReply", kRead, Join({kOtherException, kReply}),
-     {kOtherException}, kOtherException.size(), true, STATUS_CORRECT},
-    {"OtherStationThenTheStationsException", kRead, Join({kOther, kOwnException}), {kOther},
-     kOther.size(), true, STATUS_EXCEPTION},
-    {"OtherStationsOfOtherLengthsThenTheReply", kRead, Join({kOtherShort, kOther, kReply}),
-     {kOtherShort, kOther}, kOtherShort.size() + kOther.size(), true, STATUS_CORRECT},
-    {"EveryStationAnswersABroadcast", kBroadcastRead, Join({kOtherShort, kOther}), {}, 0, true,
+    {"OtherStationsExceptionThenTheReply",
+     kRead,
+     Join({kOtherException, kReply}),
+     {kOtherException},
+     kOtherException.size(),
+     true,
+     STATUS_CORRECT},
+    {"OtherStationThenTheStationsException",
+     kRead,
+     Join({kOther, kOwnException}),
+     {kOther},
+     kOther.size(),
+     true,
+     STATUS_EXCEPTION},
+    {"OtherStationsOfOtherLengthsThenTheReply",
+     kRead,
+     Join({kOtherShort, kOther, kReply}),
+     {kOtherShort, kOther},
+     kOtherShort.size() + kOther.size(),
+     true,
+     STATUS_CORRECT},
+    {"EveryStationAnswersABroadcast",
+     kBroadcastRead,
+     Join({kOtherShort, kOther}),
+     {},
+     0,
+     true,
      STATUS_CORRECT},
     {"NothingCame", kRead, {}, {}, 0, false, STATUS_NO_RESPONSE},
 };
@@ -76,9 +115,9 @@ TEST_P(FindReply, PassesOverOtherStationsFrames) {
     for (const auto span : found.passedOver)
         passed.emplace_back(span.begin(), span.end());
     EXPECT_EQ(passed, row.passedOver);
-    EXPECT_EQ(Bytes(found.reply.begin(), found.reply.end()),
-              Bytes(row.received.begin() + static_cast<std::ptrdiff_t>(row.replyAt),
-                    row.received.end()));
+    EXPECT_EQ(
+        Bytes(found.reply.begin(), found.reply.end()),
+        Bytes(row.received.begin() + static_cast<std::ptrdiff_t>(row.replyAt), row.received.end()));
     EXPECT_EQ(found.complete, row.complete);
 
     // The judge keeps them apart: the response begins at the reply.
@@ -103,13 +142,13 @@ TEST(FindReplyOnAnEchoingLine, TheEchoThenAnotherStationThenTheReply) {
 
 TEST(PassedOverNote, NamesEachFrameOnce) {
     EXPECT_EQ(exchange::PassedOverNote({}), "");
-    EXPECT_EQ(exchange::PassedOverNote({kOtherShort}),
-              "passed over, from another station: 03 03 02 00 07 " +
-                  [] {
-                      std::string t = SpacedHex(Bytes(kOtherShort.end() - 2, kOtherShort.end()));
-                      t.pop_back();
-                      return t;
-                  }());
+    EXPECT_EQ(
+        exchange::PassedOverNote({kOtherShort}),
+        "passed over, from another station: 03 03 02 00 07 " + [] {
+            std::string t = SpacedHex(Bytes(kOtherShort.end() - 2, kOtherShort.end()));
+            t.pop_back();
+            return t;
+        }());
     const std::string two = exchange::PassedOverNote({kOtherShort, kOtherException});
     EXPECT_EQ(two.rfind("passed over, from other stations: 03 03 02 00 07 ", 0), 0U) << two;
     EXPECT_NE(two.find("; 02 83 02 "), std::string::npos) << two;
@@ -122,8 +161,8 @@ TEST(IsWholeFrame, ByItsLengthOrByTheCrcAtItsEnd) {
     EXPECT_TRUE(exchange::IsWholeFrame(WithTestCrc(Frame("01 03 04 10 00")), frame.info));
     EXPECT_TRUE(exchange::IsWholeFrame(WithTestCrc(Frame("01 83 02 00")), frame.info));
     EXPECT_FALSE(exchange::IsWholeFrame(Frame("01 03 04 10 00 00 00"), frame.info));
-    EXPECT_FALSE(exchange::IsWholeFrame(Join({WithTestCrc(Frame("01 03 04 10 00")), {0xAA}}),
-                                        frame.info));
+    EXPECT_FALSE(
+        exchange::IsWholeFrame(Join({WithTestCrc(Frame("01 03 04 10 00")), {0xAA}}), frame.info));
     EXPECT_FALSE(exchange::IsWholeFrame(Frame("FF FF 00 00"), frame.info)) << "shorter than any";
 }
 
