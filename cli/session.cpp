@@ -44,8 +44,7 @@ std::variant<Rs485Mode, std::string> Rs485Asked(const Invocation& inv) {
     return Rs485FromEnvironment();
 }
 
-Session::Session(const Invocation& inv)
-    : inv_(inv), journal_(OpenJournal(inv)) {
+Session::Session(const Invocation& inv) : inv_(inv), journal_(OpenJournal(inv)) {
     const auto rs485 = Rs485Asked(inv);
     journal_.setProgramName(kProgram);
     port_.setEcho(inv.echo || exchange::EchoFromEnvironment());
