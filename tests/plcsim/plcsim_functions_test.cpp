@@ -7,6 +7,7 @@
 #include "tests/support/frame_text.h"
 #include "tests/support/named_rows.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
@@ -151,14 +152,19 @@ TEST_F(PlcsimTest, LongestCoilWriteAndReadRoundTrip) {
     constexpr int kRead = 2000;
     const auto on = [](int a) { return a < kWritten ? a % 5 == 0 : CoilOn(a); };
     const auto bit = [&](int a) { return static_cast<std::uint8_t>(on(a) ? 1 << (a % 8) : 0); };
-    Bytes write = {0x01, 0x0F, 0x00, 0x00, kWritten >> 8, kWritten & 0xFF, kWritten / 8};
-    write.resize(write.size() + kWritten / 8, 0);
+    // Sized once: g++ 12 misreads a resize after a braced list as out of bounds.
+    Bytes write(7 + kWritten / 8, 0);
+    const std::uint8_t head[] = {0x01, 0x0F, 0x00, 0x00, kWritten >> 8, kWritten & 0xFF,
+                                 kWritten / 8};
+    std::copy(std::begin(head), std::end(head), write.begin());
     for (int a = 0; a < kWritten; ++a)
         write[7 + a / 8] |= bit(a);
     Start({});
     EXPECT_EQ(Exchange(*sim_, write, Frame("01 0F 00 00 07 B0")), Spaced("01 0F 00 00 07 B0"));
-    Bytes expected = {0x01, 0x01, (kRead + 7) / 8};
-    expected.resize(expected.size() + (kRead + 7) / 8, 0);
+    Bytes expected(3 + (kRead + 7) / 8, 0);
+    expected[0] = 0x01;
+    expected[1] = 0x01;
+    expected[2] = (kRead + 7) / 8;
     for (int a = 0; a < kRead; ++a)
         expected[3 + a / 8] |= bit(a);
     EXPECT_EQ(Exchange(*sim_, Frame("01 01 00 00 07 D0"), expected), SpacedHex(expected));

@@ -7,6 +7,7 @@
 #include "tests/support/frame_text.h"
 #include "tests/support/named_rows.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -26,11 +27,15 @@ using Clock = std::chrono::steady_clock;
 Bytes Adu(std::uint16_t transaction, const Bytes& unitAndPdu, std::uint16_t protocol = 0,
           int length = -1) {
     const auto n = static_cast<std::uint16_t>(length < 0 ? unitAndPdu.size() : length);
-    Bytes adu = {
-        static_cast<std::uint8_t>(transaction >> 8), static_cast<std::uint8_t>(transaction),
-        static_cast<std::uint8_t>(protocol >> 8),    static_cast<std::uint8_t>(protocol),
-        static_cast<std::uint8_t>(n >> 8),           static_cast<std::uint8_t>(n)};
-    adu.insert(adu.end(), unitAndPdu.begin(), unitAndPdu.end());
+    // Sized once: g++ 12 misreads an insert after a braced list as out of bounds.
+    Bytes adu(6 + unitAndPdu.size());
+    adu[0] = static_cast<std::uint8_t>(transaction >> 8);
+    adu[1] = static_cast<std::uint8_t>(transaction);
+    adu[2] = static_cast<std::uint8_t>(protocol >> 8);
+    adu[3] = static_cast<std::uint8_t>(protocol);
+    adu[4] = static_cast<std::uint8_t>(n >> 8);
+    adu[5] = static_cast<std::uint8_t>(n);
+    std::copy(unitAndPdu.begin(), unitAndPdu.end(), adu.begin() + 6);
     return adu;
 }
 
