@@ -1,16 +1,16 @@
 #include "journal/journal.h"
 
+#include "platform/platform.h"
+
 #include <cstdio>
 #include <filesystem>
-#include <random>
 
 namespace journal {
 namespace {
 
 std::string SessionTag() {
-    std::random_device random;
     char tag[16];
-    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(random()));
+    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(platform::RandomWord()));
     return tag;
 }
 
@@ -22,13 +22,30 @@ std::string UtcTimeText(Clock::time_point when) {
     const auto day = floor<days>(ms);
     const year_month_day date{day};
     const hh_mm_ss time{ms - day};
-    char text[40];
-    std::snprintf(
-        text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
-        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-        static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-        static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
-    return text;
+    // Written digit by digit: the line's stamp is made for every line.
+    char text[] = "0000-00-00T00:00:00.000Z";
+    const auto put = [&text](std::size_t at, int width, long long value) {
+        for (std::size_t k = at + static_cast<std::size_t>(width); k-- > at; value /= 10)
+            text[k] = static_cast<char>('0' + value % 10);
+    };
+    const int year = static_cast<int>(date.year());
+    if (year < 0 || year > 9999) { // outside four digits: as printf would write it
+        char wide[48];
+        std::snprintf(
+            wide, sizeof wide, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", year,
+            static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+            static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+            static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
+        return wide;
+    }
+    put(0, 4, year);
+    put(5, 2, static_cast<unsigned>(date.month()));
+    put(8, 2, static_cast<unsigned>(date.day()));
+    put(11, 2, time.hours().count());
+    put(14, 2, time.minutes().count());
+    put(17, 2, time.seconds().count());
+    put(20, 3, time.subseconds().count());
+    return std::string(text, sizeof text - 1);
 }
 
 Journal::Journal() : clock_([] { return Clock::now(); }) {}
@@ -36,7 +53,8 @@ Journal::Journal() : clock_([] { return Clock::now(); }) {}
 Journal::Journal(Place place, std::string source) : Journal() {
     place_ = std::move(place);
     source_ = std::move(source);
-    session_ = SessionTag();
+    if (enabled()) // no id is made for a journal that is off
+        session_ = SessionTag();
     if (place_.kind == Place::Kind::DayFiles)
         RemoveOldDayFiles(place_.path, platform::LocalDay(clock_()));
 }
@@ -102,17 +120,17 @@ void Journal::closed(std::string_view port, std::string_view device) {
 // names it: deleted, or rotated away by another program.
 std::string Journal::openFor(Clock::time_point now) {
     const bool dayFiles = place_.kind == Place::Kind::DayFiles;
-    const std::string path =
-        dayFiles ? DayFilePath(place_.path, platform::LocalDay(now)) : place_.path;
-    if (file_.isOpen() && path == filePath_ && file_.isAt(path))
+    const std::chrono::year_month_day day = dayFiles ? platform::LocalDay(now) : fileDay_;
+    if (file_.isOpen() && day == fileDay_ && file_.isAt(filePath_))
         return {};
     file_.close();
-    filePath_ = path;
+    fileDay_ = day;
+    filePath_ = dayFiles ? DayFilePath(place_.path, day) : place_.path;
     if (std::string problem = makeFolder(); !problem.empty())
         return problem;
     // Day files sit in a folder that root may share with the user: nothing planted there is
     // followed or written to. A named file is the user's own too, and never a FIFO or device.
-    return file_.open(path, dayFiles ? platform::Guard::OwnFolder : platform::Guard::OwnFile);
+    return file_.open(filePath_, dayFiles ? platform::Guard::OwnFolder : platform::Guard::OwnFile);
 }
 
 // Each line is one write with O_APPEND, whole even when two programs write the same file. The
@@ -120,9 +138,10 @@ std::string Journal::openFor(Clock::time_point now) {
 void Journal::append(const std::string& line, Clock::time_point now) {
     std::string problem = openFor(now);
     if (problem.empty()) {
-        const std::string gap =
-            lost_ > 0 ? ResumedLine(UtcTimeText(now), source_, lost_, lostSince_) : "";
-        problem = file_.appendLine(gap + line);
+        problem =
+            lost_ > 0
+                ? file_.appendLine(ResumedLine(UtcTimeText(now), source_, lost_, lostSince_) + line)
+                : file_.appendLine(line);
         if (!problem.empty())
             file_.close(); // opened again for the next line
     }

@@ -70,8 +70,9 @@ private:
     unsigned long long count_ = 0;
     platform::AppendFile file_;
     std::string filePath_;
-    long long lost_ = 0;    // lines not written since the journal was last written
-    std::string lostSince_; // the time of the first of them
+    std::chrono::year_month_day fileDay_{}; // the day filePath_ names, for day files
+    long long lost_ = 0;                    // lines not written since the journal was last written
+    std::string lostSince_;                 // the time of the first of them
     std::string notice_;
     std::function<Clock::time_point()> clock_;
 };

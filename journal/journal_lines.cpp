@@ -1,7 +1,6 @@
 #include "journal/journal_lines.h"
 
 #include "exchange/status.h"
-#include "hex/hex_text.h"
 #include "journal/json_line.h"
 
 namespace journal {
@@ -17,24 +16,32 @@ std::string ExceptionJson(const Transaction& t) {
         .finish(false);
 }
 
+// Each value as {"shown":...,"address":N,"value":N}, all in one string.
 std::string ValuesJson(const std::vector<Value>& values) {
-    std::string json = "[";
+    std::string json;
+    json.reserve(2 + values.size() * 48);
+    json += '[';
     for (const Value& value : values) {
         if (json.size() > 1)
             json += ',';
-        json += JsonLine()
-                    .string("shown", value.shown)
-                    .number("address", value.address)
-                    .number("value", value.value)
-                    .finish(false);
+        json += "{\"shown\":";
+        AppendJsonString(json, value.shown);
+        json += ",\"address\":";
+        AppendNumber(json, value.address);
+        json += ",\"value\":";
+        AppendNumber(json, value.value);
+        json += '}';
     }
-    return json + "]";
+    json += ']';
+    return json;
 }
 
 } // namespace
 
 std::string HexText(const Bytes& bytes) {
-    return FormatHexBytes(bytes);
+    std::string text;
+    AppendHexBytes(text, bytes);
+    return text;
 }
 
 std::string HexListJson(const std::vector<Bytes>& frames) {
@@ -46,7 +53,9 @@ std::string HexListJson(const std::vector<Bytes>& frames) {
 
 std::string TransactionLine(std::string_view time, std::string_view source, std::string_view id,
                             const Transaction& t) {
-    JsonLine line;
+    const std::string values = ValuesJson(t.values);
+    JsonLine line(320 + 3 * (t.request.size() + t.response.size() + t.echo.size()) + values.size() +
+                  t.typedJson.size());
     line.string("time", time)
         .string("source", source)
         .string("command", t.command)
@@ -54,35 +63,34 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
         .string("device", t.device);
     if (!t.settings.empty()) // none on a line that applies none (a device server's)
         line.string("settings", t.settings);
-    line.number("slave", t.slave)
-        .string("request", HexText(t.request))
-        .string("response", HexText(t.response));
+    line.number("slave", t.slave).hex("request", t.request).hex("response", t.response);
     if (!t.echo.empty()) // a line that echoes: what came back of the request itself
-        line.string("echo", HexText(t.echo));
+        line.hex("echo", t.echo);
     if (!t.passedOver.empty()) // other stations' frames before the response
         line.raw("passed_over", HexListJson(t.passedOver));
     line.string("verdict", t.verdict)
         .string("status", exchange::StatusName(t.status))
         .raw("exception", ExceptionJson(t))
-        .raw("values", ValuesJson(t.values));
+        .raw("values", values);
     if (!t.type.empty()) { // the values as the user saw them, beside the registers
         line.string("type", t.type);
         if (!t.order.empty())
             line.string("order", t.order);
         line.raw("typed", t.typedJson);
     }
-    return line.string("id", id).finish();
+    line.string("id", id);
+    return std::move(line).finish();
 }
 
 std::string LateLine(std::string_view time, std::string_view id, const Bytes& bytes) {
     JsonLine line;
-    line.string("time", time).string("late", HexText(bytes));
+    line.string("time", time).hex("late", bytes);
     // Bytes before any transaction belong to none.
     if (id.empty())
         line.null("id");
     else
         line.string("id", id);
-    return line.finish();
+    return std::move(line).finish();
 }
 
 std::string ErrorLine(std::string_view time, std::string_view source, std::string_view port,
@@ -109,7 +117,7 @@ std::string OpenLine(std::string_view time, std::string_view source, std::string
         line.string("settings", settings);
     if (!rs485.empty())
         line.string("rs485", rs485).string("rs485_by", rs485By);
-    return line.finish();
+    return std::move(line).finish();
 }
 
 std::string CloseLine(std::string_view time, std::string_view source, std::string_view port,

@@ -59,8 +59,9 @@ long PortHolder(const std::string& devicePath);
 
 // The name to open a device by. Serial programs lock "/dev/x/y" as LCK..x_y, and messages and
 // the journal show the name as UTF-8, so a path that is not valid UTF-8, or whose lock file
-// name would pass the system's 255 bytes, is opened by another node of the same device under /dev. `problem` says why
-// there is none ("no such device (...)", "... lock file name ..."); `path` is then empty.
+// name would pass the system's 255 bytes, is opened by another node of the same device under /dev.
+// `problem` says why there is none ("no such device (...)", "... lock file name ..."); `path` is
+// then empty.
 struct OpenName {
     std::string path;
     std::string problem;
@@ -133,6 +134,8 @@ std::string BrlttyInstalled(const PortRoots& roots = {});
 // --- This process (process_*.cpp) ---
 
 long OwnProcessId();
+// 32 random bits from the system, as std::random_device gives them.
+std::uint32_t RandomWord();
 // A process's program name ("ModemManager"), empty when it cannot be seen.
 std::string ProgramName(long pid);
 // The executable's own name without folder and extension ("Ravelin"); empty if unknown.

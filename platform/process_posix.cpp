@@ -3,12 +3,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <sys/random.h>
 #include <unistd.h>
 
 namespace platform {
 
 long OwnProcessId() {
     return static_cast<long>(::getpid());
+}
+
+// Straight from the kernel: std::random_device first asks the processor what it offers, and
+// in a virtual machine each of those questions is a trip to the host.
+std::uint32_t RandomWord() {
+    std::uint32_t word = 0;
+    if (::getrandom(&word, sizeof word, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof word))
+        return word;
+    return std::random_device()();
 }
 
 std::string ProgramName(long pid) {

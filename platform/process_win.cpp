@@ -2,12 +2,17 @@
 #include "platform/platform.h"
 
 #include <filesystem>
+#include <random>
 #include <windows.h>
 
 namespace platform {
 
 long OwnProcessId() {
     return static_cast<long>(::GetCurrentProcessId());
+}
+
+std::uint32_t RandomWord() {
+    return std::random_device()();
 }
 
 namespace {
