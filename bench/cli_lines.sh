@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ravelin-cli for test lines against plcsim: --poll 100 for 600 polls (how far each poll's
-# start lies from its deadline, whether that grows over the run, CPU per poll), and a whole
+# request lies from an even schedule, in microseconds, beside a loop at absolute deadlines;
+# whether that grows over the run; CPU per poll), and a whole
 # scan --sweep of a silent line at every speed and parity beside the sum of its tries' waits.
 # Usage: bench/cli_lines.sh [POLLS] [TRY_WAIT_MS]   (600 and 1); builds Release into
 # build/bench-cli.
@@ -20,28 +21,9 @@ plcsim_work_dir
 export RAVELIN_JOURNAL=off
 
 echo "== $(lscpu | sed -n 's/^Model name: *//p' | head -n 1); $(nproc) CPUs; load $(cut -d' ' -f1-3 /proc/loadavg)"
-plcsim_start "$bin" "$work"
-/usr/bin/time -f "%U %S" -o "$work/cpu" \
-  "$bin/ravelin-cli" -p "$RAVELIN_COM1" --json --poll 100 --count "$polls" read-registers 0 10 \
-  >"$work/polls.json" 2>"$work/polls.err"
-plcsim_stop
-# Each poll's time (ms since the epoch) less its deadline, the first poll's time plus k periods.
-python3 - "$work/polls.json" "$work/cpu" "$polls" <<'PY'
-import datetime, json, statistics, sys
-times = []
-for line in open(sys.argv[1]):
-    t = json.loads(line)["time"].replace("Z", "+00:00")
-    times.append(datetime.datetime.fromisoformat(t).timestamp() * 1000)
-errors = [t - (times[0] + 100 * k) for k, t in enumerate(times)]
-user, system = map(float, open(sys.argv[2]).read().split())
-tenth = max(1, len(errors) // 10)
-print(f"poll 100 ms x {len(times)}: schedule error median {statistics.median(errors):.1f} ms, "
-      f"max {max(errors):.1f} ms (time stamps in whole ms)")
-print(f"  drift: first tenth median {statistics.median(errors[:tenth]):.1f} ms, "
-      f"last tenth median {statistics.median(errors[-tenth:]):.1f} ms")
-print(f"  CPU per poll {(user + system) * 1000 / len(times):.3f} ms (user {user:.2f} s, system {system:.2f} s)")
-PY
-tail -n 3 "$work/polls.err"
+# Each poll's distance from an even schedule in microseconds, beside a loop at absolute
+# deadlines, both stamped as plcsim logs their requests (it starts its own plcsim).
+python3 "$root/bench/schedule_error.py" "$bin" "$polls"
 
 plcsim_start "$bin" "$work" --silent
 t0=$EPOCHREALTIME
