@@ -5,11 +5,13 @@
 #  - whole-process wall time beside a libmodbus one-shot client (bench/oneshot), at 9600 and
 #    115200 baud, and peak RSS and CPU beside mbpoll's;
 # (--poll's schedule error is bench/cli_lines.sh's.)
-# Usage: bench/cli_cost.sh [ROUNDS]   (100); builds Release into
-# build/bench-cli. Every device is plcsim on a new pseudo-terminal.
+# Usage: bench/cli_cost.sh [ROUNDS [BEFORE_BIN]]   (100); builds Release into
+# build/bench-cli. BEFORE_BIN, a folder with another build's ravelin-cli, adds it to every
+# figure in the same run ("before"). Every device is plcsim on a new pseudo-terminal.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-100}
+before=${2:-}
 dir="$root/build/bench-cli"
 mkdir -p "$dir"
 if ! BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OFF \
@@ -46,8 +48,12 @@ instructions() {
 plcsim_start "$bin" "$work"
 dev=$RAVELIN_COM1
 echo "== instructions per transaction (callgrind), read-registers 0 COUNT on $dev"
-printf '%-6s %10s %10s %10s %14s\n' count "cli,journal" "cli,off" mbpoll "ratio on/off"
+printf '%-6s %10s %10s %10s %20s\n' count "cli,journal" "cli,off" mbpoll "on/mbpoll off/mbpoll"
 for n in 1 10 125; do
+  if [ -n "$before" ]; then
+    read -r _ b < <(instructions before "$before/ravelin-cli" -p "$dev" read-registers 0 "$n")
+    echo "before: $n registers, journal on: $b"
+  fi
   read -r _ on < <(instructions on "$bin/ravelin-cli" -p "$dev" read-registers 0 "$n")
   read -r _ off < <(instructions off "$bin/ravelin-cli" --no-journal -p "$dev" read-registers 0 "$n")
   read -r _ mb < <(instructions mbpoll mbpoll -m rtu -b 9600 -P none -a 1 -r 0 -c "$n" -0 -1 "$dev")
@@ -63,15 +69,22 @@ processes() {
   local d=$RAVELIN_COM1
   echo "== whole process at $baud baud, read-registers 0 10, $rounds rounds in turns on $d"
   echo "   label wall_ms(median p90) cpu_ms(median) peak_kB(median)"
+  local extra=()
+  [ -n "$before" ] &&
+    extra=(::: before "$before/ravelin-cli" -p "$d" -s "$baud,N,8,1" read-registers 0 10)
   python3 "$root/bench/process_runs.py" "$bin/launch" "$rounds" \
     cli "$bin/ravelin-cli" -p "$d" -s "$baud,N,8,1" read-registers 0 10 ::: \
     cli-nojournal "$bin/ravelin-cli" --no-journal -p "$d" -s "$baud,N,8,1" read-registers 0 10 ::: \
     oneshot "$bin/modbus_oneshot" "$d" "$baud" 10 ::: \
-    mbpoll mbpoll -m rtu -b "$baud" -P none -a 1 -r 0 -c 10 -0 -1 "$d" | tee "$work/proc.$baud"
+    mbpoll mbpoll -m rtu -b "$baud" -P none -a 1 -r 0 -c 10 -0 -1 "$d" "${extra[@]}" |
+    tee "$work/proc.$baud"
   awk '{w[$1]=$2; c[$1]=$4; m[$1]=$5} END {
     printf "   ratios: wall cli/oneshot %.2f (journal off %.2f); cpu cli/mbpoll %.2f, cli/oneshot %.2f; peak cli/mbpoll %.2f, cli/oneshot %.2f\n",
       w["cli"]/w["oneshot"], w["cli-nojournal"]/w["oneshot"], c["cli"]/c["mbpoll"], c["cli"]/c["oneshot"],
-      m["cli"]/m["mbpoll"], m["cli"]/m["oneshot"]}' "$work/proc.$baud"
+      m["cli"]/m["mbpoll"], m["cli"]/m["oneshot"]
+    if ("before" in w)
+      printf "   before: wall /oneshot %.2f, cpu /mbpoll %.2f, peak /mbpoll %.2f\n",
+        w["before"]/w["oneshot"], c["before"]/c["mbpoll"], m["before"]/m["mbpoll"]}' "$work/proc.$baud"
   plcsim_stop
 }
 processes 9600
