@@ -149,6 +149,9 @@ std::string StateFolder() {
 }
 
 std::string MakeFolders(const std::string& folder) {
+    struct stat there {};
+    if (::stat(folder.c_str(), &there) == 0 && S_ISDIR(there.st_mode))
+        return {}; // there already, as the steps below would find it: one look, not one a level
     // Each folder from the top down: one that is there is taken as it is.
     for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);

@@ -170,13 +170,15 @@ struct ConsoleTty {
 // ("tty0 ttyS0"): either may be missing (a container), so both are read.
 std::vector<ConsoleTty> KernelConsoles(const PortRoots& roots) {
     std::vector<ConsoleTty> consoles;
-    const auto add = [&consoles](const std::string& name, const std::string& number) {
-        if (name.empty())
-            return;
-        for (const ConsoleTty& known : consoles)
-            if (known.name == name)
-                return;
-        consoles.push_back({name, number});
+    const auto known = [&consoles](const std::string& name) {
+        for (const ConsoleTty& console : consoles)
+            if (console.name == name)
+                return true;
+        return false;
+    };
+    const auto add = [&](const std::string& name, const std::string& number) {
+        if (!name.empty() && !known(name))
+            consoles.push_back({name, number});
     };
     for (const std::string& line : Lines(roots.proc + "/consoles")) {
         const std::vector<std::string> fields = Words(line);
@@ -185,8 +187,10 @@ std::vector<ConsoleTty> KernelConsoles(const PortRoots& roots) {
         const std::string& last = fields.size() > 1 ? fields.back() : std::string();
         add(fields.front(), last.find(':') != std::string::npos ? last : std::string());
     }
+    // The first word of a console is kept: sysfs is asked only for one /proc did not name.
     for (const std::string& name : Words(FirstLine(roots.sys + "/class/tty/console/active")))
-        add(name, FirstLine(roots.sys + "/class/tty/" + name + "/dev"));
+        if (!known(name))
+            add(name, FirstLine(roots.sys + "/class/tty/" + name + "/dev"));
     return consoles;
 }
 
