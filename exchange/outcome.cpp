@@ -61,10 +61,12 @@ void Decode(const Request& r, std::span<const std::uint8_t> store, ExchangeInfo&
     const bool bits = ReadsBits(r.function);
     o.values = bits ? CoilValues(r.station, r.address, r.count, store, info, result)
                     : RegisterValues(r.address, r.count, store[2], result);
+    o.readData.reserve(o.readData.size() + o.values.size() * (bits ? 8 : 17));
+    o.record.values.reserve(o.record.values.size() + o.values.size());
     for (const ReadValue& v : o.values) {
-        const std::string line = bits ? CoilLines({v}) : RegisterLines({v});
-        o.readData += line;
-        o.record.values.push_back({WithoutLineEnd(line), v.address, v.value});
+        const std::size_t at = o.readData.size();
+        bits ? AppendCoilLine(o.readData, v) : AppendRegisterLine(o.readData, v);
+        o.record.values.push_back({WithoutLineEnd(o.readData.substr(at)), v.address, v.value});
     }
 }
 

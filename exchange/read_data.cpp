@@ -12,6 +12,21 @@ std::uint32_t AsAddress(std::int32_t parsed) {
     return static_cast<std::uint32_t>(parsed);
 }
 
+// `value` in hexadecimal as printf's %0Nx (pad '0') or %Nx (pad ' ') writes it, at least
+// `width` characters: the lines are made for every value of every read.
+void AppendHexDigits(std::string& out, unsigned value, int width, char pad, bool upper) {
+    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char text[16];
+    char* end = text + sizeof text;
+    char* p = end;
+    do
+        *--p = digits[value & 0xFu];
+    while ((value >>= 4) != 0);
+    while (end - p < width)
+        *--p = pad;
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
 } // namespace
 
 std::vector<ReadValue> CoilValues(std::uint8_t slave, std::int32_t start, unsigned count,
@@ -60,23 +75,35 @@ std::vector<ReadValue> RegisterValues(std::int32_t start, unsigned count, std::u
     return values;
 }
 
+void AppendCoilLine(std::string& out, const ReadValue& v) {
+    out += 'M';
+    AppendHexDigits(out, v.address, 2, '0', false);
+    out += ':';
+    AppendHexDigits(out, v.value, 2, ' ', false);
+    out += "\r\n";
+}
+
+void AppendRegisterLine(std::string& out, const ReadValue& v) {
+    out += "R ";
+    AppendHexDigits(out, v.address, 4, '0', false);
+    out += " \xEF\xBC\x9A";
+    AppendHexDigits(out, v.value, 4, '0', true);
+    out += "\t\r\n";
+}
+
 std::string CoilLines(const std::vector<ReadValue>& values) {
     std::string lines;
-    char line[32];
-    for (const ReadValue& v : values) {
-        std::snprintf(line, sizeof line, "M%02x:%2x\r\n", v.address, v.value);
-        lines += line;
-    }
+    lines.reserve(values.size() * 8);
+    for (const ReadValue& v : values)
+        AppendCoilLine(lines, v);
     return lines;
 }
 
 std::string RegisterLines(const std::vector<ReadValue>& values) {
     std::string lines;
-    char line[48];
-    for (const ReadValue& v : values) {
-        std::snprintf(line, sizeof line, "R %04x \xEF\xBC\x9A%04X\t\r\n", v.address, v.value);
-        lines += line;
-    }
+    lines.reserve(values.size() * 17);
+    for (const ReadValue& v : values)
+        AppendRegisterLine(lines, v);
     return lines;
 }
 

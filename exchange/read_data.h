@@ -29,8 +29,10 @@ std::vector<ReadValue> RegisterValues(std::int32_t start, unsigned count, std::u
 
 // "M%02x:%2x\r\n" per coil.
 std::string CoilLines(const std::vector<ReadValue>& values);
+void AppendCoilLine(std::string& out, const ReadValue& v);
 // "R %04x ：%04X\t\r\n" per register.
 std::string RegisterLines(const std::vector<ReadValue>& values);
+void AppendRegisterLine(std::string& out, const ReadValue& v);
 // The baud-rate code as Read Data shows it: "9600bps", "19200bps", else "data error!".
 std::string BaudText(unsigned code);
 // Read PLC Address's label; a correct reply adds the address in hexadecimal digits.
