@@ -57,8 +57,8 @@ std::string CsvType(const Request& request, const LinePlan& plan) {
 // The CSV fields of the values: as --quiet shows them, but registers in decimal unless typed.
 std::vector<std::string> CsvTexts(const Record& r, const std::vector<ShownValue>& values,
                                   bool typed) {
-    const bool registers = r.request.display == exchange::Display::Values &&
-                           !exchange::ReadsBits(r.request.function);
+    const bool registers =
+        r.request.display == exchange::Display::Values && !exchange::ReadsBits(r.request.function);
     if (typed || !registers)
         return QuietTexts(r, values, typed);
     std::vector<std::string> texts;
@@ -106,7 +106,13 @@ void AddTypedValues(const LinePlan& plan, const Record& r, exchange::Record& kep
 }
 
 StepResult LineReport::show(const Record& r, std::chrono::microseconds roundTrip) {
-    const std::vector<ShownValue> values = ShownValuesOf(plan_, r);
+    const LineOptions& o = plan_.inv.line;
+    // The console's text and plain JSON show the reply's values as they stand: nothing to
+    // type or to hold to a limit.
+    const bool asTheyStand = !plan_.typed && plan_.limits.empty() && !o.csv && !o.pollMs &&
+                             !(plan_.inv.quiet && !plan_.inv.json);
+    const std::vector<ShownValue> values =
+        asTheyStand ? std::vector<ShownValue>() : ShownValuesOf(plan_, r);
     StepResult result;
     result.exit = exchange::ExitStatus(r.outcome.status);
     result.status = std::string(exchange::StatusName(r.outcome.status));
@@ -116,7 +122,6 @@ StepResult LineReport::show(const Record& r, std::chrono::microseconds roundTrip
     }
     if (!r.outcome.record.response.empty()) // a reply came, whole or not
         result.roundTrip = roundTrip;
-    const LineOptions& o = plan_.inv.line;
     if (o.csv)
         csv(r, values, result.status);
     else if (plan_.inv.json)

@@ -5,6 +5,7 @@
 #include "journal/journal_lines.h"
 #include "journal/json_line.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace cli {
@@ -14,19 +15,17 @@ namespace {
 // Read Data lines end in "\t\r\n" in the console's field; a shell wants plain lines.
 std::string ShellLines(const std::string& readData) {
     std::string out;
-    std::string line;
-    for (const char c : readData) {
-        if (c == '\n') {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\t'))
-                line.pop_back();
-            out += line + "\n";
-            line.clear();
-        } else {
-            line += c;
-        }
+    out.reserve(readData.size());
+    for (std::size_t at = 0; at < readData.size();) {
+        const std::size_t end = std::min(readData.find('\n', at), readData.size());
+        std::size_t kept = end;
+        if (end < readData.size()) // only a line's break takes its \r and \t before it
+            while (kept > at && (readData[kept - 1] == '\r' || readData[kept - 1] == '\t'))
+                --kept;
+        out.append(readData, at, kept - at);
+        out += '\n';
+        at = end + 1;
     }
-    if (!line.empty())
-        out += line + "\n";
     return out;
 }
 

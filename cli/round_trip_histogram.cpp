@@ -37,9 +37,12 @@ std::uint64_t LowOf(std::size_t bin, std::uint64_t& width) {
 
 void RoundTripHistogram::add(Duration roundTrip) {
     const Duration t = std::max(roundTrip, Duration(0));
-    if (bins_.empty())
-        bins_.assign(kBins, 0);
-    ++bins_[BinOf(static_cast<std::uint64_t>(t.count()))];
+    // Grown to the highest bin used so far: a single command's round trip takes a few KiB,
+    // a long poll at most all the bins.
+    const std::size_t bin = BinOf(static_cast<std::uint64_t>(t.count()));
+    if (bin >= bins_.size())
+        bins_.resize(std::min(kBins, std::max(bin + 1, 2 * bins_.size())), 0);
+    ++bins_[bin];
     min_ = count_ == 0 ? t : std::min(min_, t);
     max_ = count_ == 0 ? t : std::max(max_, t);
     ++count_;

@@ -32,7 +32,7 @@ public:
 private:
     Duration atRank(std::int64_t rank) const; // the rank-th smallest, from 1
 
-    std::vector<std::uint64_t> bins_; // made at the first value: nothing for a single command
+    std::vector<std::uint64_t> bins_; // up to the highest bin used: little for a single command
     std::int64_t count_ = 0;
     Duration min_{0};
     Duration max_{0};
