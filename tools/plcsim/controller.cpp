@@ -36,9 +36,12 @@ Controller::Controller(const Options& options)
         modbus_set_socket(ctx_, pipe_[1]);
         modbus_set_response_timeout(ctx_, 0, kLibmodbusWaitUs);
     }
-    if (map_ != nullptr) {
+    if (!options.map.points.empty())
+        mapped_ = std::make_unique<MapTables>(options.map);
+    if (map_ != nullptr && mapped_)
+        mapped_->Fill(*map_);
+    else if (map_ != nullptr)
         FillPattern();
-    }
 }
 
 Controller::~Controller() {
@@ -79,6 +82,8 @@ int Controller::ExceptionFor(std::span<const std::uint8_t> request) const {
     if (ByteCountDisagrees(request))
         return kIllegalDataValue;
     if (const int code = RuleFor(request); code != 0)
+        return code;
+    if (const int code = mapped_ ? mapped_->Refusal(request) : 0; code != 0)
         return code;
     if (TouchesParameters(request) && !ParameterWriteValid(request))
         return kIllegalDataValue;

@@ -3,10 +3,12 @@
 // exceptions and the server ID (0x11) by the controller itself.
 #pragma once
 
+#include "map_tables.h"
 #include "options.h"
 
 #include <cstdint>
 #include <modbus.h>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -55,6 +57,7 @@ private:
     int baudCode_;
     modbus_t* ctx_ = nullptr;
     modbus_mapping_t* map_ = nullptr;
+    std::unique_ptr<MapTables> mapped_; // --map
     int pipe_[2] = {-1, -1}; // libmodbus writes its reply here, so it can be shaped before sending
 };
 

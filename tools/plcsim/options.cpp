@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "controller.h"
+#include "map_tables.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -177,6 +178,15 @@ const OptionRow kOptions[] = {
      "one served. The reply carries the request's transaction and unit id;\n"
      "unit id 0xFF is this device's own station. --bad-crc does nothing\n"
      "here (TCP has no CRC)"},
+    {"map", "FILE", kText, kNoNumber,
+     [](Options& o, const std::string& t, long) { return !(o.mapFile = t).empty(); },
+     "serve the register map in FILE instead of the pattern\n"
+     "below: CSV with the columns name, table, address, type,\n"
+     "order, scale, offset, unit, access, description and\n"
+     "value. Each point starts with its value (else 0); a\n"
+     "request reaching an address no point covers, reading a\n"
+     "write-only point or writing a read-only one gets\n"
+     "exception 02"},
     {"log", nullptr, kText, kNoNumber,
      [](Options& o, const std::string&, long) {
          o.log = true;
@@ -231,7 +241,7 @@ std::string OptionHelp() {
 
 // The register map and the functions served, exactly those Controller::Answer serves.
 std::string ServedHelp() {
-    return R"(Register map (addresses 0x0000..0xFFFF, all writable):
+    return R"(Register map without --map (addresses 0x0000..0xFFFF, all writable):
   holding registers (FC03; FC06, FC16)   register a = (0x1000 + a) & 0xFFFF
   input registers   (FC04)               register a = (0x2000 + a) & 0xFFFF
   coils             (FC01; FC05, FC15)   coil a is ON when a is even
@@ -285,6 +295,8 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& 
         error = "--tcp and --device exclude each other";
         return ParseOutcome::Error;
     }
+    if (!options.mapFile.empty() && !LoadMapFile(options.mapFile, options.map, error))
+        return ParseOutcome::Error;
     return ParseOutcome::Run;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "line.h"
+#include "values/register_map.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,8 @@ struct Options {
     bool echo = false; // every frame comes back before the answer, as on an echoing line
     std::string tcpHost = "127.0.0.1"; // with --tcp: where it listens for Modbus TCP
     int tcpPort = -1;                  // -1: serve a serial line; 0: any free port
+    std::string mapFile;               // --map: serve this register map's points alone
+    values::RegisterMap map;
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

@@ -27,6 +27,10 @@ _ravelin_plcsim() {
             19200,O,8,1 38400,N,8,1 57600,N,8,1 115200,N,8,1" -- "$cur"))
         return
         ;;
+    --map)
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return
+        ;;
     --baud-code)
         COMPREPLY=($(compgen -W "0 1" -- "$cur"))
         return
@@ -36,7 +40,7 @@ _ravelin_plcsim() {
         ;;
     esac
     COMPREPLY=($(compgen -W "--device --address --baud-code --line --fixed-address --exception
-        --silent --delay --bad-crc --noise --echo --tcp --log --help --version" -- "$cur"))
+        --silent --delay --bad-crc --noise --echo --tcp --map --log --help --version" -- "$cur"))
 }
 
 complete -F _ravelin_plcsim ravelin-plcsim
