@@ -60,13 +60,16 @@ const OptionRow kOptions[] = {
      }},
     {0, "type", "TYPE",
      [](Invocation& inv, const std::string& v) {
-         inv.line.type = ParseValueType(v);
-         return inv.line.type ? "" : Bad("--type", v, "a type (u16, s16, u32, s32, f32, hex, bits)");
+         inv.line.type = values::ParseType(v);
+         return inv.line.type ? "" : Bad("--type", v, ("a type (" + values::TypeNames() + ")").c_str());
      }},
     {0, "order", "ORDER",
      [](Invocation& inv, const std::string& v) {
-         inv.line.order = ParseWordOrder(v);
-         return inv.line.order ? "" : Bad("--order", v, "a word order (ABCD, CDAB, BADC, DCBA)");
+         inv.line.order = values::ParseOrder(v);
+         return inv.line.order ? ""
+                               : Bad("--order", v,
+                                     "a byte order (AB, BA; ABCD, CDAB, BADC, DCBA; ABCDEFGH, "
+                                     "GHEFCDAB, BADCFEHG, HGFEDCBA)");
      }},
     {0, "expect", "LIMIT",
      [](Invocation& inv, const std::string& v) {

@@ -45,15 +45,28 @@ std::string Options(const SystemWords& words) {
                         1,3,5:9: the command runs for each in order, each result
                         marked with it                                       [1]
   -w, --wait MS         longest wait for a reply, 1..60000                [2000]
-      --type TYPE       register values as u16, s16, u32, s32, f32, hex or bits:
-                        reads show them beside their registers, writes take them
-                        (-1, 3.25, 0x7FC00000 for raw bits); COUNT counts values
-                        of the type                               [hex as above]
-      --order ORDER     a 32-bit value's bytes A (highest) to D in the
-                        registers, lower address first: ABCD, CDAB, BADC or DCBA
-                                                                          [ABCD]
+      --type TYPE       register values as u16, s16, u32, s32, f32, u64, s64,
+                        f64, hex, bits or text (two characters a register):
+                        reads show them beside their registers, writes take
+                        them (-1, 3.25, 0x7FC00000 for raw bits) and refuse
+                        what the type cannot hold; COUNT counts values of the
+                        type, characters of text                [hex as above]
+      --order ORDER     the bytes A (highest) onwards as the registers hold
+                        them, lower address first, in any case: AB or BA
+                        (16-bit values, text), ABCD, CDAB, BADC or DCBA
+                        (32-bit), ABCDEFGH, GHEFCDAB, BADCFEHG or HGFEDCBA
+                        (64-bit)                                  [AB, ABCD...]
+      --find VALUE      read-registers, read-input-registers: read the four
+                        registers from ADDR and print every type and order
+                        under which they read as VALUE (a number or a text),
+                        best first, e.g. "f32 CDAB: 3.25"; exit 5 if none
+      --map FILE        a register map for read and write: CSV with the columns
+                        name,table,address,type,order,scale,offset,unit,access,
+                        description; a malformed map is refused with its line
+                        and column
       --expect LIMIT    VALUE or MIN..MAX in the values' type, inclusive; once
-                        for all values or once per value. A value outside is
+                        for all values or once per value; with --map
+                        NAME=LIMIT in the point's unit. A value outside is
                         marked, and the exit status is 5 once every value is
                         shown
       --poll MS         repeat every MS milliseconds (1..3600000) on a fixed
@@ -93,7 +106,9 @@ std::string Options(const SystemWords& words) {
 }
 
 constexpr const char* kCommands = R"(Commands (addresses and register values are hexadecimal as in the console, with
-or without 0x; counts and station addresses decimal):
+or without 0x; an address may also be a reference: 40001..49999 or
+400001..465536 holding registers, 30001.. input registers, 10001.. discrete
+inputs, coil:1.. coils; counts and station addresses decimal):
   read-registers ADDR [COUNT]        function 03, COUNT 1..125 [1]
   read-input-registers ADDR [COUNT]  function 04, COUNT 1..125 [1]
   read-coils ADDR [COUNT]            function 01, COUNT 1..2000 [1]
@@ -102,6 +117,12 @@ or without 0x; counts and station addresses decimal):
   write-registers ADDR V1,V2,...     function 16, 1..123 values
   write-coil ADDR on|off             function 05
   write-coils ADDR S1,S2,...         function 15, 1..1968 states, 1 on, 0 off
+  read [NAME...]                     --map FILE: the points named, else every
+                                     readable one, in the fewest requests;
+                                     prints "NAME = VALUE UNIT"
+  write NAME VALUE                   --map FILE: VALUE in the point's unit,
+                                     scaled back (function 05, 06 or 16); a
+                                     read-only point is refused
   read-plc-address                   function 03 to slave 0, register 0x4D00
                                      (the console's Read PLC Address)
   write-plc-address N                function 06 to slave 0, register 0x4D00,

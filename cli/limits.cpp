@@ -7,25 +7,23 @@ namespace cli {
 namespace {
 
 // a < b in the type's order; false where a NaN takes part.
-bool Below(const TypedValue& a, const TypedValue& b) {
-    if (a.type == ValueType::F32)
-        return FloatOf(a) < FloatOf(b);
-    return IntegerOf(a) < IntegerOf(b);
+bool Below(const values::Value& a, const values::Value& b) {
+    return values::Compare(a, b) < 0;
 }
 
-bool IsNan(const TypedValue& v) {
-    return v.type == ValueType::F32 && std::isnan(FloatOf(v));
+bool IsNan(const values::Value& v) {
+    return values::IsFloat(v.type) && std::isnan(values::NumberOf(v));
 }
 
 } // namespace
 
-std::optional<Limit> ParseLimit(std::string_view text, ValueType type) {
+std::optional<Limit> ParseLimit(std::string_view text, values::Type type) {
     // Split at the first "..": a float's own point comes before it ("1.5..2").
     const std::size_t dots = text.find("..");
     const std::string_view low = dots == std::string_view::npos ? text : text.substr(0, dots);
     const std::string_view high = dots == std::string_view::npos ? text : text.substr(dots + 2);
-    const auto min = ParsePattern(low, type);
-    const auto max = ParsePattern(high, type);
+    const auto min = values::ParseBits(low, type);
+    const auto max = values::ParseBits(high, type);
     if (!min || !max)
         return std::nullopt;
     const Limit limit{{type, *min}, {type, *max}};
@@ -34,7 +32,7 @@ std::optional<Limit> ParseLimit(std::string_view text, ValueType type) {
     return limit;
 }
 
-bool Within(const Limit& limit, const TypedValue& value) {
+bool Within(const Limit& limit, const values::Value& value) {
     if (IsNan(value))
         return false;
     return !Below(value, limit.min) && !Below(limit.max, value);
@@ -42,8 +40,8 @@ bool Within(const Limit& limit, const TypedValue& value) {
 
 std::string LimitText(const Limit& limit) {
     if (limit.min == limit.max)
-        return ValueText(limit.min);
-    return ValueText(limit.min) + ".." + ValueText(limit.max);
+        return values::ValueText(limit.min);
+    return values::ValueText(limit.min) + ".." + values::ValueText(limit.max);
 }
 
 const Limit* LimitFor(const std::vector<Limit>& limits, std::size_t index) {

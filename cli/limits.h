@@ -2,7 +2,7 @@
 // own type. No Qt and no I/O.
 #pragma once
 
-#include "cli/typed_values.h"
+#include "values/numbers.h"
 
 #include <optional>
 #include <string>
@@ -15,17 +15,17 @@ namespace cli {
 inline constexpr int kExitOutsideLimits = 5;
 
 struct Limit {
-    TypedValue min;
-    TypedValue max;
+    values::Value min;
+    values::Value max;
     bool operator==(const Limit&) const = default;
 };
 
-// "VALUE" or "MIN..MAX" in the form ParsePattern takes for `type`, MIN not above MAX.
-std::optional<Limit> ParseLimit(std::string_view text, ValueType type);
+// "VALUE" or "MIN..MAX" in the form values::ParseBits takes for `type`, MIN not above MAX.
+std::optional<Limit> ParseLimit(std::string_view text, values::Type type);
 
 // Inclusive, by the type's own order: signed as signed, f32 as a float. A NaN is within no
 // limit (and ParseLimit takes none as a bound).
-bool Within(const Limit& limit, const TypedValue& value);
+bool Within(const Limit& limit, const values::Value& value);
 
 // "3.25" for a single value, "-5..12" for a range, as the values print.
 std::string LimitText(const Limit& limit);

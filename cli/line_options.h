@@ -2,7 +2,7 @@
 // limits, polling, several stations, CSV. PlanLine (line_plan.h) checks them together.
 #pragma once
 
-#include "cli/typed_values.h"
+#include "values/value_types.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +13,8 @@ namespace cli {
 
 struct LineOptions {
     std::vector<int> stations; // -a 1,3,5:9; empty: the one station of --slave's default
-    std::optional<ValueType> type;
-    std::optional<WordOrder> order;
+    std::optional<values::Type> type;
+    std::optional<values::NamedOrder> order; // its width checked against the type
     std::vector<std::string> expects; // each --expect, read once the type is known
     std::optional<int> pollMs;
     std::optional<std::int64_t> count;

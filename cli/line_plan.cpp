@@ -2,6 +2,7 @@
 
 #include "cli/messages.h"
 #include "protocol/modbus_rtu.h"
+#include "values/text_registers.h"
 
 #include <cstdio>
 #include <sstream>
@@ -25,30 +26,70 @@ UsageError Bad(const Invocation& inv, const std::string& what) {
     return {inv.command + ": " + what};
 }
 
-std::string TypeWords(ValueType type) {
-    return std::string(TypeName(type)) + " values";
+std::string TypeWords(values::Type type) {
+    return std::string(values::TypeName(type)) +
+           (type == values::Type::Text ? " characters" : " values");
+}
+
+// The registers of a value of `type` for the orders it takes: text's are 16-bit words.
+unsigned OrderWidth(values::Type type) {
+    return type == values::Type::Text ? 1 : values::Width(type);
 }
 
 // The command's own form of its values: registers in hexadecimal, everything else decimal.
-ValueType OwnType(const std::string& command) {
-    return ReadsRegisters(command) ? ValueType::Hex : ValueType::U16;
+values::Type OwnType(const std::string& command) {
+    return ReadsRegisters(command) ? values::Type::Hex : values::Type::U16;
 }
 
-// A typed COUNT as the registers it takes.
+// A typed COUNT as the registers it takes: values, or characters of text (two a register).
 std::optional<UsageError> CountInRegisters(LinePlan& plan) {
     Invocation& inv = plan.inv;
-    const unsigned width = Width(plan.type);
+    const bool text = plan.type == values::Type::Text;
+    const unsigned width = values::Width(plan.type);
     if (inv.arguments.size() < 2) {
         inv.arguments.push_back(std::to_string(width));
         return std::nullopt;
     }
-    const long most = kMaxReadRegisters / width;
+    const long most = text ? 2 * kMaxReadRegisters : kMaxReadRegisters / width;
     const auto count = ParseDecimal(inv.arguments[1], 1, most);
     if (!count)
         return Bad(inv, "COUNT \"" + Echo(inv.arguments[1]) + "\" is not a count (decimal 1.." +
                             std::to_string(most) + " " + TypeWords(plan.type) + ")");
-    inv.arguments[1] = std::to_string(*count * width);
+    const long registers = text ? values::TextRegisters(static_cast<unsigned>(*count))
+                                : *count * width;
+    inv.arguments[1] = std::to_string(registers);
     return std::nullopt;
+}
+
+// A text written whole, two characters a register, padded with a NUL.
+std::optional<std::vector<std::uint16_t>> TextWords(const LinePlan& plan) {
+    const std::string& text = plan.inv.arguments[1];
+    if (text.size() > 2 * kMaxWriteRegisterCount)
+        return std::nullopt;
+    return values::TextToRegisters(text, 0, plan.order);
+}
+
+// The register words of the typed values of V1,V2,..., or the refusal.
+std::variant<std::vector<std::uint16_t>, UsageError> TypedWords(const LinePlan& plan) {
+    const Invocation& inv = plan.inv;
+    const unsigned width = values::Width(plan.type);
+    std::vector<std::uint64_t> bits;
+    std::stringstream list(inv.arguments[1]);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const auto parsed = values::ParseBits(item, plan.type);
+        if (!parsed)
+            return Bad(inv, "value \"" + Echo(item) + "\" is not one of the " + TypeWords(plan.type));
+        bits.push_back(*parsed);
+    }
+    if (inv.command == "write-register" && bits.size() != 1)
+        return Bad(inv, "VALUE \"" + Echo(inv.arguments[1]) + "\" is not one of the " +
+                            TypeWords(plan.type));
+    const long most = kMaxWriteRegisterCount / width;
+    if (bits.empty() || inv.arguments[1].back() == ',' || static_cast<long>(bits.size()) > most)
+        return Bad(inv, "V1,V2,... \"" + Echo(inv.arguments[1]) + "\" is not a list of 1.." +
+                            std::to_string(most) + " " + TypeWords(plan.type));
+    return values::ToRegisters(bits, plan.type, plan.order);
 }
 
 // Typed values as the register words write-register and write-registers take.
@@ -56,29 +97,26 @@ std::optional<UsageError> ValuesInRegisters(LinePlan& plan) {
     Invocation& inv = plan.inv;
     if (inv.arguments.size() < 2)
         return std::nullopt; // BuildRequest says what is missing
-    const unsigned width = Width(plan.type);
-    if (inv.command == "write-register" && width == 2)
-        return Bad(inv, std::string("--type ") + TypeName(plan.type) +
-                            " takes two registers (write-registers writes it)");
-    std::vector<std::uint32_t> patterns;
-    std::stringstream list(inv.arguments[1]);
-    std::string item;
-    while (std::getline(list, item, ',')) {
-        const auto pattern = ParsePattern(item, plan.type);
-        if (!pattern)
-            return Bad(inv, "value \"" + Echo(item) + "\" is not one of the " + TypeWords(plan.type));
-        patterns.push_back(*pattern);
+    std::vector<std::uint16_t> registers;
+    if (plan.type == values::Type::Text) {
+        const auto words = TextWords(plan);
+        if (!words)
+            return Bad(inv, "text \"" + Echo(inv.arguments[1]) + "\" is not 1.." +
+                                std::to_string(2 * kMaxWriteRegisterCount) +
+                                " printable ASCII characters");
+        registers = *words;
+    } else {
+        auto words = TypedWords(plan);
+        if (auto* error = std::get_if<UsageError>(&words))
+            return *error;
+        registers = std::get<std::vector<std::uint16_t>>(words);
     }
-    if (inv.command == "write-register" && patterns.size() != 1)
-        return Bad(inv, "VALUE \"" + Echo(inv.arguments[1]) + "\" is not one of the " +
-                            TypeWords(plan.type));
-    const long most = kMaxWriteRegisterCount / width;
-    if (patterns.empty() || inv.arguments[1].back() == ',' ||
-        static_cast<long>(patterns.size()) > most)
-        return Bad(inv, "V1,V2,... \"" + Echo(inv.arguments[1]) + "\" is not a list of 1.." +
-                            std::to_string(most) + " " + TypeWords(plan.type));
+    if (inv.command == "write-register" && registers.size() != 1)
+        return Bad(inv, std::string("--type ") + values::TypeName(plan.type) + " takes " +
+                            std::to_string(registers.size()) +
+                            " registers here (write-registers writes them)");
     std::string words;
-    for (const std::uint16_t r : ToRegisters(patterns, plan.type, plan.order)) {
+    for (const std::uint16_t r : registers) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "%X", r);
         words += (words.empty() ? "" : ",") + std::string(hex);
@@ -106,7 +144,7 @@ std::optional<UsageError> Limits(const Invocation& given, LinePlan& plan) {
     for (const std::string& text : texts) {
         const auto limit = ParseLimit(text, plan.type);
         if (!limit)
-            return UsageError{"--expect: \"" + Echo(text) + "\" is not a " + TypeName(plan.type) +
+            return UsageError{"--expect: \"" + Echo(text) + "\" is not a " + values::TypeName(plan.type) +
                               " value or MIN..MAX (MIN not above MAX)"};
         plan.limits.push_back(*limit);
     }
@@ -131,8 +169,13 @@ std::optional<UsageError> CheckTogether(const Invocation& inv) {
         return UsageError{"--csv and --json: give one of them"};
     if (o.type && !ReadsRegisters(inv.command) && !WritesRegisters(inv.command))
         return UsageError{"--type: " + inv.command + " has no register values to type"};
-    if (o.order && (!o.type || Width(*o.type) != 2))
-        return UsageError{"--order: only u32, s32 and f32 values have a word order"};
+    if (o.order && !o.type)
+        return UsageError{"--order: gives the byte order of a --type"};
+    if (o.order && o.order->width != OrderWidth(*o.type))
+        return UsageError{std::string("--order ") +
+                          values::OrderName(o.order->order, o.order->width) + ": " +
+                          values::TypeName(*o.type) + " takes " +
+                          values::OrderNames(OrderWidth(*o.type))};
     return std::nullopt;
 }
 
@@ -164,7 +207,7 @@ PlanResult PlanLine(const Invocation& given) {
     plan.inv = given;
     plan.typed = given.line.type.has_value();
     plan.type = given.line.type.value_or(OwnType(given.command));
-    plan.order = given.line.order.value_or(WordOrder::ABCD);
+    plan.order = given.line.order ? given.line.order->order : values::Order::Straight;
     plan.stations = given.line.stations.empty() ? std::vector<int>{given.slave} : given.line.stations;
     plan.inv.slave = plan.stations.front();
     if (plan.typed && ReadsRegisters(given.command) && !given.arguments.empty())

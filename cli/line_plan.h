@@ -5,7 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/limits.h"
-#include "cli/typed_values.h"
+#include "values/numbers.h"
 
 #include <optional>
 #include <variant>
@@ -15,8 +15,8 @@ namespace cli {
 
 struct LinePlan {
     Invocation inv;   // COUNT in registers and typed values as register words, for BuildRequest
-    ValueType type;   // how values show: --type, else the command's own form
-    WordOrder order = WordOrder::ABCD;
+    values::Type type;   // how values show: --type, else the command's own form
+    values::Order order = values::Order::Straight;
     bool typed = false; // --type was given
     std::vector<Limit> limits;
     std::vector<int> stations; // one at least, in order

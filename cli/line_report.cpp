@@ -34,7 +34,7 @@ std::vector<std::string> QuietTexts(const Record& r, const std::vector<ShownValu
         return Lines(QuietReport(r));
     std::vector<std::string> texts;
     for (const ShownValue& v : values)
-        texts.push_back(ValueText(v.value));
+        texts.push_back(ShownText(v));
     return texts;
 }
 
@@ -51,7 +51,7 @@ std::string CsvType(const Request& request, const LinePlan& plan) {
     }
     if (exchange::ReadsBits(request.function))
         return "bit";
-    return plan.typed ? TypeName(plan.type) : TypeName(ValueType::U16);
+    return plan.typed ? values::TypeName(plan.type) : values::TypeName(values::Type::U16);
 }
 
 // The CSV fields of the values: as --quiet shows them, but registers in decimal unless typed.
@@ -69,10 +69,12 @@ std::vector<std::string> CsvTexts(const Record& r, const std::vector<ShownValue>
 
 } // namespace
 
-std::vector<std::string> ValueColumns(const Request& request, ValueType type) {
+std::vector<std::string> ValueColumns(const Request& request, values::Type type) {
     const bool parameter = ShowsParameter(request);
-    const unsigned width = exchange::ReadsBits(request.function) || parameter ? 1 : Width(type);
-    const unsigned count = parameter ? 1 : request.count / width;
+    const bool text = type == values::Type::Text;
+    const unsigned width =
+        exchange::ReadsBits(request.function) || parameter ? 1 : values::Width(type);
+    const unsigned count = parameter || text ? 1 : request.count / width;
     std::vector<std::string> names;
     for (unsigned k = 0; k < count; ++k) {
         char name[16];
@@ -100,8 +102,12 @@ void AddTypedValues(const LinePlan& plan, const Record& r, exchange::Record& kep
     const std::vector<ShownValue> values = ShownValuesOf(plan, r);
     if (values.empty())
         return;
-    kept.type = TypeName(plan.type);
-    kept.order = Width(plan.type) == 2 ? OrderName(plan.order) : "";
+    kept.type = values::TypeName(plan.type);
+    // The order only where it is not the straight one of a 16-bit value (AB).
+    const unsigned width = plan.type == values::Type::Text ? 1 : values::Width(plan.type);
+    kept.order = width > 1 || plan.order != values::Order::Straight
+                     ? values::OrderName(plan.order, width)
+                     : "";
     kept.typedJson = ShownValuesJson(values, true);
 }
 

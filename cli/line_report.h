@@ -44,6 +44,6 @@ void AddTypedValues(const LinePlan& plan, const Record& r, exchange::Record& kep
 
 // The address of each value a request reads, lower first, as CSV names its columns ("0010",
 // and the header adds the values' type: "0010 (u16)").
-std::vector<std::string> ValueColumns(const Request& request, ValueType type);
+std::vector<std::string> ValueColumns(const Request& request, values::Type type);
 
 } // namespace cli

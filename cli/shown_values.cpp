@@ -1,5 +1,7 @@
 #include "cli/shown_values.h"
 
+#include "values/text_registers.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -17,18 +19,17 @@ std::string Quoted(const std::string& ascii) {
     return "\"" + ascii + "\"";
 }
 
-// The value as a JSON number: a float that is not finite has none.
-std::string NumberJson(const TypedValue& v) {
-    if (v.type != ValueType::F32)
-        return std::to_string(IntegerOf(v));
-    return std::isfinite(FloatOf(v)) ? ValueText(v) : "null";
+std::string ValueJson(const ShownValue& v) {
+    if (v.value.type == values::Type::Text)
+        return values::TextJson(ShownText(v)) + ",\"raw\":" + values::TextJson(v.raw);
+    return values::ValueJson(v.value);
 }
 
 std::string OneJson(const ShownValue& v, bool typed) {
     std::string json = "{\"address\":" + std::to_string(v.address);
     if (typed) {
-        json += ",\"value\":" + NumberJson(v.value) + ",\"text\":" + Quoted(ValueText(v.value)) +
-                ",\"type\":" + Quoted(TypeName(v.value.type)) + ",\"registers\":[";
+        json += ",\"value\":" + ValueJson(v) + ",\"text\":" + values::TextJson(ShownText(v)) +
+                ",\"type\":" + Quoted(values::TypeName(v.value.type)) + ",\"registers\":[";
         for (std::size_t k = 0; k < v.registers.size(); ++k)
             json += (k ? "," : "") + std::to_string(v.registers[k]);
         json += "]";
@@ -43,16 +44,19 @@ std::string OneJson(const ShownValue& v, bool typed) {
 
 } // namespace
 
-std::vector<ShownValue> ShowValues(const std::vector<RawValue>& raw, ValueType type,
-                                   WordOrder order, const std::vector<Limit>& limits) {
+std::vector<ShownValue> ShowValues(const std::vector<RawValue>& raw, values::Type type,
+                                   values::Order order, const std::vector<Limit>& limits) {
     std::vector<ShownValue> shown;
-    const unsigned width = Width(type);
-    for (std::size_t i = 0; i + width <= raw.size(); i += width) {
+    const bool text = type == values::Type::Text;
+    const std::size_t width = text ? raw.size() : values::Width(type);
+    for (std::size_t i = 0; width > 0 && i + width <= raw.size(); i += width) {
         ShownValue v;
         v.address = raw[i].address;
-        for (unsigned k = 0; k < width; ++k)
+        for (std::size_t k = 0; k < width; ++k)
             v.registers.push_back(static_cast<std::uint16_t>(raw[i + k].value));
-        v.value = FromRegisters(v.registers, type, order).front();
+        v.value = {type, text ? 0 : values::FromRegisters(v.registers, type, order).front().bits};
+        if (text)
+            v.raw = values::RawText(v.registers, order);
         if (const Limit* limit = LimitFor(limits, shown.size()); limit != nullptr) {
             v.limit = *limit;
             v.within = Within(*limit, v.value);
@@ -60,6 +64,11 @@ std::vector<ShownValue> ShowValues(const std::vector<RawValue>& raw, ValueType t
         shown.push_back(v);
     }
     return shown;
+}
+
+std::string ShownText(const ShownValue& v) {
+    return v.value.type == values::Type::Text ? values::ShownText(v.raw)
+                                              : values::ValueText(v.value);
 }
 
 bool AnyOutside(const std::vector<ShownValue>& values) {
@@ -75,7 +84,7 @@ std::string TypedLine(const ShownValue& v) {
     std::string registers;
     for (const std::uint16_t r : v.registers)
         registers += (registers.empty() ? "" : " ") + Hex4(r);
-    return std::string(address) + "\xEF\xBC\x9A" + ValueText(v.value) + " (" + registers + ")";
+    return std::string(address) + "\xEF\xBC\x9A" + ShownText(v) + " (" + registers + ")";
 }
 
 std::string OutsideMark(const ShownValue& v) {

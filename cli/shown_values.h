@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/limits.h"
-#include "cli/typed_values.h"
+#include "values/numbers.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,15 +21,19 @@ struct RawValue {
 struct ShownValue {
     std::uint32_t address = 0;            // of its first register
     std::vector<std::uint16_t> registers; // lower address first
-    TypedValue value;
+    values::Value value; // numbers; text shows from `raw`
+    std::string raw;     // text: the characters, NULs and all
     std::optional<Limit> limit;
     bool within = true; // true without a limit
 };
 
-// Registers joined into values of `type` (whole values only), each with its limit when
-// `limits` holds one for all or one per value.
-std::vector<ShownValue> ShowValues(const std::vector<RawValue>& raw, ValueType type,
-                                   WordOrder order, const std::vector<Limit>& limits);
+// Registers joined into values of `type` (whole values only; text: one value of all of
+// them), each with its limit when `limits` holds one for all or one per value.
+std::vector<ShownValue> ShowValues(const std::vector<RawValue>& raw, values::Type type,
+                                   values::Order order, const std::vector<Limit>& limits);
+
+// "3.25", or a text with its trailing NULs and spaces trimmed.
+std::string ShownText(const ShownValue& value);
 
 bool AnyOutside(const std::vector<ShownValue>& values);
 
@@ -40,8 +44,9 @@ std::string TypedLine(const ShownValue& value);
 std::string OutsideMark(const ShownValue& value);
 
 // The JSON array of the values: {"address":16,"value":3.25,"text":"3.25","type":"f32",
-// "registers":[16464,0]} with --type (value null where a float is not finite), else
-// {"address":16,"value":4096}; with a limit also "expect":"1..5","within":true.
+// "registers":[16464,0]} with --type (value null where a float is not finite; text's value
+// the trimmed text and "raw" every character), else {"address":16,"value":4096}; with a
+// limit also "expect":"1..5","within":true.
 std::string ShownValuesJson(const std::vector<ShownValue>& values, bool typed);
 
 } // namespace cli

@@ -22,32 +22,54 @@ struct RewriteCase {
     const char* argument; // what the command gets as its second argument
 };
 
-Invocation Typed(std::vector<std::string> words, ValueType type,
-                 std::optional<WordOrder> order = std::nullopt) {
+Invocation Typed(std::vector<std::string> words, values::Type type,
+                 const char* order = nullptr) {
     Invocation inv = Given(std::move(words));
     inv.line.type = type;
-    inv.line.order = order;
+    if (order != nullptr)
+        inv.line.order = values::ParseOrder(order);
     return inv;
 }
 
 TEST(LinePlan, TypedCountsAndWritesBecomeRegisters) {
     const RewriteCase cases[] = {
         {"two f32 values are four registers",
-         Typed({"read-registers", "0x10", "2"}, ValueType::F32), "4"},
+         Typed({"read-registers", "0x10", "2"}, values::Type::F32), "4"},
         {"no COUNT is one value of two registers",
-         Typed({"read-input-registers", "0"}, ValueType::S32), "2"},
-        {"a u16 COUNT stays", Typed({"read-registers", "0", "7"}, ValueType::U16), "7"},
-        {"3.25 high word first", Typed({"write-registers", "0x10", "3.25"}, ValueType::F32),
+         Typed({"read-input-registers", "0"}, values::Type::S32), "2"},
+        {"a u16 COUNT stays", Typed({"read-registers", "0", "7"}, values::Type::U16), "7"},
+        {"3.25 high word first", Typed({"write-registers", "0x10", "3.25"}, values::Type::F32),
          "4050,0"},
         {"3.25 low word first",
-         Typed({"write-registers", "0x10", "3.25"}, ValueType::F32, WordOrder::CDAB), "0,4050"},
+         Typed({"write-registers", "0x10", "3.25"}, values::Type::F32, "CDAB"), "0,4050"},
         {"3.25 fully reversed",
-         Typed({"write-registers", "0x10", "3.25"}, ValueType::F32, WordOrder::DCBA), "0,5040"},
-        {"s16 negatives", Typed({"write-registers", "0", "-1,-2"}, ValueType::S16), "FFFF,FFFE"},
-        {"s32 -1 and 1", Typed({"write-registers", "0", "-1,1"}, ValueType::S32),
+         Typed({"write-registers", "0x10", "3.25"}, values::Type::F32, "DCBA"), "0,5040"},
+        {"s16 negatives", Typed({"write-registers", "0", "-1,-2"}, values::Type::S16), "FFFF,FFFE"},
+        {"s32 -1 and 1", Typed({"write-registers", "0", "-1,1"}, values::Type::S32),
          "FFFF,FFFF,0,1"},
-        {"a decimal u16 for write-register", Typed({"write-register", "5", "4660"}, ValueType::U16),
+        {"a decimal u16 for write-register", Typed({"write-register", "5", "4660"}, values::Type::U16),
          "1234"},
+        {"BA swaps a u16's bytes", Typed({"write-register", "5", "4660"}, values::Type::U16, "ba"),
+         "3412"},
+        {"three u64 values are twelve registers",
+         Typed({"read-registers", "0", "3"}, values::Type::U64), "12"},
+        {"no COUNT is one f64 of four registers",
+         Typed({"read-registers", "0"}, values::Type::F64), "4"},
+        {"seven characters of text are four registers",
+         Typed({"read-registers", "0", "7"}, values::Type::Text), "4"},
+        {"u64 bytes 01..08 low word first",
+         Typed({"write-registers", "0", "72623859790382856"}, values::Type::U64, "GHEFCDAB"),
+         "708,506,304,102"},
+        {"s64 -2 bytes swapped", Typed({"write-registers", "0", "-2"}, values::Type::S64, "BADCFEHG"),
+         "FFFF,FFFF,FFFF,FEFF"},
+        {"f64 3.25 fully reversed", Typed({"write-registers", "0", "3.25"}, values::Type::F64, "HGFEDCBA"),
+         "0,0,0,A40"},
+        {"text two characters a register, a NUL after an odd one",
+         Typed({"write-registers", "0", "ABC"}, values::Type::Text), "4142,4300"},
+        {"text with a comma is one text", Typed({"write-registers", "0", "A,B"}, values::Type::Text),
+         "412C,4200"},
+        {"text bytes swapped", Typed({"write-registers", "0", "ABC"}, values::Type::Text, "BA"),
+         "4241,43"},
     };
     for (const RewriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,25 +93,50 @@ Invocation With(Invocation inv, void (*set)(Invocation&)) {
 TEST(LinePlan, OptionsThatDoNotGoTogetherAreUsageErrors) {
     const RefusalCase cases[] = {
         {"63 f32 values are more than 125 registers",
-         Typed({"read-registers", "0", "63"}, ValueType::F32),
+         Typed({"read-registers", "0", "63"}, values::Type::F32),
          "COUNT \"63\" is not a count (decimal 1..62 f32 values)"},
         {"62 f32 values to write are more than 123 registers",
          Typed({"write-registers", "0", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
                                         "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
                                         "1,1"},
-               ValueType::F32),
+               values::Type::F32),
          "is not a list of 1..61 f32 values"},
-        {"a float that is no float", Typed({"write-registers", "0", "1.5,x"}, ValueType::F32),
+        {"a float that is no float", Typed({"write-registers", "0", "1.5,x"}, values::Type::F32),
          "value \"x\" is not one of the f32 values"},
         {"a 32-bit type for the one-register write",
-         Typed({"write-register", "0", "1"}, ValueType::U32),
-         "--type u32 takes two registers (write-registers writes it)"},
-        {"two values for write-register", Typed({"write-register", "0", "1,2"}, ValueType::U16),
+         Typed({"write-register", "0", "1"}, values::Type::U32),
+         "--type u32 takes 2 registers here (write-registers writes them)"},
+        {"two values for write-register", Typed({"write-register", "0", "1,2"}, values::Type::U16),
          "VALUE \"1,2\""},
         {"a word order for a 16-bit type",
-         Typed({"read-registers", "0"}, ValueType::S16, WordOrder::CDAB),
-         "--order: only u32, s32 and f32 values have a word order"},
-        {"a type for coils", Typed({"read-coils", "0"}, ValueType::U16),
+         Typed({"read-registers", "0"}, values::Type::S16, "CDAB"),
+         "--order CDAB: s16 takes AB or BA"},
+        {"a 32-bit order for a 64-bit type",
+         Typed({"read-registers", "0"}, values::Type::U64, "cdab"),
+         "--order CDAB: u64 takes ABCDEFGH, GHEFCDAB, BADCFEHG or HGFEDCBA"},
+        {"a 64-bit order for a 32-bit type",
+         Typed({"read-registers", "0"}, values::Type::F32, "HGFEDCBA"),
+         "--order HGFEDCBA: f32 takes ABCD, CDAB, BADC or DCBA"},
+        {"a u64 above its range", Typed({"write-registers", "0", "18446744073709551616"},
+                                        values::Type::U64),
+         "value \"18446744073709551616\" is not one of the u64 values"},
+        {"an s64 below its range", Typed({"write-registers", "0", "-9223372036854775809"},
+                                         values::Type::S64),
+         "value \"-9223372036854775809\" is not one of the s64 values"},
+        {"an f64 out of its range", Typed({"write-registers", "0", "1e400"}, values::Type::F64),
+         "value \"1e400\" is not one of the f64 values"},
+        {"text that is not ASCII", Typed({"write-registers", "0", "caf\xC3\xA9"}, values::Type::Text),
+         "is not 1..246 printable ASCII characters"},
+        {"more than 250 characters of text",
+         Typed({"read-registers", "0", "251"}, values::Type::Text),
+         "COUNT \"251\" is not a count (decimal 1..250 text characters)"},
+        {"three characters for write-register",
+         Typed({"write-register", "0", "ABC"}, values::Type::Text),
+         "--type text takes 2 registers here (write-registers writes them)"},
+        {"an order without a type",
+         With(Given({"read-registers", "0"}), [](Invocation& i) { i.line.order = values::ParseOrder("BA"); }),
+         "--order: gives the byte order of a --type"},
+        {"a type for coils", Typed({"read-coils", "0"}, values::Type::U16),
          "--type: read-coils has no register values to type"},
         {"--count without --poll",
          With(Given({"read-baud"}), [](Invocation& i) { i.line.count = 3; }),
@@ -103,7 +150,7 @@ TEST(LinePlan, OptionsThatDoNotGoTogetherAreUsageErrors) {
          With(Given({"write-coil", "0", "on"}), [](Invocation& i) { i.line.expects = {"1"}; }),
          "--expect: write-coil reads no values"},
         {"a limit that is not the type",
-         With(Typed({"read-registers", "0"}, ValueType::U16),
+         With(Typed({"read-registers", "0"}, values::Type::U16),
               [](Invocation& i) { i.line.expects = {"-1"}; }),
          "--expect: \"-1\" is not a u16 value or MIN..MAX (MIN not above MAX)"},
         {"two limits for three values", With(Given({"read-registers", "0", "3"}), [](Invocation& i) {
@@ -133,11 +180,11 @@ TEST(LinePlan, LimitsAreReadInTheFormTheValuesShow) {
     untyped.line.expects = {"1000..1001"};
     const LinePlan hex = std::get<LinePlan>(PlanLine(untyped));
     EXPECT_FALSE(hex.typed);
-    EXPECT_EQ(hex.type, ValueType::Hex) << "registers show in hexadecimal";
-    EXPECT_EQ(hex.limits.front().min.pattern, 0x1000u);
+    EXPECT_EQ(hex.type, values::Type::Hex) << "registers show in hexadecimal";
+    EXPECT_EQ(hex.limits.front().min.bits, 0x1000u);
     Invocation station = Given({"read-plc-address"});
     station.line.expects = {"10"};
-    EXPECT_EQ(std::get<LinePlan>(PlanLine(station)).limits.front().min.pattern, 10u)
+    EXPECT_EQ(std::get<LinePlan>(PlanLine(station)).limits.front().min.bits, 10u)
         << "the station address shows in decimal";
 }
 

@@ -15,9 +15,9 @@ std::vector<RawValue> Registers(std::uint32_t start, std::vector<unsigned> words
 }
 
 TEST(ShownValues, FloatsLowWordFirstWithTheirRegistersAndOneLimitForAll) {
-    const std::vector<Limit> limits = {*ParseLimit("0..5", ValueType::F32)};
+    const std::vector<Limit> limits = {*ParseLimit("0..5", values::Type::F32)};
     const auto shown = ShowValues(Registers(0x10, {0x0000, 0x4050, 0x0000, 0x40E0}),
-                                  ValueType::F32, WordOrder::CDAB, limits);
+                                  values::Type::F32, values::Order::WordsReversed, limits);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].address, 0x10u);
     EXPECT_EQ(shown[1].address, 0x12u) << "a 32-bit value sits at its first register";
@@ -35,10 +35,10 @@ TEST(ShownValues, FloatsLowWordFirstWithTheirRegistersAndOneLimitForAll) {
 }
 
 TEST(ShownValues, OneLimitPerValueAndUntypedJsonKeepsItsOldKeys) {
-    const std::vector<Limit> limits = {*ParseLimit("1000", ValueType::Hex),
-                                       *ParseLimit("0..10", ValueType::Hex)};
-    const auto shown = ShowValues(Registers(0, {0x1000, 0x1001}), ValueType::Hex,
-                                  WordOrder::ABCD, limits);
+    const std::vector<Limit> limits = {*ParseLimit("1000", values::Type::Hex),
+                                       *ParseLimit("0..10", values::Type::Hex)};
+    const auto shown = ShowValues(Registers(0, {0x1000, 0x1001}), values::Type::Hex,
+                                  values::Order::Straight, limits);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[0].within);
     EXPECT_FALSE(shown[1].within);
@@ -49,8 +49,8 @@ TEST(ShownValues, OneLimitPerValueAndUntypedJsonKeepsItsOldKeys) {
 
 TEST(ShownValues, NotFiniteFloatsHaveNoJsonNumberButTheirText) {
     const auto shown =
-        ShowValues(Registers(0, {0x7FC0, 0x0000, 0xFF80, 0x0000}), ValueType::F32,
-                   WordOrder::ABCD, {});
+        ShowValues(Registers(0, {0x7FC0, 0x0000, 0xFF80, 0x0000}), values::Type::F32,
+                   values::Order::Straight, {});
     EXPECT_EQ(ShownValuesJson(shown, true),
               R"([{"address":0,"value":null,"text":"nan","type":"f32","registers":[32704,0]},)"
               R"({"address":2,"value":null,"text":"-inf","type":"f32","registers":[65408,0]}])");
@@ -58,8 +58,8 @@ TEST(ShownValues, NotFiniteFloatsHaveNoJsonNumberButTheirText) {
 }
 
 TEST(ShownValues, AReplyARegisterShortShowsOnlyWholeValues) {
-    const auto shown = ShowValues(Registers(0, {0xFFFF, 0xFFFF, 0x1234}), ValueType::S32,
-                                  WordOrder::ABCD, {});
+    const auto shown = ShowValues(Registers(0, {0xFFFF, 0xFFFF, 0x1234}), values::Type::S32,
+                                  values::Order::Straight, {});
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(ValueText(shown[0].value), "-1");
 }
