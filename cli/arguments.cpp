@@ -71,6 +71,13 @@ const OptionRow kOptions[] = {
                                      "a byte order (AB, BA; ABCD, CDAB, BADC, DCBA; ABCDEFGH, "
                                      "GHEFCDAB, BADCFEHG, HGFEDCBA)");
      }},
+    {0, "find", "VALUE",
+     [](Invocation& inv, const std::string& v) {
+         inv.line.find = v;
+         return v.empty() || HasControlCharacter(v)
+                    ? Bad("--find", v, "a value to find (a number or a text)")
+                    : "";
+     }},
     {0, "expect", "LIMIT",
      [](Invocation& inv, const std::string& v) {
          inv.line.expects.push_back(v); // read in its type once every option is known

@@ -16,6 +16,7 @@ struct LineOptions {
     std::optional<values::Type> type;
     std::optional<values::NamedOrder> order; // its width checked against the type
     std::vector<std::string> expects; // each --expect, read once the type is known
+    std::optional<std::string> find;  // --find VALUE
     std::optional<int> pollMs;
     std::optional<std::int64_t> count;
     bool csv = false;

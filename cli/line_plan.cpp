@@ -1,5 +1,6 @@
 #include "cli/line_plan.h"
 
+#include "cli/find_report.h"
 #include "cli/messages.h"
 #include "protocol/modbus_rtu.h"
 #include "values/text_registers.h"
@@ -169,6 +170,14 @@ std::optional<UsageError> CheckTogether(const Invocation& inv) {
         return UsageError{"--csv and --json: give one of them"};
     if (o.type && !ReadsRegisters(inv.command) && !WritesRegisters(inv.command))
         return UsageError{"--type: " + inv.command + " has no register values to type"};
+    if (o.find && !ReadsRegisters(inv.command))
+        return UsageError{"--find: for read-registers and read-input-registers"};
+    if (o.find && (o.type || o.order || !o.expects.empty() || o.pollMs || o.csv))
+        return UsageError{"--find: tries every type and order itself, and takes none of "
+                          "--type, --order, --expect, --poll or --csv"};
+    if (o.find && inv.arguments.size() > 1)
+        return UsageError{"--find: reads the " + std::to_string(kFindCount) +
+                          " registers a 64-bit value takes from ADDR, and takes no COUNT"};
     if (o.order && !o.type)
         return UsageError{"--order: gives the byte order of a --type"};
     if (o.order && o.order->width != OrderWidth(*o.type))
@@ -193,7 +202,7 @@ std::optional<UsageError> CheckScanOptions(const Invocation& inv) {
 
 bool UsesLineOptions(const LineOptions& o) {
     return o.stations.size() > 1 || o.type || o.order || !o.expects.empty() || o.pollMs ||
-           o.count || o.csv;
+           o.count || o.csv || o.find;
 }
 
 bool ReadsRegisters(const std::string& command) {
@@ -210,6 +219,8 @@ PlanResult PlanLine(const Invocation& given) {
     plan.order = given.line.order ? given.line.order->order : values::Order::Straight;
     plan.stations = given.line.stations.empty() ? std::vector<int>{given.slave} : given.line.stations;
     plan.inv.slave = plan.stations.front();
+    if (given.line.find && !given.arguments.empty())
+        plan.inv.arguments = {given.arguments[0], std::to_string(kFindCount)};
     if (plan.typed && ReadsRegisters(given.command) && !given.arguments.empty())
         if (const auto error = CountInRegisters(plan))
             return *error;

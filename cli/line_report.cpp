@@ -1,6 +1,8 @@
 #include "cli/line_report.h"
 
 #include "cli/csv_rows.h"
+#include "cli/find_report.h"
+#include "journal/json_line.h"
 #include "exchange/status.h"
 
 #include <cstdio>
@@ -128,6 +130,11 @@ StepResult LineReport::show(const Record& r, std::chrono::microseconds roundTrip
     }
     if (!r.outcome.record.response.empty()) // a reply came, whole or not
         result.roundTrip = roundTrip;
+    if (o.find) {
+        found(r, result);
+        out_.flush();
+        return result;
+    }
     if (o.csv)
         csv(r, values, result.status);
     else if (plan_.inv.json)
@@ -142,6 +149,29 @@ StepResult LineReport::show(const Record& r, std::chrono::microseconds roundTrip
         text(r, values);
     out_.flush();
     return result;
+}
+
+void LineReport::found(const Record& r, StepResult& result) {
+    const std::vector<values::Match> matches = FindMatches(r, *plan_.inv.line.find);
+    if (result.exit == 0 && matches.empty()) {
+        result.exit = kExitOutsideLimits;
+        result.status = "none_found";
+    }
+    const bool correct = r.outcome.status == STATUS_CORRECT;
+    if (plan_.inv.json) {
+        out_ << JsonReport(r, {},
+                           {{"find", journal::JsonString(*plan_.inv.line.find)},
+                            {"matches", correct ? MatchesJson(matches) : "null"}});
+        return;
+    }
+    if (plan_.stations.size() > 1)
+        out_ << "station " << static_cast<int>(r.request.station) << ":\n";
+    if (!plan_.inv.quiet)
+        out_ << TextReport(r);
+    else if (!correct)
+        say_(r.outcome.verdict);
+    if (correct)
+        out_ << FindLines(matches, *plan_.inv.line.find);
 }
 
 void LineReport::text(const Record& r, const std::vector<ShownValue>& values) {

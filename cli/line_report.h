@@ -22,6 +22,7 @@ public:
     StepResult show(const Record& r, std::chrono::microseconds roundTrip);
 
 private:
+    void found(const Record& r, StepResult& result); // --find
     void text(const Record& r, const std::vector<ShownValue>& values);
     void quiet(const Record& r, const std::vector<ShownValue>& values);
     void pollLine(const Record& r, const std::vector<ShownValue>& values,

@@ -84,7 +84,7 @@ std::string QuietReport(const Record& r) {
     return out;
 }
 
-std::string JsonReport(const Record& r, const std::string& valuesJson) {
+std::string JsonReport(const Record& r, const std::string& valuesJson, const JsonMembers& more) {
     std::string exception = "null";
     if (r.outcome.exceptionCode)
         exception = journal::JsonLine()
@@ -102,11 +102,13 @@ std::string JsonReport(const Record& r, const std::string& valuesJson) {
         line.string("echo", r.outcome.echoHex);
     if (!r.outcome.record.passedOver.empty())
         line.raw("passed_over", journal::HexListJson(r.outcome.record.passedOver));
-    return line.string("verdict", r.outcome.verdict)
+    line.string("verdict", r.outcome.verdict)
         .string("status", exchange::StatusName(r.outcome.status))
         .raw("exception", exception)
-        .raw("values", valuesJson.empty() ? ValuesJson(r.outcome.values) : valuesJson)
-        .number("elapsed_ms", r.elapsedMs)
+        .raw("values", valuesJson.empty() ? ValuesJson(r.outcome.values) : valuesJson);
+    for (const auto& [key, json] : more)
+        line.raw(key, json);
+    return line.number("elapsed_ms", r.elapsedMs)
         .string("time", r.time)
         .finish(true);
 }

@@ -5,6 +5,8 @@
 #include "cli/outcome.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cli {
 
@@ -22,8 +24,11 @@ struct Record {
 
 std::string TextReport(const Record& record);
 std::string QuietReport(const Record& record);
-// Ends in "\n". `valuesJson`, when given, stands for the values (typed, with their limits).
-std::string JsonReport(const Record& record, const std::string& valuesJson = {});
+// Ends in "\n". `valuesJson`, when given, stands for the values (typed, with their limits);
+// `more` adds members after them, each a key and its JSON.
+using JsonMembers = std::vector<std::pair<std::string, std::string>>;
+std::string JsonReport(const Record& record, const std::string& valuesJson = {},
+                       const JsonMembers& more = {});
 
 // "exception 02: illegal data address".
 std::string ExceptionText(const Outcome& outcome);
