@@ -78,6 +78,13 @@ const OptionRow kOptions[] = {
                     ? Bad("--find", v, "a value to find (a number or a text)")
                     : "";
      }},
+    {0, "map", "FILE",
+     [](Invocation& inv, const std::string& v) {
+         inv.mapFile = v;
+         return v.empty() || HasControlCharacter(v)
+                    ? Bad("--map", v, "a file name (without control characters)")
+                    : "";
+     }},
     {0, "expect", "LIMIT",
      [](Invocation& inv, const std::string& v) {
          inv.line.expects.push_back(v); // read in its type once every option is known

@@ -27,6 +27,7 @@ struct Invocation {
     bool echo = false; // --echo: the line returns what is sent (RAVELIN_ECHO=1 as well)
     std::optional<Rs485Mode> rs485; // --rs485[=MODE]; none given: RAVELIN_RS485 says
     std::optional<std::string> journalFile;
+    std::optional<std::string> mapFile; // --map: read and write name its points
     std::string command;
     std::vector<std::string> arguments;
     LineOptions line;

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/messages.h"
+#include "values/references.h"
 
 #include <cstdio>
 #include <sstream>
@@ -14,15 +15,43 @@ UsageError BadArgument(const char* command, const char* name, const std::string&
     return {std::string(command) + ": " + name + " \"" + Echo(given) + "\" is not " + range};
 }
 
-// Parses ADDR, or leaves `error` set.
+// The table of the data a command reaches, for the references it takes.
+values::Table TableOf(const std::string& command) {
+    if (command == "read-input-registers")
+        return values::Table::InputRegisters;
+    if (command == "read-coils" || command == "write-coil" || command == "write-coils")
+        return values::Table::Coils;
+    if (command == "read-inputs")
+        return values::Table::DiscreteInputs;
+    return values::Table::HoldingRegisters;
+}
+
+std::string CommandsOf(values::Table table) {
+    std::string names;
+    for (const CommandRow& row : Commands())
+        if (*row.arguments == 'A' && TableOf(row.name) == table)
+            names += (names.empty() ? "" : ", ") + std::string(row.name);
+    return names;
+}
+
+// Parses ADDR (hexadecimal or a reference that fits the command), or leaves `error` set.
 bool Address(const Invocation& inv, std::size_t at, std::int32_t& address, BuildResult& error) {
-    const auto parsed = ParseHexWord(inv.arguments[at]);
-    if (!parsed) {
-        error = BadArgument(inv.command.c_str(), "ADDR", inv.arguments[at],
-                            "an address (hexadecimal 0..FFFF)");
+    const auto parsed = values::ParseAddress(inv.arguments[at]);
+    if (const auto* why = std::get_if<std::string>(&parsed)) {
+        // The reason repeats the argument: only one that a message repeats whole.
+        const std::string& given = inv.arguments[at];
+        error = Echo(given) == given ? UsageError{inv.command + ": ADDR " + *why}
+                                     : BadArgument(inv.command.c_str(), "ADDR", given,
+                                                   "an address (hexadecimal 0..FFFF)");
         return false;
     }
-    address = static_cast<std::int32_t>(*parsed);
+    const values::Address& a = std::get<values::Address>(parsed);
+    if (a.table && *a.table != TableOf(inv.command)) {
+        error = UsageError{inv.command + ": ADDR " + a.reference + " is a reference of " +
+                           values::TableName(*a.table) + ", for " + CommandsOf(*a.table)};
+        return false;
+    }
+    address = a.wire;
     return true;
 }
 

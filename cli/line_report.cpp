@@ -1,5 +1,6 @@
 #include "cli/line_report.h"
 
+#include "cli/commands.h"
 #include "cli/csv_rows.h"
 #include "cli/find_report.h"
 #include "journal/json_line.h"
@@ -69,6 +70,18 @@ std::vector<std::string> CsvTexts(const Record& r, const std::vector<ShownValue>
     return texts;
 }
 
+// ADDR as the reference it was given as, beside its wire address: "40001 = 0x0000".
+std::optional<values::Address> ReferenceOf(const Invocation& inv) {
+    const CommandRow* row = FindCommand(inv.command);
+    if (row == nullptr || *row->arguments != 'A' || inv.arguments.empty())
+        return std::nullopt;
+    const auto parsed = values::ParseAddress(inv.arguments[0]);
+    const auto* address = std::get_if<values::Address>(&parsed);
+    if (address == nullptr || !address->table)
+        return std::nullopt;
+    return *address;
+}
+
 } // namespace
 
 std::vector<std::string> ValueColumns(const Request& request, values::Type type) {
@@ -88,7 +101,7 @@ std::vector<std::string> ValueColumns(const Request& request, values::Type type)
 }
 
 LineReport::LineReport(const LinePlan& plan, TextOut& out, SayLine say)
-    : plan_(plan), out_(out), say_(std::move(say)) {}
+    : plan_(plan), out_(out), say_(std::move(say)), reference_(ReferenceOf(plan.inv)) {}
 
 std::vector<ShownValue> ShownValuesOf(const LinePlan& plan, const Record& r) {
     std::vector<RawValue> raw;
@@ -138,9 +151,11 @@ StepResult LineReport::show(const Record& r, std::chrono::microseconds roundTrip
     if (o.csv)
         csv(r, values, result.status);
     else if (plan_.inv.json)
-        out_ << JsonReport(r, plan_.typed || !plan_.limits.empty()
-                                  ? ShownValuesJson(values, plan_.typed)
-                                  : std::string());
+        out_ << JsonReport(r,
+                           plan_.typed || !plan_.limits.empty()
+                               ? ShownValuesJson(values, plan_.typed)
+                               : std::string(),
+                           ReferenceMembers());
     else if (o.pollMs)
         pollLine(r, values, result.status);
     else if (plan_.inv.quiet)
@@ -159,13 +174,16 @@ void LineReport::found(const Record& r, StepResult& result) {
     }
     const bool correct = r.outcome.status == STATUS_CORRECT;
     if (plan_.inv.json) {
-        out_ << JsonReport(r, {},
-                           {{"find", journal::JsonString(*plan_.inv.line.find)},
-                            {"matches", correct ? MatchesJson(matches) : "null"}});
+        JsonMembers more = ReferenceMembers();
+        more.emplace_back("find", journal::JsonString(*plan_.inv.line.find));
+        more.emplace_back("matches", correct ? MatchesJson(matches) : "null");
+        out_ << JsonReport(r, {}, more);
         return;
     }
     if (plan_.stations.size() > 1)
         out_ << "station " << static_cast<int>(r.request.station) << ":\n";
+    if (reference_ && !plan_.inv.quiet)
+        out_ << values::AddressText(*reference_) << "\n";
     if (!plan_.inv.quiet)
         out_ << TextReport(r);
     else if (!correct)
@@ -174,9 +192,17 @@ void LineReport::found(const Record& r, StepResult& result) {
         out_ << FindLines(matches, *plan_.inv.line.find);
 }
 
+JsonMembers LineReport::ReferenceMembers() const {
+    if (!reference_)
+        return {};
+    return {{"reference", journal::JsonString(reference_->reference)}};
+}
+
 void LineReport::text(const Record& r, const std::vector<ShownValue>& values) {
     if (plan_.stations.size() > 1)
         out_ << "station " << static_cast<int>(r.request.station) << ":\n";
+    if (reference_)
+        out_ << values::AddressText(*reference_) << "\n";
     if (!plan_.typed && plan_.limits.empty()) {
         out_ << TextReport(r);
         return;

@@ -8,6 +8,7 @@
 #include "cli/report.h"
 #include "cli/shown_values.h"
 #include "cli/text_out.h"
+#include "values/references.h"
 
 #include <chrono>
 
@@ -23,6 +24,7 @@ public:
 
 private:
     void found(const Record& r, StepResult& result); // --find
+    JsonMembers ReferenceMembers() const;
     void text(const Record& r, const std::vector<ShownValue>& values);
     void quiet(const Record& r, const std::vector<ShownValue>& values);
     void pollLine(const Record& r, const std::vector<ShownValue>& values,
@@ -33,6 +35,7 @@ private:
     TextOut& out_;
     SayLine say_;
     bool headerDone_ = false;
+    std::optional<values::Address> reference_; // ADDR given as a reference
 };
 
 // The values of `r` as `plan` shows them: typed, each with its limit.

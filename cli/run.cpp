@@ -5,6 +5,8 @@
 #include "cli/line_loop.h"
 #include "cli/line_plan.h"
 #include "cli/line_report.h"
+#include "cli/map_plan.h"
+#include "cli/map_report.h"
 #include "cli/messages.h"
 #include "cli/outcome.h"
 #include "cli/refusals.h"
@@ -193,6 +195,59 @@ int ListPorts(const Invocation& inv) {
     return 0;
 }
 
+// The options a run through a map takes: its points give types, orders and addresses.
+std::optional<std::string> MapOptionsRefusal(const Invocation& inv) {
+    const LineOptions& o = inv.line;
+    if (!IsMapCommand(inv.command))
+        return "--map: names the points of read and write, not of " + inv.command;
+    if (o.type || o.order || o.find)
+        return inv.command + ": a map gives each point its type and order; --type, --order and "
+                             "--find are not for it";
+    if (o.stations.size() > 1)
+        return inv.command + ": one station at a time (-a N)";
+    if (o.count && !o.pollMs)
+        return std::string("--count: counts polls, and needs --poll MS");
+    if (o.csv && inv.json)
+        return std::string("--csv and --json: give one of them");
+    if (const auto error = CheckScanOptions(inv))
+        return error->message;
+    return std::nullopt;
+}
+
+// read and write through a map: the requests of a round in turn, once or on the --poll
+// schedule; the journal keeps each read's points by name.
+int RunMap(Session& session, const Invocation& inv, const MapPlan& map) {
+    std::size_t current = 0;
+    session.namePointsBy([&](const Record& r) { return ReadPointsJson(map, current, r); });
+    session.open(inv.settings);
+    MapReport report(map, inv, Out(), Say);
+    LinePlan steps;
+    steps.inv = inv;
+    steps.type = values::Type::U16;
+    steps.stations = {inv.slave};
+    const auto step = [&](int) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<Record> records;
+        for (current = 0; current < map.requests.size(); ++current)
+            records.push_back(session.transact(inv.command, map.requests[current]));
+        return report.show(records, std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start));
+    };
+    return RunLineSteps(steps, session.stops().world(), step, Say);
+}
+
+int Map(const Invocation& inv, const Confirm& confirm) {
+    if (const auto refusal = MapOptionsRefusal(inv))
+        return Refuse(inv.json, kExitUsage, *refusal);
+    auto planned = PlanMap(inv);
+    if (const auto* error = std::get_if<UsageError>(&planned))
+        return Refuse(inv.json, kExitUsage, error->message);
+    const MapPlan& map = std::get<MapPlan>(planned);
+    if (const std::string refusal = Refusal(inv, map.requests, confirm); !refusal.empty())
+        return Refuse(inv.json, kExitUsage, refusal);
+    return InSession(inv, [&](Session& session) { return RunMap(session, inv, map); });
+}
+
 // One request per station, in the plan's order.
 std::optional<UsageError> BuildRequests(const LinePlan& plan, std::vector<Request>& requests) {
     Invocation one = plan.inv;
@@ -214,6 +269,8 @@ int Run(const Invocation& inv, const Confirm& confirm) {
     try {
         if (inv.command == "commission")
             return Commission(inv, confirm);
+        if (inv.mapFile || IsMapCommand(inv.command))
+            return Map(inv, confirm);
         if (inv.command == "list-ports" || inv.command == "scan") {
             if (!inv.arguments.empty())
                 return Refuse(inv.json, kExitUsage,

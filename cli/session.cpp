@@ -194,6 +194,8 @@ void Session::log(const Record& r) {
     t.settings = r.settings;
     if (typing_ != nullptr)
         AddTypedValues(*typing_, r, t);
+    if (points_)
+        t.pointsJson = points_(r);
     journal_.transaction(t);
 }
 

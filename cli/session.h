@@ -37,6 +37,10 @@ public:
 
     // The journal keeps each read's values as `plan` shows them too (--type).
     void typeReadsAs(const LinePlan& plan) { typing_ = &plan; }
+    // ... and the points of a map a read covers, by name, as `points` gives them.
+    void namePointsBy(std::function<std::string(const Record&)> points) {
+        points_ = std::move(points);
+    }
 
     StopSignals& stops() { return stops_; }
     // Whether the run ends by a stop, and so exits 128 + its signal: any stop before the
@@ -64,6 +68,7 @@ private:
     bool echoSaid_ = false;
     bool cutShort_ = false;
     const LinePlan* typing_ = nullptr;
+    std::function<std::string(const Record&)> points_;
 };
 
 // Runs `command` in a session of its own. A stop ends it after the transaction in flight: the

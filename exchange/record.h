@@ -33,6 +33,9 @@ struct Record {
     std::string type;      // "f32"
     std::string order;     // "CDAB"; empty for a 16-bit type
     std::string typedJson; // [{"address":16,"value":3.25,"text":"3.25","type":"f32",...}]
+    // A read through a register map (ravelin-cli --map): its points by name with their values
+    // in their units, a JSON array; empty otherwise.
+    std::string pointsJson; // [{"name":"temp","address":"0x0000","value":21.5,"unit":"°C",...}]
 };
 
 } // namespace exchange

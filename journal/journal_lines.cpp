@@ -78,6 +78,8 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
             line.string("order", t.order);
         line.raw("typed", t.typedJson);
     }
+    if (!t.pointsJson.empty()) // the map's names and values in their units
+        line.raw("points", t.pointsJson);
     line.string("id", id);
     return std::move(line).finish();
 }

@@ -241,9 +241,21 @@ struct LineUsageCase {
 
 const LineUsageCase kLineUsage[] = {
     {"unknown type", {"--type", "float", "read-registers", "0"},
-     "--type: \"float\" is not a type (u16, s16, u32, s32, f32, hex, bits)"},
+     "--type: \"float\" is not a type (u16, s16, u32, s32, f32, u64, s64, f64, hex, bits or "
+     "text)"},
     {"unknown order", {"--type", "f32", "--order", "abdc", "read-registers", "0"},
-     "--order: \"abdc\" is not a word order (ABCD, CDAB, BADC, DCBA)"},
+     "--order: \"abdc\" is not a byte order (AB, BA; ABCD, CDAB, BADC, DCBA; ABCDEFGH, "
+     "GHEFCDAB, BADCFEHG, HGFEDCBA)"},
+    {"a 32-bit order for a 64-bit type", {"--type", "f64", "--order", "CDAB", "read-registers", "0"},
+     "--order CDAB: f64 takes ABCDEFGH, GHEFCDAB, BADCFEHG or HGFEDCBA"},
+    {"a u64 the type cannot hold", {"--type", "u64", "write-registers", "0", "18446744073709551616"},
+     "write-registers: value \"18446744073709551616\" is not one of the u64 values"},
+    {"--find with a type", {"--type", "f32", "--find", "3.25", "read-registers", "0"},
+     "--find: tries every type and order itself"},
+    {"--find with a COUNT", {"--find", "3.25", "read-registers", "0", "4"},
+     "--find: reads the 4 registers a 64-bit value takes from ADDR, and takes no COUNT"},
+    {"--find for coils", {"--find", "1", "read-coils", "0"},
+     "--find: for read-registers and read-input-registers"},
     {"station list past 247", {"-a", "1,3,240:248", "read-baud"},
      "--slave: \"1,3,240:248\" is not a station address (decimal 0..247)"},
     {"poll 0", {"--poll", "0", "read-baud"}, "--poll: \"0\" is not a poll period"},
