@@ -18,14 +18,21 @@ _ravelin_cli_ports() {
     done <<<"$listing"
 }
 
+# The point names of the register map in FILE (the column its header calls "name").
+_ravelin_cli_points() {
+    [[ -r $1 ]] || return
+    awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if (tolower($i) ~ /^ *name *$/) c = i; next }
+        c && $0 !~ /^ *#/ && $c != "" { print $c }' "$1" 2>/dev/null
+}
+
 _ravelin_cli() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
     local commands="read-registers read-input-registers read-coils read-inputs write-register
         write-registers write-coil write-coils read-plc-address write-plc-address read-baud
-        write-baud scan commission list-ports"
-    local options="-p --port -s --settings -a --slave -w --wait --type --order --expect
+        write-baud scan commission list-ports read write"
+    local options="-p --port -s --settings -a --slave -w --wait --type --order --find --map --expect
         --poll --count --csv --sweep --all --try-wait --station --baud-code --echo --rs485 --json -q --quiet -v --verbose --yes --journal --no-journal
         -h --help --version"
 
@@ -47,22 +54,23 @@ _ravelin_cli() {
         return
         ;;
     --type)
-        COMPREPLY=($(compgen -W "u16 s16 u32 s32 f32 hex bits" -- "$cur"))
+        COMPREPLY=($(compgen -W "u16 s16 u32 s32 f32 u64 s64 f64 hex bits text" -- "$cur"))
         return
         ;;
     --order)
-        COMPREPLY=($(compgen -W "ABCD CDAB BADC DCBA" -- "$cur"))
+        COMPREPLY=($(compgen -W "AB BA ABCD CDAB BADC DCBA ABCDEFGH GHEFCDAB BADCFEHG
+            HGFEDCBA" -- "$cur"))
         return
         ;;
     --baud-code)
         COMPREPLY=($(compgen -W "0 1" -- "$cur"))
         return
         ;;
-    --journal)
+    --journal | --map)
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;
-    -a | --slave | -w | --wait | --expect | --poll | --count | --try-wait | --station)
+    -a | --slave | -w | --wait | --expect | --poll | --count | --try-wait | --station | --find)
         return # a number the user knows
         ;;
     esac
@@ -72,12 +80,17 @@ _ravelin_cli() {
         return
     fi
     # The command is the first word that is neither an option nor an option's value.
-    local i word
+    local i word map=""
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
+        --map)
+            map=${COMP_WORDS[i + 1]}
+            ((i++))
+            ;;
         -p | --port | -s | --settings | -a | --slave | -w | --wait | --type | --order | \
-            --expect | --poll | --count | --try-wait | --station | --baud-code | --journal)
+            --expect | --poll | --count | --try-wait | --station | --baud-code | --journal | \
+            --find)
             ((i++))
             ;;
         =) ((i++)) ;; # an option's "=VALUE", broken apart by bash
@@ -85,6 +98,9 @@ _ravelin_cli() {
         *)
             if [[ $word == write-coil && $((COMP_CWORD - i)) -eq 2 ]]; then
                 COMPREPLY=($(compgen -W "on off" -- "$cur"))
+            elif [[ -n $map && ($word == read ||
+                ($word == write && $((COMP_CWORD - i)) -eq 1)) ]]; then
+                COMPREPLY=($(compgen -W "$(_ravelin_cli_points "$map")" -- "$cur"))
             fi
             return
             ;;

@@ -45,8 +45,17 @@ done
 for option in $(grep -oE -- '(^| )--?[a-z][a-z0-9-]*' <<<"$help" | tr -d ' '); do
     expect_offer "$option" "${option:0:2}"
 done
-expect_exactly "bits f32 hex s16 s32 u16 u32 " --type ""
-expect_exactly "ABCD BADC CDAB DCBA " -a 3 --order ""
+expect_exactly "bits f32 f64 hex s16 s32 s64 text u16 u32 u64 " --type ""
+expect_exactly "AB ABCD ABCDEFGH BA BADC BADCFEHG CDAB DCBA GHEFCDAB HGFEDCBA " -a 3 --order ""
+expect_exactly "" read-registers 0 --find ""
+# A map's point names after read and after write, from the column its header names.
+map=$(mktemp)
+printf 'table,name,address\nholding,temp,0\n# a note\ncoil,pump,coil:1\n' >"$map"
+expect_exactly "pump temp " --map "$map" read ""
+expect_exactly "pump temp " --map "$map" read temp ""
+expect_exactly "temp " --map "$map" write te
+expect_exactly "" --map "$map" write temp ""
+rm -f "$map"
 expect_exactly "off on " write-coil 3 ""
 expect_exactly "" -a 3 read-registers ""
 expect_exactly "" -w 100 read-registers 0x10 ""
