@@ -23,7 +23,7 @@ std::variant<values::RegisterMap, UsageError> ReadMap(const std::string& path) {
         return UsageError{"--map " + Echo(path) + ": larger than 1 MiB, no register map"};
     auto parsed = values::ParseMap(text.str());
     if (const auto* e = std::get_if<values::MapError>(&parsed))
-        return UsageError{"--map " + Echo(path) + ": " + Echo(values::MapErrorText(*e))};
+        return UsageError{"--map " + Echo(path) + ": " + Escaped(values::MapErrorText(*e))};
     return std::move(std::get<values::RegisterMap>(parsed));
 }
 

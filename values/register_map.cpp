@@ -23,8 +23,10 @@ constexpr const char* kColumnList =
 
 using Columns = std::array<int, kColumns>; // the field of each column, -1 if absent
 
+// A field as an error repeats it: a long one cut, so that one line stays one line.
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    constexpr std::size_t kLongest = 40;
+    return "\"" + std::string(text.substr(0, kLongest)) + (text.size() > kLongest ? "...\"" : "\"");
 }
 
 std::string Lower(std::string_view text) {

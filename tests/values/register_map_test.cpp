@@ -147,6 +147,8 @@ const MalformedCase kMalformed[] = {
      "line 3, column 1 (name): \"t\" is the name of line 2 too: expected a name of its own"},
     {"a name with a space", "name,table,address\nflow temp,holding,0\n",
      "line 2, column 1 (name): \"flow temp\" is no name"},
+    {"a long field is cut where it is repeated", "name,table,address\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx y,holding,0\n",
+     "line 2, column 1 (name): \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is no name"},
     {"a name like an option", "name,table,address\n-t,holding,0\n",
      "line 2, column 1 (name): \"-t\" is no name"},
     {"past address FFFF", "name,table,address,type\nt,holding,FFFE,u64\n",
