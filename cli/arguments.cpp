@@ -61,7 +61,8 @@ const OptionRow kOptions[] = {
     {0, "type", "TYPE",
      [](Invocation& inv, const std::string& v) {
          inv.line.type = values::ParseType(v);
-         return inv.line.type ? "" : Bad("--type", v, ("a type (" + values::TypeNames() + ")").c_str());
+         return inv.line.type ? ""
+                              : Bad("--type", v, ("a type (" + values::TypeNames() + ")").c_str());
      }},
     {0, "order", "ORDER",
      [](Invocation& inv, const std::string& v) {

@@ -28,13 +28,13 @@ std::string MatchesJson(const std::vector<values::Match>& matches) {
     std::string json = "[";
     for (const values::Match& m : matches) {
         const unsigned width = m.type == values::Type::Text ? 1 : values::Width(m.type);
-        json += (json.size() > 1 ? "," : "") +
-                journal::JsonLine()
-                    .string("type", values::TypeName(m.type))
-                    .string("order", values::OrderName(m.order, width))
-                    .string("value", m.shown)
-                    .raw("exact", m.exact ? "true" : "false")
-                    .finish(false);
+        json +=
+            (json.size() > 1 ? "," : "") + journal::JsonLine()
+                                               .string("type", values::TypeName(m.type))
+                                               .string("order", values::OrderName(m.order, width))
+                                               .string("value", m.shown)
+                                               .raw("exact", m.exact ? "true" : "false")
+                                               .finish(false);
     }
     return json + "]";
 }

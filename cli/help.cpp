@@ -99,13 +99,15 @@ std::string Options(const SystemWords& words) {
   -v, --verbose         request and reply frames on stderr as well
       --yes             confirm write-plc-address or commission without asking
       --journal FILE    write the journal to FILE instead of the day files
-                        )" + words.journal + R"(
+                        )" +
+           words.journal + R"(
       --no-journal      write no journal (also RAVELIN_JOURNAL=off)
   -h, --help, --version
 )";
 }
 
-constexpr const char* kCommands = R"(Commands (addresses and register values are hexadecimal as in the console, with
+constexpr const char* kCommands =
+    R"(Commands (addresses and register values are hexadecimal as in the console, with
 or without 0x; an address may also be a reference: 40001..49999 or
 400001..465536 holding registers, 30001.. input registers, 10001.. discrete
 inputs, coil:1.. coils; counts and station addresses decimal):

@@ -56,8 +56,8 @@ std::optional<UsageError> CountInRegisters(LinePlan& plan) {
     if (!count)
         return Bad(inv, "COUNT \"" + Echo(inv.arguments[1]) + "\" is not a count (decimal 1.." +
                             std::to_string(most) + " " + TypeWords(plan.type) + ")");
-    const long registers = text ? values::TextRegisters(static_cast<unsigned>(*count))
-                                : *count * width;
+    const long registers =
+        text ? values::TextRegisters(static_cast<unsigned>(*count)) : *count * width;
     inv.arguments[1] = std::to_string(registers);
     return std::nullopt;
 }
@@ -145,7 +145,8 @@ std::optional<UsageError> Limits(const Invocation& given, LinePlan& plan) {
     for (const std::string& text : texts) {
         const auto limit = ParseLimit(text, plan.type);
         if (!limit)
-            return UsageError{"--expect: \"" + Echo(text) + "\" is not a " + values::TypeName(plan.type) +
+            return UsageError{"--expect: \"" + Echo(text) + "\" is not a " +
+                              values::TypeName(plan.type) +
                               " value or MIN..MAX (MIN not above MAX)"};
         plan.limits.push_back(*limit);
     }
@@ -181,10 +182,9 @@ std::optional<UsageError> CheckTogether(const Invocation& inv) {
     if (o.order && !o.type)
         return UsageError{"--order: gives the byte order of a --type"};
     if (o.order && o.order->width != OrderWidth(*o.type))
-        return UsageError{std::string("--order ") +
-                          values::OrderName(o.order->order, o.order->width) + ": " +
-                          values::TypeName(*o.type) + " takes " +
-                          values::OrderNames(OrderWidth(*o.type))};
+        return UsageError{
+            std::string("--order ") + values::OrderName(o.order->order, o.order->width) + ": " +
+            values::TypeName(*o.type) + " takes " + values::OrderNames(OrderWidth(*o.type))};
     return std::nullopt;
 }
 

@@ -15,7 +15,7 @@ namespace cli {
 
 struct LinePlan {
     Invocation inv;   // COUNT in registers and typed values as register words, for BuildRequest
-    values::Type type;   // how values show: --type, else the command's own form
+    values::Type type; // how values show: --type, else the command's own form
     values::Order order = values::Order::Straight;
     bool typed = false; // --type was given
     std::vector<Limit> limits;

@@ -3,8 +3,8 @@
 #include "cli/commands.h"
 #include "cli/csv_rows.h"
 #include "cli/find_report.h"
-#include "journal/json_line.h"
 #include "exchange/status.h"
+#include "journal/json_line.h"
 
 #include <cstdio>
 

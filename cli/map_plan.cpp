@@ -28,8 +28,13 @@ std::variant<values::RegisterMap, UsageError> ReadMap(const std::string& path) {
 }
 
 Request ReadRequest(const Invocation& inv, const values::PlannedRead& read) {
-    return {inv.command, ReadFunction(read.table), static_cast<std::uint8_t>(inv.slave),
-            read.address, read.count, {}, exchange::Display::Values};
+    return {inv.command,
+            ReadFunction(read.table),
+            static_cast<std::uint8_t>(inv.slave),
+            read.address,
+            read.count,
+            {},
+            exchange::Display::Values};
 }
 
 Request WriteRequest(const Invocation& inv, const values::PlannedWrite& w) {
@@ -37,8 +42,13 @@ Request WriteRequest(const Invocation& inv, const values::PlannedWrite& w) {
     const bool coil = w.table == values::Table::Coils;
     const std::uint8_t function = coil ? 0x05 : words.size() == 1 ? 0x06 : 0x10;
     const auto count = static_cast<unsigned>(words.size());
-    return {inv.command, function, static_cast<std::uint8_t>(inv.slave), w.address, count,
-            std::move(words), exchange::Display::Values};
+    return {inv.command,
+            function,
+            static_cast<std::uint8_t>(inv.slave),
+            w.address,
+            count,
+            std::move(words),
+            exchange::Display::Values};
 }
 
 // --expect NAME=LIMIT, or LIMIT alone for a read of one point.
@@ -54,8 +64,10 @@ std::optional<UsageError> Limits(const Invocation& inv, MapPlan& plan) {
                 continue;
             const auto parsed = values::ParseUnitLimit(limit, *plan.points[k]);
             if (!parsed)
-                return UsageError{"--expect: \"" + Echo(limit) + "\" is not a value or MIN..MAX "
-                                  "in the unit of " + plan.points[k]->name};
+                return UsageError{"--expect: \"" + Echo(limit) +
+                                  "\" is not a value or MIN..MAX "
+                                  "in the unit of " +
+                                  plan.points[k]->name};
             plan.limits[k] = parsed;
             named = true;
         }
@@ -107,13 +119,14 @@ std::uint8_t ReadFunction(values::Table table) {
 
 std::variant<MapPlan, UsageError> PlanMap(const Invocation& inv) {
     if (!inv.mapFile)
-        return UsageError{inv.command + ": reads or writes the points of a map, and needs --map FILE"};
+        return UsageError{inv.command +
+                          ": reads or writes the points of a map, and needs --map FILE"};
     auto read = ReadMap(*inv.mapFile);
     if (auto* error = std::get_if<UsageError>(&read))
         return *error;
     MapPlan plan;
-    plan.map = std::make_shared<const values::RegisterMap>(
-        std::move(std::get<values::RegisterMap>(read)));
+    plan.map =
+        std::make_shared<const values::RegisterMap>(std::move(std::get<values::RegisterMap>(read)));
     if (inv.command == "write") {
         if (!inv.line.expects.empty() || inv.line.pollMs || inv.line.csv)
             return UsageError{"write: takes none of --expect, --poll or --csv"};

@@ -15,12 +15,12 @@
 namespace cli {
 
 struct MapPlan {
-    std::shared_ptr<const values::RegisterMap> map; // the points below point into it
-    std::vector<const values::Point*> points;       // as the run names them
-    std::vector<values::PlannedRead> reads;          // read: one request each
-    std::vector<Request> requests;                   // read: per read; write: the one write
+    std::shared_ptr<const values::RegisterMap> map;       // the points below point into it
+    std::vector<const values::Point*> points;             // as the run names them
+    std::vector<values::PlannedRead> reads;               // read: one request each
+    std::vector<Request> requests;                        // read: per read; write: the one write
     std::vector<std::optional<values::UnitLimit>> limits; // per point
-    std::string value; // write: as given, in the point's unit
+    std::string value;                                    // write: as given, in the point's unit
     bool write = false;
 };
 

@@ -22,7 +22,8 @@ std::string OutsideMark(const PointReading& p) {
 
 std::string PointJson(const PointReading& p) {
     journal::JsonLine line;
-    line.string("name", p.point->name).string("address", values::AddressText({p.point->address, {}, ""}));
+    line.string("name", p.point->name)
+        .string("address", values::AddressText({p.point->address, {}, ""}));
     if (p.words.empty())
         line.null("value");
     else
@@ -66,7 +67,8 @@ std::vector<PointReading> Readings(const MapPlan& plan, const std::vector<Record
             const auto own = values::WordsIn(*p.point, plan.reads[i], words);
             p.words.assign(own.begin(), own.end());
             p.limit = plan.limits[k];
-            p.within = !p.limit || (!p.words.empty() && values::WithinUnit(*p.limit, *p.point, p.words));
+            p.within =
+                !p.limit || (!p.words.empty() && values::WithinUnit(*p.limit, *p.point, p.words));
         }
     }
     return points;
@@ -89,7 +91,8 @@ std::string ReadPointsJson(const MapPlan& plan, std::size_t read, const Record& 
 MapReport::MapReport(const MapPlan& plan, const Invocation& inv, TextOut& out, SayLine say)
     : plan_(plan), inv_(inv), out_(out), say_(std::move(say)) {}
 
-StepResult MapReport::show(const std::vector<Record>& records, std::chrono::microseconds roundTrip) {
+StepResult MapReport::show(const std::vector<Record>& records,
+                           std::chrono::microseconds roundTrip) {
     StepResult result{0, "correct", std::nullopt};
     for (const Record& r : records) {
         const int exit = exchange::ExitStatus(r.outcome.status);

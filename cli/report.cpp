@@ -108,9 +108,7 @@ std::string JsonReport(const Record& r, const std::string& valuesJson, const Jso
         .raw("values", valuesJson.empty() ? ValuesJson(r.outcome.values) : valuesJson);
     for (const auto& [key, json] : more)
         line.raw(key, json);
-    return line.number("elapsed_ms", r.elapsedMs)
-        .string("time", r.time)
-        .finish(true);
+    return line.number("elapsed_ms", r.elapsedMs).string("time", r.time).finish(true);
 }
 
 } // namespace cli

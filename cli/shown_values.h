@@ -21,8 +21,8 @@ struct RawValue {
 struct ShownValue {
     std::uint32_t address = 0;            // of its first register
     std::vector<std::uint16_t> registers; // lower address first
-    values::Value value; // numbers; text shows from `raw`
-    std::string raw;     // text: the characters, NULs and all
+    values::Value value;                  // numbers; text shows from `raw`
+    std::string raw;                      // text: the characters, NULs and all
     std::optional<Limit> limit;
     bool within = true; // true without a limit
 };

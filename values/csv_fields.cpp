@@ -42,8 +42,8 @@ std::optional<std::string> Field(std::string_view line, std::size_t& at, std::st
         return field;
     }
     const std::size_t comma = line.find(',', at);
-    const std::string_view raw = line.substr(at, comma == std::string_view::npos ? line.npos
-                                                                                 : comma - at);
+    const std::string_view raw =
+        line.substr(at, comma == std::string_view::npos ? line.npos : comma - at);
     if (raw.find('"') != std::string_view::npos) {
         why = "a \" only around a whole field";
         return std::nullopt;

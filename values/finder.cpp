@@ -13,8 +13,8 @@ namespace values {
 
 namespace {
 
-constexpr Type kNumberTypes[] = {Type::U16, Type::S16, Type::U32, Type::S32, Type::F32,
-                                 Type::U64, Type::S64, Type::F64};
+constexpr Type kNumberTypes[] = {Type::U16, Type::S16, Type::U32, Type::S32,
+                                 Type::F32, Type::U64, Type::S64, Type::F64};
 
 std::optional<double> Decimal(std::string_view text) {
     double value = 0;
@@ -43,9 +43,8 @@ std::optional<bool> FloatMatch(Type type, double got, double wanted) {
     return std::nullopt;
 }
 
-std::optional<Match> NumberMatch(std::span<const std::uint16_t> registers, Type type,
-                                 Order order, std::string_view wanted,
-                                 std::optional<double> number) {
+std::optional<Match> NumberMatch(std::span<const std::uint16_t> registers, Type type, Order order,
+                                 std::string_view wanted, std::optional<double> number) {
     const Value got{type, Join(registers.first(Width(type)), order)};
     Match match{type, order, ValueText(got), true};
     if (IsFloat(type)) {
@@ -104,8 +103,8 @@ std::vector<Match> FindValue(std::span<const std::uint16_t> registers, std::stri
 
 std::string MatchLine(const Match& m) {
     const unsigned width = m.type == Type::Text ? 1 : Width(m.type);
-    std::string line = std::string(TypeName(m.type)) + " " + OrderName(m.order, width) + ": " +
-                       m.shown;
+    std::string line =
+        std::string(TypeName(m.type)) + " " + OrderName(m.order, width) + ": " + m.shown;
     if (!m.exact)
         line += std::string(" (within ") + TypeName(m.type) + " precision)";
     return line;

@@ -15,8 +15,8 @@ std::string Quoted(std::string_view text) {
 
 } // namespace
 
-std::variant<std::vector<const Point*>, std::string> PointsToRead(
-    const RegisterMap& map, std::span<const std::string> names) {
+std::variant<std::vector<const Point*>, std::string>
+PointsToRead(const RegisterMap& map, std::span<const std::string> names) {
     std::vector<const Point*> points;
     if (names.empty()) {
         for (const Point& p : map.points)

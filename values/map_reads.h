@@ -18,8 +18,8 @@ namespace values {
 
 // The points `names` name, in their order; with no names every readable point of the map, in
 // its order. Else why not: "no point \"x\" in the map", "\"cmd\" is write-only".
-std::variant<std::vector<const Point*>, std::string> PointsToRead(
-    const RegisterMap& map, std::span<const std::string> names);
+std::variant<std::vector<const Point*>, std::string>
+PointsToRead(const RegisterMap& map, std::span<const std::string> names);
 
 // The reads that cover `points` in the fewest requests.
 std::vector<PlannedRead> ReadsOf(std::span<const Point* const> points);

@@ -201,8 +201,7 @@ std::optional<std::uint64_t> ParseBits(std::string_view text, Type type) {
     return std::nullopt;
 }
 
-std::vector<Value> FromRegisters(std::span<const std::uint16_t> registers, Type type,
-                                 Order order) {
+std::vector<Value> FromRegisters(std::span<const std::uint16_t> registers, Type type, Order order) {
     std::vector<Value> out;
     const unsigned width = Width(type);
     for (std::size_t i = 0; i + width <= registers.size(); i += width)

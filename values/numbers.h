@@ -46,10 +46,8 @@ std::optional<std::uint64_t> ParseBits(std::string_view text, Type type);
 
 // Values from registers as they arrive, lower address first: whole values only, so a reply a
 // register short of a value shows none for it.
-std::vector<Value> FromRegisters(std::span<const std::uint16_t> registers, Type type,
-                                 Order order);
+std::vector<Value> FromRegisters(std::span<const std::uint16_t> registers, Type type, Order order);
 // The registers, lower address first, that carry values of `type` with these bits.
-std::vector<std::uint16_t> ToRegisters(std::span<const std::uint64_t> bits, Type type,
-                                       Order order);
+std::vector<std::uint16_t> ToRegisters(std::span<const std::uint64_t> bits, Type type, Order order);
 
 } // namespace values

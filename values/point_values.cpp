@@ -1,8 +1,7 @@
 // A map point's value from its registers and back: the point's type, order and scale.
+#include "values/numbers.h"
 #include "values/register_map.h"
 #include "values/text_registers.h"
-
-#include "values/numbers.h"
 
 namespace values {
 

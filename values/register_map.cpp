@@ -11,12 +11,24 @@ namespace values {
 
 namespace {
 
-enum Column { kName, kTable, kAddress, kType, kOrder, kScale, kOffset, kUnit, kAccess,
-              kDescription, kValue, kColumns };
+enum Column {
+    kName,
+    kTable,
+    kAddress,
+    kType,
+    kOrder,
+    kScale,
+    kOffset,
+    kUnit,
+    kAccess,
+    kDescription,
+    kValue,
+    kColumns
+};
 
 constexpr std::array<const char*, kColumns> kColumnNames = {
-    "name", "table", "address", "type", "order", "scale", "offset", "unit", "access",
-    "description", "value"};
+    "name",   "table", "address", "type",        "order", "scale",
+    "offset", "unit",  "access",  "description", "value"};
 
 constexpr const char* kColumnList =
     "name, table, address, type, order, scale, offset, unit, access, description, value";
@@ -48,8 +60,9 @@ std::variant<Columns, MapError> ReadHeader(const CsvRow& header) {
                 found = c;
         if (found < 0 || columns[found] >= 0) {
             MapError e = here;
-            e.what = Quoted(header.fields[i]) + (found < 0 ? " is no column: expected one of "
-                                                           : " is named twice: expected one of ") +
+            e.what = Quoted(header.fields[i]) +
+                     (found < 0 ? " is no column: expected one of "
+                                : " is named twice: expected one of ") +
                      kColumnList;
             return e;
         }
@@ -149,14 +162,14 @@ Why TakeOrder(Point& p, const std::string& f) {
 Why TakeScale(Point& p, const std::string& f, bool offset) {
     if (f.empty())
         return std::nullopt;
-    const bool scalable = !IsBitTable(p.table) && p.type != Type::Hex && p.type != Type::Bits &&
-                          p.type != Type::Text;
+    const bool scalable =
+        !IsBitTable(p.table) && p.type != Type::Hex && p.type != Type::Bits && p.type != Type::Text;
     if (!scalable)
         return PointTypeText(p) + " takes no " + (offset ? "offset" : "scale");
     const auto d = ParseDecimal(f);
     if (!d || (!offset && d->value == 0))
-        return Quoted(f) + " is no " + (offset ? "offset" : "scale") + ": expected a decimal number" +
-               (offset ? "" : " other than 0");
+        return Quoted(f) + " is no " + (offset ? "offset" : "scale") +
+               ": expected a decimal number" + (offset ? "" : " other than 0");
     (offset ? p.scale.offset : p.scale.factor) = *d;
     return std::nullopt;
 }
@@ -188,18 +201,32 @@ const std::string& FieldOf(const CsvRow& row, const Columns& columns, int column
 
 Why TakeField(Point& p, int column, const std::string& f, const RegisterMap& map) {
     switch (column) {
-    case kName: return TakeName(p, f, map);
-    case kTable: return TakeTable(p, f);
-    case kAddress: return TakeAddress(p, f);
-    case kType: return TakeType(p, f);
-    case kOrder: return TakeOrder(p, f);
-    case kScale: return TakeScale(p, f, false);
-    case kOffset: return TakeScale(p, f, true);
-    case kUnit: p.unit = f; return std::nullopt;
-    case kAccess: return TakeAccess(p, f);
-    case kDescription: p.description = f; return std::nullopt;
-    case kValue: return f.empty() ? Why() : TakeValue(p, f);
-    default: return std::nullopt;
+    case kName:
+        return TakeName(p, f, map);
+    case kTable:
+        return TakeTable(p, f);
+    case kAddress:
+        return TakeAddress(p, f);
+    case kType:
+        return TakeType(p, f);
+    case kOrder:
+        return TakeOrder(p, f);
+    case kScale:
+        return TakeScale(p, f, false);
+    case kOffset:
+        return TakeScale(p, f, true);
+    case kUnit:
+        p.unit = f;
+        return std::nullopt;
+    case kAccess:
+        return TakeAccess(p, f);
+    case kDescription:
+        p.description = f;
+        return std::nullopt;
+    case kValue:
+        return f.empty() ? Why() : TakeValue(p, f);
+    default:
+        return std::nullopt;
     }
 }
 

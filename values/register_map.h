@@ -24,9 +24,9 @@ struct Point {
     std::string name;
     Table table = Table::HoldingRegisters;
     std::uint16_t address = 0;
-    Type type = Type::U16;      // registers only
+    Type type = Type::U16; // registers only
     Order order = Order::Straight;
-    unsigned characters = 0;    // text only: text:N
+    unsigned characters = 0; // text only: text:N
     Scale scale;
     std::string unit;
     Access access = Access::ReadWrite;
@@ -49,7 +49,7 @@ struct RegisterMap {
 
 struct MapError {
     int line = 0;
-    int column = 0; // from 1
+    int column = 0;         // from 1
     std::string columnName; // empty where the fault is the row's, not one field's
     std::string what;
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace values {
@@ -46,8 +46,8 @@ std::string IntegerDigits(double raw) {
 
 std::optional<Decimal> ParseDecimal(std::string_view text) {
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                              std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
         !std::isfinite(value))
         return std::nullopt;
@@ -70,8 +70,8 @@ std::string ScaledText(const Value& v, const Scale& s) {
     if (IsFloat(v.type))
         std::snprintf(text, sizeof text, "%.*g", v.type == Type::F32 ? 7 : 15, scaled);
     else
-        std::snprintf(text, sizeof text, "%.*f",
-                      std::max(s.factor.decimals, s.offset.decimals), scaled);
+        std::snprintf(text, sizeof text, "%.*f", std::max(s.factor.decimals, s.offset.decimals),
+                      scaled);
     return IsFloat(v.type) ? Trimmed(text) : text;
 }
 
@@ -82,14 +82,12 @@ std::string ScaledJson(const Value& v, const Scale& s) {
     return std::isfinite(Scaled(v, s)) ? text : "null";
 }
 
-std::variant<std::uint64_t, std::string> Unscale(std::string_view text, Type type,
-                                                 const Scale& s) {
+std::variant<std::uint64_t, std::string> Unscale(std::string_view text, Type type, const Scale& s) {
     const std::string range = std::string("is out of the ") + TypeName(type) + " range";
     if (s.Plain() || type == Type::Hex || type == Type::Bits) {
         if (const auto bits = ParseBits(text, type))
             return *bits;
-        return ParseDecimal(text) || text == "nan" || text == "inf" ? range
-                                                                    : "is not a number";
+        return ParseDecimal(text) || text == "nan" || text == "inf" ? range : "is not a number";
     }
     const auto given = ParseDecimal(text);
     if (!given)

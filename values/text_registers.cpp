@@ -81,8 +81,8 @@ std::optional<std::vector<std::uint16_t>> TextToRegisters(std::string_view text,
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
         const auto first = static_cast<unsigned char>(bytes[i]);
         const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        registers.push_back(static_cast<std::uint16_t>(swapped ? (second << 8) | first
-                                                               : (first << 8) | second));
+        registers.push_back(
+            static_cast<std::uint16_t>(swapped ? (second << 8) | first : (first << 8) | second));
     }
     return registers;
 }

@@ -13,8 +13,8 @@ struct TypeRow {
 };
 
 constexpr TypeRow kTypes[] = {
-    {Type::U16, "u16"}, {Type::S16, "s16"}, {Type::U32, "u32"},   {Type::S32, "s32"},
-    {Type::F32, "f32"}, {Type::U64, "u64"}, {Type::S64, "s64"},   {Type::F64, "f64"},
+    {Type::U16, "u16"}, {Type::S16, "s16"},   {Type::U32, "u32"},   {Type::S32, "s32"},
+    {Type::F32, "f32"}, {Type::U64, "u64"},   {Type::S64, "s64"},   {Type::F64, "f64"},
     {Type::Hex, "hex"}, {Type::Bits, "bits"}, {Type::Text, "text"},
 };
 

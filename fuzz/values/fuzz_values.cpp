@@ -3,8 +3,8 @@
 // value columns give registers, an address is hexadecimal or a reference of one table, and
 // every match of the finder reads back from the registers as it says.
 #include "values/finder.h"
-#include "values/register_map.h"
 #include "values/references.h"
+#include "values/register_map.h"
 #include "values/text_registers.h"
 
 #include <cmath>
@@ -93,10 +93,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 4) {
-    case 0: TypedValues(rest); break;
-    case 1: Map(rest); break;
-    case 2: Address(rest); break;
-    default: Find(rest); break;
+    case 0:
+        TypedValues(rest);
+        break;
+    case 1:
+        Map(rest);
+        break;
+    case 2:
+        Address(rest);
+        break;
+    default:
+        Find(rest);
+        break;
     }
     return 0;
 }

@@ -24,7 +24,8 @@ const TypedCase kTyped[] = {
     {"u64 high word first", "u64", "ABCDEFGH", "72623859790382856", "0102\n0304\n0506\n0708\n"},
     {"u64 low word first", "u64", "GHEFCDAB", "72623859790382856", "0708\n0506\n0304\n0102\n"},
     {"u64 bytes swapped", "u64", "BADCFEHG", "72623859790382856", "0201\n0403\n0605\n0807\n"},
-    {"u64 reversed, lower case", "u64", "hgfedcba", "72623859790382856", "0807\n0605\n0403\n0201\n"},
+    {"u64 reversed, lower case", "u64", "hgfedcba", "72623859790382856",
+     "0807\n0605\n0403\n0201\n"},
     {"s64 lowest", "s64", "ABCDEFGH", "-9223372036854775808", "8000\n0000\n0000\n0000\n"},
     {"f64 3.25", "f64", "ABCDEFGH", "3.25", "400A\n0000\n0000\n0000\n"},
     {"f64 -0 low word first", "f64", "GHEFCDAB", "-0", "0000\n0000\n0000\n8000\n"},
@@ -42,8 +43,10 @@ TEST_F(CliOnPlcsim, EveryTypeAndOrderWritesTheRegistersItNamesAndReadsBack) {
         const CliResult w =
             Cli({"--type", c.type, "--order", c.order, "write-registers", "0x10", c.value});
         ASSERT_EQ(w.status, 0) << w.err;
-        const auto registers = std::count(c.registers, c.registers + std::strlen(c.registers), '\n');
-        EXPECT_EQ(Cli({"-q", "read-registers", "0x10", std::to_string(registers)}).out, c.registers);
+        const auto registers =
+            std::count(c.registers, c.registers + std::strlen(c.registers), '\n');
+        EXPECT_EQ(Cli({"-q", "read-registers", "0x10", std::to_string(registers)}).out,
+                  c.registers);
         const std::string count = std::string(c.type) == "text" ? "5" : "1";
         const CliResult r =
             Cli({"-q", "--type", c.type, "--order", c.order, "read-registers", "0x10", count});
@@ -56,7 +59,8 @@ TEST_F(CliOnPlcsim, TextShowsTrimmedAndJsonKeepsEveryCharacter) {
     ASSERT_EQ(Cli({"--type", "text", "write-registers", "0x10", "OK  "}).status, 0);
     ASSERT_EQ(Cli({"write-register", "0x12", "0"}).status, 0);
     EXPECT_EQ(Cli({"-q", "--type", "text", "read-registers", "0x10", "6"}).out, "OK\n");
-    const auto json = JsonLines(Cli({"--json", "--type", "text", "read-registers", "0x10", "6"}).out);
+    const auto json =
+        JsonLines(Cli({"--json", "--type", "text", "read-registers", "0x10", "6"}).out);
     ASSERT_EQ(json.size(), 1u);
     const QJsonObject value = json[0]["values"].toArray()[0].toObject();
     EXPECT_EQ(value["value"].toString(), "OK");
@@ -72,13 +76,13 @@ TEST_F(CliOnPlcsim, FindNamesTheOrderEachValueWasWrittenInFirst) {
     Start({});
     int rows = 0;
     int right = 0;
-    for (const FindCase& c : {FindCase{"f32", "3.25"}, FindCase{"u32", "305419896"},
-                              FindCase{"s32", "-305419896"}, FindCase{"f64", "-1234.5"},
-                              FindCase{"u64", "72623859790382856"}}) {
+    for (const FindCase& c :
+         {FindCase{"f32", "3.25"}, FindCase{"u32", "305419896"}, FindCase{"s32", "-305419896"},
+          FindCase{"f64", "-1234.5"}, FindCase{"u64", "72623859790382856"}}) {
         const bool wide = std::string(c.type).back() == '4';
-        for (const char* order : wide ? std::vector<const char*>{"ABCDEFGH", "GHEFCDAB",
-                                                                  "BADCFEHG", "HGFEDCBA"}
-                                      : std::vector<const char*>{"ABCD", "CDAB", "BADC", "DCBA"}) {
+        for (const char* order :
+             wide ? std::vector<const char*>{"ABCDEFGH", "GHEFCDAB", "BADCFEHG", "HGFEDCBA"}
+                  : std::vector<const char*>{"ABCD", "CDAB", "BADC", "DCBA"}) {
             SCOPED_TRACE(std::string(c.type) + " " + order);
             // Registers after a 32-bit value that no wider type reads as the same number.
             ASSERT_EQ(Cli({"write-registers", "0x10", "9A5C,71E3,9A5C,71E3"}).status, 0);
@@ -100,10 +104,14 @@ TEST_F(CliOnPlcsim, FindSaysWhenNoTypeAndOrderGivesTheValue) {
     Start({});
     const CliResult r = Cli({"read-registers", "0x10", "--find", "3.25"});
     EXPECT_EQ(r.status, 5);
-    EXPECT_EQ(r.out, "request:  " + Hex("01 03 00 10 00 04") + "\n" + "response: " +
-                         Hex("01 03 08 10 10 10 11 10 12 10 13") + "\nCorrect!\n" +
-                         "R 0010 \xEF\xBC\x9A" "1010\nR 0011 \xEF\xBC\x9A" "1011\n"
-                         "R 0012 \xEF\xBC\x9A" "1012\nR 0013 \xEF\xBC\x9A" "1013\n"
+    EXPECT_EQ(r.out, "request:  " + Hex("01 03 00 10 00 04") + "\n" +
+                         "response: " + Hex("01 03 08 10 10 10 11 10 12 10 13") + "\nCorrect!\n" +
+                         "R 0010 \xEF\xBC\x9A"
+                         "1010\nR 0011 \xEF\xBC\x9A"
+                         "1011\n"
+                         "R 0012 \xEF\xBC\x9A"
+                         "1012\nR 0013 \xEF\xBC\x9A"
+                         "1013\n"
                          "no type and order reads as 3.25\n");
     const auto json = JsonLines(Cli({"--json", "read-registers", "0x10", "--find", "4112"}).out);
     ASSERT_EQ(json.size(), 1u);
@@ -218,7 +226,8 @@ TEST_F(CliMap, WritesScaleBackAndReadOnlyPointsAreRefusedWithNothingSent) {
              {{"write", "nothing", "1"}, "write: no point \"nothing\" in"},
              {{"read", "v1", "nothing"}, "read: no point \"nothing\" in the map"},
              {{"--type", "u16", "read", "v1"}, "a map gives each point its type and order"},
-             {{"--expect", "v9=1..2", "read", "v1"}, "--expect: \"v9=1..2\" names no point read"}}) {
+             {{"--expect", "v9=1..2", "read", "v1"},
+              "--expect: \"v9=1..2\" names no point read"}}) {
         SCOPED_TRACE(says);
         std::vector<std::string> all = {"--map", map};
         all.insert(all.end(), args.begin(), args.end());
@@ -234,9 +243,9 @@ TEST_F(CliMap, AMalformedMapIsRefusedWithItsLineAndColumn) {
     const std::string map = MapFile("name,table,address,type\nt,holding,0,u16\nu,holding,1,f31\n");
     const CliResult r = Cli({"--map", map, "read"});
     EXPECT_EQ(r.status, 64);
-    EXPECT_NE(r.err.find("--map " + map +
-                         ": line 3, column 4 (type): \"f31\" is no type: expected u16"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("--map " + map + ": line 3, column 4 (type): \"f31\" is no type: expected u16"),
+        std::string::npos)
         << r.err;
 }
 
@@ -246,8 +255,8 @@ TEST_F(CliMap, LimitsPollsCsvAndJsonWorkOnNames) {
     const CliResult outside = Cli({"--map", map, "--expect", "v3=0..3", "read", "v2", "v3"});
     EXPECT_EQ(outside.status, 5);
     EXPECT_NE(outside.out.find("\nv3 = 3.3 V outside 0..3\n"), std::string::npos) << outside.out;
-    const CliResult csv = Cli({"--map", map, "--csv", "--poll", "10", "--count", "2", "read",
-                               "v1", "energy"});
+    const CliResult csv =
+        Cli({"--map", map, "--csv", "--poll", "10", "--count", "2", "read", "v1", "energy"});
     EXPECT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "time,station,status,v1 (V),energy (Wh)");
     EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 3);
@@ -265,7 +274,8 @@ TEST_F(CliMap, TheJournalKeepsNamesAndValuesInTheirUnits) {
     const std::string map = MapFile(FiftyPoints());
     Start({"--map", map});
     const QString path = dir_.filePath("journal.jsonl");
-    ASSERT_EQ(Cli({"--journal", path.toStdString(), "--map", map, "read", "v4", "energy"}).status, 0);
+    ASSERT_EQ(Cli({"--journal", path.toStdString(), "--map", map, "read", "v4", "energy"}).status,
+              0);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     std::vector<QJsonObject> reads;

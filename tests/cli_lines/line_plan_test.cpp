@@ -22,8 +22,7 @@ struct RewriteCase {
     const char* argument; // what the command gets as its second argument
 };
 
-Invocation Typed(std::vector<std::string> words, values::Type type,
-                 const char* order = nullptr) {
+Invocation Typed(std::vector<std::string> words, values::Type type, const char* order = nullptr) {
     Invocation inv = Given(std::move(words));
     inv.line.type = type;
     if (order != nullptr)
@@ -47,27 +46,28 @@ TEST(LinePlan, TypedCountsAndWritesBecomeRegisters) {
         {"s16 negatives", Typed({"write-registers", "0", "-1,-2"}, values::Type::S16), "FFFF,FFFE"},
         {"s32 -1 and 1", Typed({"write-registers", "0", "-1,1"}, values::Type::S32),
          "FFFF,FFFF,0,1"},
-        {"a decimal u16 for write-register", Typed({"write-register", "5", "4660"}, values::Type::U16),
-         "1234"},
+        {"a decimal u16 for write-register",
+         Typed({"write-register", "5", "4660"}, values::Type::U16), "1234"},
         {"BA swaps a u16's bytes", Typed({"write-register", "5", "4660"}, values::Type::U16, "ba"),
          "3412"},
         {"three u64 values are twelve registers",
          Typed({"read-registers", "0", "3"}, values::Type::U64), "12"},
-        {"no COUNT is one f64 of four registers",
-         Typed({"read-registers", "0"}, values::Type::F64), "4"},
+        {"no COUNT is one f64 of four registers", Typed({"read-registers", "0"}, values::Type::F64),
+         "4"},
         {"seven characters of text are four registers",
          Typed({"read-registers", "0", "7"}, values::Type::Text), "4"},
         {"u64 bytes 01..08 low word first",
          Typed({"write-registers", "0", "72623859790382856"}, values::Type::U64, "GHEFCDAB"),
          "708,506,304,102"},
-        {"s64 -2 bytes swapped", Typed({"write-registers", "0", "-2"}, values::Type::S64, "BADCFEHG"),
+        {"s64 -2 bytes swapped",
+         Typed({"write-registers", "0", "-2"}, values::Type::S64, "BADCFEHG"),
          "FFFF,FFFF,FFFF,FEFF"},
-        {"f64 3.25 fully reversed", Typed({"write-registers", "0", "3.25"}, values::Type::F64, "HGFEDCBA"),
-         "0,0,0,A40"},
+        {"f64 3.25 fully reversed",
+         Typed({"write-registers", "0", "3.25"}, values::Type::F64, "HGFEDCBA"), "0,0,0,A40"},
         {"text two characters a register, a NUL after an odd one",
          Typed({"write-registers", "0", "ABC"}, values::Type::Text), "4142,4300"},
-        {"text with a comma is one text", Typed({"write-registers", "0", "A,B"}, values::Type::Text),
-         "412C,4200"},
+        {"text with a comma is one text",
+         Typed({"write-registers", "0", "A,B"}, values::Type::Text), "412C,4200"},
         {"text bytes swapped", Typed({"write-registers", "0", "ABC"}, values::Type::Text, "BA"),
          "4241,43"},
     };
@@ -96,9 +96,10 @@ TEST(LinePlan, OptionsThatDoNotGoTogetherAreUsageErrors) {
          Typed({"read-registers", "0", "63"}, values::Type::F32),
          "COUNT \"63\" is not a count (decimal 1..62 f32 values)"},
         {"62 f32 values to write are more than 123 registers",
-         Typed({"write-registers", "0", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
-                                        "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
-                                        "1,1"},
+         Typed({"write-registers", "0",
+                "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
+                "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
+                "1,1"},
                values::Type::F32),
          "is not a list of 1..61 f32 values"},
         {"a float that is no float", Typed({"write-registers", "0", "1.5,x"}, values::Type::F32),
@@ -117,15 +118,16 @@ TEST(LinePlan, OptionsThatDoNotGoTogetherAreUsageErrors) {
         {"a 64-bit order for a 32-bit type",
          Typed({"read-registers", "0"}, values::Type::F32, "HGFEDCBA"),
          "--order HGFEDCBA: f32 takes ABCD, CDAB, BADC or DCBA"},
-        {"a u64 above its range", Typed({"write-registers", "0", "18446744073709551616"},
-                                        values::Type::U64),
+        {"a u64 above its range",
+         Typed({"write-registers", "0", "18446744073709551616"}, values::Type::U64),
          "value \"18446744073709551616\" is not one of the u64 values"},
-        {"an s64 below its range", Typed({"write-registers", "0", "-9223372036854775809"},
-                                         values::Type::S64),
+        {"an s64 below its range",
+         Typed({"write-registers", "0", "-9223372036854775809"}, values::Type::S64),
          "value \"-9223372036854775809\" is not one of the s64 values"},
         {"an f64 out of its range", Typed({"write-registers", "0", "1e400"}, values::Type::F64),
          "value \"1e400\" is not one of the f64 values"},
-        {"text that is not ASCII", Typed({"write-registers", "0", "caf\xC3\xA9"}, values::Type::Text),
+        {"text that is not ASCII",
+         Typed({"write-registers", "0", "caf\xC3\xA9"}, values::Type::Text),
          "is not 1..246 printable ASCII characters"},
         {"more than 250 characters of text",
          Typed({"read-registers", "0", "251"}, values::Type::Text),
@@ -134,17 +136,20 @@ TEST(LinePlan, OptionsThatDoNotGoTogetherAreUsageErrors) {
          Typed({"write-register", "0", "ABC"}, values::Type::Text),
          "--type text takes 2 registers here (write-registers writes them)"},
         {"an order without a type",
-         With(Given({"read-registers", "0"}), [](Invocation& i) { i.line.order = values::ParseOrder("BA"); }),
+         With(Given({"read-registers", "0"}),
+              [](Invocation& i) { i.line.order = values::ParseOrder("BA"); }),
          "--order: gives the byte order of a --type"},
         {"a type for coils", Typed({"read-coils", "0"}, values::Type::U16),
          "--type: read-coils has no register values to type"},
         {"--count without --poll",
          With(Given({"read-baud"}), [](Invocation& i) { i.line.count = 3; }),
          "--count: counts polls, and needs --poll MS"},
-        {"--csv and --json", With(Given({"read-baud"}), [](Invocation& i) {
-             i.line.csv = true;
-             i.json = true;
-         }),
+        {"--csv and --json",
+         With(Given({"read-baud"}),
+              [](Invocation& i) {
+                  i.line.csv = true;
+                  i.json = true;
+              }),
          "--csv and --json: give one of them"},
         {"a limit on a write",
          With(Given({"write-coil", "0", "on"}), [](Invocation& i) { i.line.expects = {"1"}; }),
@@ -153,16 +158,23 @@ TEST(LinePlan, OptionsThatDoNotGoTogetherAreUsageErrors) {
          With(Typed({"read-registers", "0"}, values::Type::U16),
               [](Invocation& i) { i.line.expects = {"-1"}; }),
          "--expect: \"-1\" is not a u16 value or MIN..MAX (MIN not above MAX)"},
-        {"two limits for three values", With(Given({"read-registers", "0", "3"}), [](Invocation& i) {
-             i.line.expects = {"1", "2"};
-         }),
+        {"two limits for three values",
+         With(Given({"read-registers", "0", "3"}),
+              [](Invocation& i) {
+                  i.line.expects = {"1", "2"};
+              }),
          "--expect: 2 limits for 3 values (give one for all or one per value)"},
-        {"three limits for one value", With(Given({"read-registers", "0"}), [](Invocation& i) {
-             i.line.expects = {"1", "2", "3"};
-         }),
+        {"three limits for one value",
+         With(Given({"read-registers", "0"}),
+              [](Invocation& i) {
+                  i.line.expects = {"1", "2", "3"};
+              }),
          "--expect: 3 limits for 1 value (give one for all or one per value)"},
         {"a station list for write-plc-address",
-         With(Given({"write-plc-address", "3"}), [](Invocation& i) { i.line.stations = {1, 2}; }),
+         With(Given({"write-plc-address", "3"}),
+              [](Invocation& i) {
+                  i.line.stations = {1, 2};
+              }),
          "write-plc-address: a broadcast reaches every device at once and takes no list of "
          "stations (-a)"},
     };

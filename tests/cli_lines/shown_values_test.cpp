@@ -48,9 +48,8 @@ TEST(ShownValues, OneLimitPerValueAndUntypedJsonKeepsItsOldKeys) {
 }
 
 TEST(ShownValues, NotFiniteFloatsHaveNoJsonNumberButTheirText) {
-    const auto shown =
-        ShowValues(Registers(0, {0x7FC0, 0x0000, 0xFF80, 0x0000}), values::Type::F32,
-                   values::Order::Straight, {});
+    const auto shown = ShowValues(Registers(0, {0x7FC0, 0x0000, 0xFF80, 0x0000}), values::Type::F32,
+                                  values::Order::Straight, {});
     EXPECT_EQ(ShownValuesJson(shown, true),
               R"([{"address":0,"value":null,"text":"nan","type":"f32","registers":[32704,0]},)"
               R"({"address":2,"value":null,"text":"-inf","type":"f32","registers":[65408,0]}])");

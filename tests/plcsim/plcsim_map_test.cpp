@@ -94,8 +94,8 @@ TEST_F(PlcsimMap, WhatTheMapDoesNotServeGetsException02) {
     for (const RefusedCase& c : kRefused) {
         SCOPED_TRACE(c.name);
         const Bytes request = Frame(c.request);
-        const Bytes expected = WithTestCrc(
-            {0x01, static_cast<std::uint8_t>(request[1] | 0x80), 0x02});
+        const Bytes expected =
+            WithTestCrc({0x01, static_cast<std::uint8_t>(request[1] | 0x80), 0x02});
         EXPECT_EQ(Reply(c.request, 5), expected);
     }
     EXPECT_EQ(Reply("01 03 00 10 00 00", 5), WithTestCrc(Frame("01 83 03")))
@@ -122,8 +122,8 @@ TEST(PlcsimMapFile, AMalformedMapIsRefusedWithItsLineAndColumn) {
         << out;
     EXPECT_NE(out.find("exit 64"), std::string::npos) << out;
     EXPECT_EQ(out.find("RAVELIN_COM1"), std::string::npos) << "nothing served";
-    const std::string missing =
-        CommandOutput(std::string(PLCSIM_PATH) + " --map " + bad.path() + ".none 2>&1; echo exit $?");
+    const std::string missing = CommandOutput(std::string(PLCSIM_PATH) + " --map " + bad.path() +
+                                              ".none 2>&1; echo exit $?");
     EXPECT_NE(missing.find("cannot be read"), std::string::npos) << missing;
     EXPECT_NE(missing.find("exit 64"), std::string::npos) << missing;
 }

@@ -17,11 +17,16 @@ struct Written {
 // Values that no narrower type, straight-er order or earlier type reads from the same
 // registers, so each must come first in its own type and order.
 const Written kWritten[] = {
-    {"4660", Type::U16},           {"-2", Type::S16},
-    {"305419896", Type::U32},      {"-305419896", Type::S32},
-    {"3.25", Type::F32},           {"-1234.5", Type::F32},
-    {"72623859790382856", Type::U64}, {"-72623859790382856", Type::S64},
-    {"3.25", Type::F64},           {"-0.000123", Type::F64},
+    {"4660", Type::U16},
+    {"-2", Type::S16},
+    {"305419896", Type::U32},
+    {"-305419896", Type::S32},
+    {"3.25", Type::F32},
+    {"-1234.5", Type::F32},
+    {"72623859790382856", Type::U64},
+    {"-72623859790382856", Type::S64},
+    {"3.25", Type::F64},
+    {"-0.000123", Type::F64},
 };
 
 // Registers beyond the value: not zero, so a wider type does not read the same number.
@@ -39,9 +44,8 @@ TEST(Finder, NamesTheTypeAndOrderEachValueWasWrittenInFirst) {
     int right = 0;
     for (const Written& w : kWritten)
         for (const Order order : OrdersOf(Width(w.type))) {
-            const std::string label =
-                std::string(w.value) + " as " + TypeName(w.type) + " " +
-                OrderName(order, Width(w.type));
+            const std::string label = std::string(w.value) + " as " + TypeName(w.type) + " " +
+                                      OrderName(order, Width(w.type));
             SCOPED_TRACE(label);
             const auto matches = FindValue(Registers(w, order), w.value);
             ++rows;
@@ -87,9 +91,8 @@ TEST(Finder, SmallIntegersMatchManyTypesNarrowestFirst) {
     std::vector<std::string> lines;
     for (const Match& m : matches)
         lines.push_back(MatchLine(m));
-    const std::vector<std::string> expected = {"u16 AB: 1", "s16 AB: 1", "u32 CDAB: 1",
-                                               "s32 CDAB: 1", "u64 GHEFCDAB: 1",
-                                               "s64 GHEFCDAB: 1"};
+    const std::vector<std::string> expected = {"u16 AB: 1",   "s16 AB: 1",       "u32 CDAB: 1",
+                                               "s32 CDAB: 1", "u64 GHEFCDAB: 1", "s64 GHEFCDAB: 1"};
     EXPECT_EQ(lines, expected);
 }
 

@@ -1,7 +1,7 @@
 // A map's points on the line: which a read names, the requests covering them, each point's
 // words in a reply, writes refused for read-only points, and limits in the unit.
-#include "values/map_reads.h"
 #include "tests/support/named_rows.h"
+#include "values/map_reads.h"
 
 #include <gtest/gtest.h>
 

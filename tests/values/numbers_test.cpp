@@ -1,8 +1,8 @@
 // Numbers against bit patterns of IEEE 754 and two's complement written out by hand, in every
 // order its width takes. The registers of each order come from the order's name: "GHEFCDAB"
 // puts bytes G and H in the first register, so the names are the oracle, not our own split.
-#include "values/numbers.h"
 #include "tests/support/named_rows.h"
+#include "values/numbers.h"
 
 #include <gtest/gtest.h>
 

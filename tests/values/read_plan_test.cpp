@@ -1,7 +1,7 @@
 // Points joined into the fewest reads the limits allow: neighbours share a read up to 125
 // registers or 2000 bits, points apart or of another table never do.
-#include "values/read_plan.h"
 #include "tests/support/named_rows.h"
+#include "values/read_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ const Table H = Table::HoldingRegisters;
 const PlanCase kPlans[] = {
     {"50 neighbouring u16 points: one read", Neighbours(H, 0, 50, 1), {{0, 50}}},
     {"50 neighbouring u64 points: 200 registers in two reads (124 and 76)",
-     Neighbours(H, 0x100, 50, 4), {{0x100, 124}, {0x17C, 76}}},
+     Neighbours(H, 0x100, 50, 4),
+     {{0x100, 124}, {0x17C, 76}}},
     {"125 registers exactly: one read", Neighbours(H, 0, 125, 1), {{0, 125}}},
     {"126 registers: two", Neighbours(H, 0, 126, 1), {{0, 125}, {125, 1}}},
     {"2000 neighbouring coils: one read", Neighbours(Table::Coils, 0, 2000, 1), {{0, 2000}}},
@@ -62,7 +63,9 @@ TEST(ReadPlan, TheFewestReadsTheLimitsAllow) {
 }
 
 TEST(ReadPlan, TablesAreNeverJoined) {
-    const Span spans[] = {{H, 0, 1}, {Table::InputRegisters, 1, 1}, {Table::Coils, 0, 1},
+    const Span spans[] = {{H, 0, 1},
+                          {Table::InputRegisters, 1, 1},
+                          {Table::Coils, 0, 1},
                           {Table::DiscreteInputs, 1, 1}};
     const auto reads = PlanReads(spans);
     ASSERT_EQ(reads.size(), 4u);

@@ -1,7 +1,7 @@
 // Addresses as users write them: hexadecimal by default, Modicon references of every table at
 // their ends, coil:N, and the numbers that are neither.
-#include "values/references.h"
 #include "tests/support/named_rows.h"
+#include "values/references.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,8 @@ const AddressCase kAddresses[] = {
     {"five digits that fit 0xFFFF are hexadecimal", "0FFFF", std::nullopt, 0xFFFF, "0xFFFF"},
     {"six digits that fit 0xFFFF are hexadecimal", "001234", std::nullopt, 0x1234, "0x1234"},
     {"first holding register", "40001", Table::HoldingRegisters, 0, "40001 = 0x0000"},
-    {"last five-digit holding register", "49999", Table::HoldingRegisters, 9998,
-     "49999 = 0x270E"},
-    {"first six-digit holding register", "400001", Table::HoldingRegisters, 0,
-     "400001 = 0x0000"},
+    {"last five-digit holding register", "49999", Table::HoldingRegisters, 9998, "49999 = 0x270E"},
+    {"first six-digit holding register", "400001", Table::HoldingRegisters, 0, "400001 = 0x0000"},
     {"last holding register", "465536", Table::HoldingRegisters, 0xFFFF, "465536 = 0xFFFF"},
     {"first input register", "30001", Table::InputRegisters, 0, "30001 = 0x0000"},
     {"last input register", "365536", Table::InputRegisters, 0xFFFF, "365536 = 0xFFFF"},
@@ -84,8 +82,8 @@ TEST(References, NumbersThatAreNeitherAreRefusedSayingWhy) {
 }
 
 TEST(References, TableWordsAndWhatCanBeWritten) {
-    for (const Table t : {Table::Coils, Table::DiscreteInputs, Table::InputRegisters,
-                          Table::HoldingRegisters}) {
+    for (const Table t :
+         {Table::Coils, Table::DiscreteInputs, Table::InputRegisters, Table::HoldingRegisters}) {
         SCOPED_TRACE(TableName(t));
         EXPECT_EQ(ParseTableWord(TableWord(t)), t);
     }

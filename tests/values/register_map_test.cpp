@@ -1,7 +1,7 @@
 // Register maps: a map with every column read into its points, the values of points from
 // their registers and back, and malformed maps refused at their line and column.
-#include "values/register_map.h"
 #include "tests/support/named_rows.h"
+#include "values/register_map.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,16 @@ constexpr const char* kMap =
     "\xEF\xBB\xBF" // as a spreadsheet saves it
     "name,table,address,type,order,scale,offset,unit,access,description\r\n"
     "# the boiler\r\n"
-    "temp,holding,40001,s16,,0.1,,\xC2\xB0""C,r,\"Flow temperature, outlet\"\r\n"
+    "temp,holding,40001,s16,,0.1,,\xC2\xB0"
+    "C,r,\"Flow temperature, outlet\"\r\n"
     "energy,holding,0x0010,u64,GHEFCDAB,,,Wh,,\r\n"
     "\r\n"
     "pressure,input,30003,f32,CDAB,,,bar,,\r\n"
     "serial,input,0x20,text:8,BA,,,,,\"the \"\"serial\"\" number\"\r\n"
     "pump,coil,coil:1,,,,,,,\r\n"
     "alarm,discrete,10001,bit,,,,,,\r\n"
-    "setpoint,holding,2,u16,BA,0.5,-10,\xC2\xB0""C,rw,\r\n";
+    "setpoint,holding,2,u16,BA,0.5,-10,\xC2\xB0"
+    "C,rw,\r\n";
 
 RegisterMap Parsed(const char* csv) {
     auto parsed = ParseMap(csv);
@@ -36,7 +38,8 @@ TEST(RegisterMap, EveryColumnOfEveryRowIsRead) {
     EXPECT_EQ(temp.address, 0);
     EXPECT_EQ(temp.type, Type::S16);
     EXPECT_EQ(temp.access, Access::Read);
-    EXPECT_EQ(temp.unit, "\xC2\xB0""C");
+    EXPECT_EQ(temp.unit, "\xC2\xB0"
+                         "C");
     EXPECT_EQ(temp.description, "Flow temperature, outlet");
     EXPECT_EQ(temp.line, 3);
     const Point& energy = *map.Find("energy");
@@ -66,10 +69,16 @@ struct PointCase {
 
 const PointCase kPoints[] = {
     {"s16 in tenths", "temp", {0xFF38}, "-20.0", "-20.0"},
-    {"u64 low word first", "energy", {0x0708, 0x0506, 0x0304, 0x0102}, "72623859790382856",
+    {"u64 low word first",
+     "energy",
+     {0x0708, 0x0506, 0x0304, 0x0102},
+     "72623859790382856",
      "72623859790382856"},
     {"f32 low word first", "pressure", {0x0000, 0x4050}, "3.25", "3.25"},
-    {"text bytes swapped, NULs trimmed", "serial", {0x4158, 0x3231, 0x0000, 0x0000}, "XA12",
+    {"text bytes swapped, NULs trimmed",
+     "serial",
+     {0x4158, 0x3231, 0x0000, 0x0000},
+     "XA12",
      "\"XA12\""},
     {"a coil", "pump", {1}, "1", "1"},
     {"u16 bytes swapped with scale and offset", "setpoint", {0x2800}, "10.0", "10.0"},
@@ -110,8 +119,7 @@ const MalformedCase kMalformed[] = {
     {"a column twice", "name,table,address,name\n", "line 1, column 4: \"name\" is named twice"},
     {"no address column", "name,table\n", "line 1: the header has no address column"},
     {"no points", "name,table,address\n", "line 2: no points: expected a row under the header"},
-    {"a field short", "name,table,address\nt,holding\n",
-     "line 2, column 3: 2 fields: expected 3"},
+    {"a field short", "name,table,address\nt,holding\n", "line 2, column 3: 2 fields: expected 3"},
     {"an unknown table", "name,table,address\nt,register,0\n",
      "line 2, column 2 (table): \"register\" is no table: expected holding, input, coil or "
      "discrete"},
@@ -147,7 +155,8 @@ const MalformedCase kMalformed[] = {
      "line 3, column 1 (name): \"t\" is the name of line 2 too: expected a name of its own"},
     {"a name with a space", "name,table,address\nflow temp,holding,0\n",
      "line 2, column 1 (name): \"flow temp\" is no name"},
-    {"a long field is cut where it is repeated", "name,table,address\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx y,holding,0\n",
+    {"a long field is cut where it is repeated",
+     "name,table,address\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx y,holding,0\n",
      "line 2, column 1 (name): \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is no name"},
     {"a name like an option", "name,table,address\n-t,holding,0\n",
      "line 2, column 1 (name): \"-t\" is no name"},

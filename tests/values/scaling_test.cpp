@@ -1,6 +1,6 @@
 // Values in their unit: raw x scale + offset with the decimals of the scale, and back.
-#include "values/scaling.h"
 #include "tests/support/named_rows.h"
+#include "values/scaling.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,19 @@ struct ScaledCase {
 };
 
 const ScaledCase kScaled[] = {
-    {"tenths keep one decimal (215 x 0.1 is no 21.500000000000004)", {Type::U16, 215}, "0.1",
-     "0", "21.5"},
+    {"tenths keep one decimal (215 x 0.1 is no 21.500000000000004)",
+     {Type::U16, 215},
+     "0.1",
+     "0",
+     "21.5"},
     {"a whole number of tenths keeps its decimal", {Type::U16, 210}, "0.1", "0", "21.0"},
     {"an offset below zero", {Type::S16, 0xFFFF}, "0.5", "-40", "-40.5"},
     {"the offset's decimals count", {Type::U16, 3}, "2", "0.25", "6.25"},
     {"an exponent scale", {Type::U32, 1234}, "1e-3", "0", "1.234"},
-    {"no scale: u64 beyond 2^53 exact", {Type::U64, 0x0020000000000001}, "1", "0",
+    {"no scale: u64 beyond 2^53 exact",
+     {Type::U64, 0x0020000000000001},
+     "1",
+     "0",
      "9007199254740993"},
     {"f32 to its own precision", {Type::F32, 0x3DCCCCCD}, "10", "0", "1"},
     {"f32 NaN stays nan", {Type::F32, 0x7FC00000}, "2", "0", "nan"},
@@ -55,8 +61,7 @@ const UnscaleCase kUnscaled[] = {
     {"tenths back to the raw count", Type::U16, "0.1", "0", "21.5", std::uint64_t{215}},
     {"an offset taken off first", Type::S16, "0.5", "-40", "-40.5", std::uint64_t{0xFFFF}},
     {"not a whole step", Type::U16, "0.1", "0", "21.55", "is not a whole step of 0.1"},
-    {"out of the type after scaling", Type::U16, "0.1", "0", "6553.6",
-     "is out of the u16 range"},
+    {"out of the type after scaling", Type::U16, "0.1", "0", "6553.6", "is out of the u16 range"},
     {"negative for an unsigned type", Type::U16, "1", "0", "-1", "is out of the u16 range"},
     {"no scale takes the type's own text", Type::U64, "1", "0", "18446744073709551615",
      std::uint64_t{0xFFFFFFFFFFFFFFFF}},

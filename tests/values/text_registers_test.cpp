@@ -1,7 +1,7 @@
 // Text two characters a register: what the registers hold, what is shown of it and what JSON
 // keeps, and the text a write may carry.
-#include "values/text_registers.h"
 #include "tests/support/named_rows.h"
+#include "values/text_registers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,21 @@ struct TextCase {
 const TextCase kTexts[] = {
     {"high byte first", {0x4142, 0x4344}, Order::Straight, "ABCD", "\"ABCD\""},
     {"BA swaps each register's two", {0x4142, 0x4344}, Order::BytesSwapped, "BADC", "\"BADC\""},
-    {"trailing NULs trimmed, kept in JSON", {0x4142, 0x4300, 0x0000}, Order::Straight, "ABC",
+    {"trailing NULs trimmed, kept in JSON",
+     {0x4142, 0x4300, 0x0000},
+     Order::Straight,
+     "ABC",
      "\"ABC\\u0000\\u0000\\u0000\""},
     {"trailing spaces trimmed", {0x4F4B, 0x2020}, Order::Straight, "OK", "\"OK  \""},
     {"spaces inside stay", {0x4120, 0x4200}, Order::Straight, "A B", "\"A B\\u0000\""},
     {"an inner NUL is shown", {0x4100, 0x4200}, Order::Straight, "A\\x00B", "\"A\\u0000B\\u0000\""},
     {"bytes above 0x7F escaped", {0xC3A9}, Order::Straight, "\\xC3\\xA9", "\"\\u00c3\\u00a9\""},
     {"a quote and a backslash", {0x225C}, Order::Straight, "\"\\\\", "\"\\\"\\\\\""},
-    {"all NULs show nothing", {0x0000, 0x0000}, Order::Straight, "", "\"\\u0000\\u0000\\u0000\\u0000\""},
+    {"all NULs show nothing",
+     {0x0000, 0x0000},
+     Order::Straight,
+     "",
+     "\"\\u0000\\u0000\\u0000\\u0000\""},
     {"odd length swapped: NUL first", {0x0041}, Order::BytesSwapped, "A", "\"A\\u0000\""},
 };
 

@@ -1,8 +1,8 @@
 // The 16- and 32-bit types as ravelin-cli has long taken them, against bit patterns of IEEE
 // 754 and two's complement written out by hand: each row is the two registers as they
 // arrive, lower address first.
-#include "values/numbers.h"
 #include "tests/support/named_rows.h"
+#include "values/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,7 @@ struct PatternCase {
 };
 
 const PatternCase kPatterns[] = {
-    {"3.25 high word first, high byte first", Type::F32, Order::Straight, 0x4050, 0x0000,
-     "3.25"},
+    {"3.25 high word first, high byte first", Type::F32, Order::Straight, 0x4050, 0x0000, "3.25"},
     {"3.25 low word first", Type::F32, Order::WordsReversed, 0x0000, 0x4050, "3.25"},
     {"3.25 bytes swapped in each word", Type::F32, Order::BytesSwapped, 0x5040, 0x0000, "3.25"},
     {"3.25 fully reversed", Type::F32, Order::Reversed, 0x0000, 0x5040, "3.25"},
@@ -35,10 +34,8 @@ const PatternCase kPatterns[] = {
     {"-2 as s32 low word first", Type::S32, Order::WordsReversed, 0xFFFE, 0xFFFF, "-2"},
     {"-2 as s32 bytes swapped", Type::S32, Order::BytesSwapped, 0xFFFF, 0xFEFF, "-2"},
     {"s32 lowest", Type::S32, Order::Straight, 0x8000, 0x0000, "-2147483648"},
-    {"u32 0x12345678 as 305419896", Type::U32, Order::Straight, 0x1234, 0x5678,
-     "305419896"},
-    {"u32 0x12345678 fully reversed", Type::U32, Order::Reversed, 0x7856, 0x3412,
-     "305419896"},
+    {"u32 0x12345678 as 305419896", Type::U32, Order::Straight, 0x1234, 0x5678, "305419896"},
+    {"u32 0x12345678 fully reversed", Type::U32, Order::Reversed, 0x7856, 0x3412, "305419896"},
     {"u32 highest", Type::U32, Order::WordsReversed, 0xFFFF, 0xFFFF, "4294967295"},
     {"s16 -1", Type::S16, Order::Straight, 0xFFFF, 0, "-1"},
     {"s16 lowest", Type::S16, Order::Straight, 0x8000, 0, "-32768"},
@@ -139,9 +136,9 @@ TEST(SixteenAndThirtyTwoBits, OptionWordsInAnyCase) {
         const char* given;
         Type type;
     };
-    for (const TypeCase c : {TypeCase{"F32", Type::F32}, TypeCase{"U16", Type::U16},
-                             TypeCase{"Hex", Type::Hex}, TypeCase{"BITS", Type::Bits},
-                             TypeCase{"s32", Type::S32}}) {
+    for (const TypeCase c :
+         {TypeCase{"F32", Type::F32}, TypeCase{"U16", Type::U16}, TypeCase{"Hex", Type::Hex},
+          TypeCase{"BITS", Type::Bits}, TypeCase{"s32", Type::S32}}) {
         SCOPED_TRACE(c.given);
         EXPECT_EQ(ParseType(c.given), c.type);
     }
@@ -149,8 +146,9 @@ TEST(SixteenAndThirtyTwoBits, OptionWordsInAnyCase) {
         const char* given;
         Order order;
     };
-    for (const OrderCase c : {OrderCase{"abcd", Order::Straight}, OrderCase{"cdab", Order::WordsReversed},
-                              OrderCase{"BaDc", Order::BytesSwapped}, OrderCase{"DCBA", Order::Reversed}}) {
+    for (const OrderCase c :
+         {OrderCase{"abcd", Order::Straight}, OrderCase{"cdab", Order::WordsReversed},
+          OrderCase{"BaDc", Order::BytesSwapped}, OrderCase{"DCBA", Order::Reversed}}) {
         SCOPED_TRACE(c.given);
         EXPECT_EQ(ParseOrder(c.given)->order, c.order);
     }

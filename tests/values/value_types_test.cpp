@@ -24,9 +24,9 @@ TEST(ValueTypes, WidthsInRegisters) {
     const struct {
         Type type;
         unsigned width;
-    } rows[] = {{Type::U16, 1}, {Type::S16, 1}, {Type::Hex, 1}, {Type::Bits, 1},
+    } rows[] = {{Type::U16, 1},  {Type::S16, 1}, {Type::Hex, 1}, {Type::Bits, 1},
                 {Type::Text, 1}, {Type::U32, 2}, {Type::S32, 2}, {Type::F32, 2},
-                {Type::U64, 4}, {Type::S64, 4}, {Type::F64, 4}};
+                {Type::U64, 4},  {Type::S64, 4}, {Type::F64, 4}};
     for (const auto& row : rows) {
         SCOPED_TRACE(TypeName(row.type));
         EXPECT_EQ(Width(row.type), row.width);
@@ -40,10 +40,10 @@ struct OrderRow {
 };
 
 const OrderRow kOrders[] = {
-    {"AB", Order::Straight, 1},          {"BA", Order::BytesSwapped, 1},
-    {"ABCD", Order::Straight, 2},        {"CDAB", Order::WordsReversed, 2},
-    {"BADC", Order::BytesSwapped, 2},    {"DCBA", Order::Reversed, 2},
-    {"ABCDEFGH", Order::Straight, 4},    {"GHEFCDAB", Order::WordsReversed, 4},
+    {"AB", Order::Straight, 1},           {"BA", Order::BytesSwapped, 1},
+    {"ABCD", Order::Straight, 2},         {"CDAB", Order::WordsReversed, 2},
+    {"BADC", Order::BytesSwapped, 2},     {"DCBA", Order::Reversed, 2},
+    {"ABCDEFGH", Order::Straight, 4},     {"GHEFCDAB", Order::WordsReversed, 4},
     {"BADCFEHG", Order::BytesSwapped, 4}, {"HGFEDCBA", Order::Reversed, 4},
 };
 

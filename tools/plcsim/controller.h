@@ -7,8 +7,8 @@
 #include "options.h"
 
 #include <cstdint>
-#include <modbus.h>
 #include <memory>
+#include <modbus.h>
 #include <span>
 #include <vector>
 

@@ -47,7 +47,7 @@ bool TableOf(std::uint8_t function, Table& table, bool& writes) {
 
 // A quantity the function takes; any other gets exception 03 before any address is looked at.
 bool QuantityServed(std::uint8_t function, std::uint32_t count) {
-    const std::uint32_t most = function == 0x01 || function == 0x02 ? 2000
+    const std::uint32_t most = function == 0x01 || function == 0x02   ? 2000
                                : function == 0x03 || function == 0x04 ? 125
                                : function == 0x0F                     ? 1968
                                : function == 0x10                     ? 123
@@ -88,8 +88,8 @@ MapTables::MapTables(const values::RegisterMap& map) : map_(map) {
         table.assign(kTableSize, 0);
     for (const values::Point& p : map.points) {
         auto& table = flags_[TableIndex(p.table)];
-        const std::uint8_t flags = (values::Readable(p) ? kReadable : 0) |
-                                   (values::Writable(p) ? kWritable : 0);
+        const std::uint8_t flags =
+            (values::Readable(p) ? kReadable : 0) | (values::Writable(p) ? kWritable : 0);
         for (unsigned k = 0; k < values::PointWidth(p); ++k)
             table[p.address + k] |= flags;
     }
@@ -107,12 +107,18 @@ void MapTables::Fill(modbus_mapping_t& tables) const {
         for (std::size_t k = 0; k < words.size(); ++k) {
             const std::size_t a = p.address + k;
             switch (p.table) {
-            case Table::Coils: tables.tab_bits[a] = static_cast<std::uint8_t>(words[k]); break;
+            case Table::Coils:
+                tables.tab_bits[a] = static_cast<std::uint8_t>(words[k]);
+                break;
             case Table::DiscreteInputs:
                 tables.tab_input_bits[a] = static_cast<std::uint8_t>(words[k]);
                 break;
-            case Table::InputRegisters: tables.tab_input_registers[a] = words[k]; break;
-            case Table::HoldingRegisters: tables.tab_registers[a] = words[k]; break;
+            case Table::InputRegisters:
+                tables.tab_input_registers[a] = words[k];
+                break;
+            case Table::HoldingRegisters:
+                tables.tab_registers[a] = words[k];
+                break;
             }
         }
     }
