@@ -45,11 +45,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/res/icons/ravelin-32.png DESTINATION ${icons
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/ravelin.svg DESTINATION ${icons}/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/COPYING
         DESTINATION ${RAVELIN_DOC_DIR})
-# What the README links to, at the same places as in the tree, so that its links lead there
-# (the packaging.doc_links test follows them).
-foreach(doc IN ITEMS docs/console-read-register.png docs/console-windows.png
-                     tools/plcsim/README.md tools/bus/README.md bench/README.md
-                     tests/README.md)
+# The user's pages in docs/ and what they and the README link to, at the same places as in
+# the tree, so that their links lead there (the packaging.doc_links test follows them).
+# ARCHITECTURE.md is for whoever changes the code and links into the sources: not installed.
+file(GLOB RAVELIN_DOC_PAGES CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+     ${PROJECT_SOURCE_DIR}/docs/*.md)
+list(REMOVE_ITEM RAVELIN_DOC_PAGES docs/ARCHITECTURE.md)
+foreach(doc IN LISTS RAVELIN_DOC_PAGES
+        ITEMS docs/console-read-register.png docs/console-windows.png
+              tools/plcsim/README.md tools/bus/README.md bench/README.md
+              tests/README.md)
   get_filename_component(doc_dir ${doc} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${doc} DESTINATION ${RAVELIN_DOC_DIR}/${doc_dir})
 endforeach()

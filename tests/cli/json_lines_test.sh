@@ -32,7 +32,7 @@ lines "scan" 0 4 -p "$RAVELIN_COM1" -w 100 scan
 lines "usage" 64 1 -p "$RAVELIN_COM1" read-registers 0 126
 lines "port" 74 1 -p /dev/ravelin-no-such-device read-baud
 
-for doc in "$root/README.md" "$root/docs/man/ravelin-cli.1"; do
+for doc in "$root/docs/cli.md" "$root/docs/man/ravelin-cli.1"; do
   grep -q 'json.tool \(\\-\\-\|--\)json\(\\-\|-\)lines' "$doc" || fail "$doc does not say how to read the lines"
 done
 

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Runs the README's shell blocks as written, in order, as a reader pastes them after
-./scripts/run.sh: in a folder laid out as the clone (build/run/bin holds plcsim,
-ravelin-cli and ravelin-bus), one bash for all blocks. Every sh or console block carries a mark on the line
-before it: <!-- readme-test: run --> or <!-- readme-test: skip: WHY -->. A console block's
-"$ " lines are run and what they print must be the lines the README shows under them.
+"""Runs the shell blocks of README.md and of each docs/*.md page as written, in order, as a
+reader pastes them after ./scripts/run.sh: in a folder laid out as the clone (build/run/bin
+holds plcsim, ravelin-cli and ravelin-bus), one bash for all blocks of a file, a fresh one
+for each file, since each page starts what it needs. Every sh or console block carries a
+mark on the line before it: <!-- readme-test: run --> or <!-- readme-test: skip: WHY -->.
+A console block's "$ " lines are run and what they print must be the lines the file shows
+under them.
 
 No block reaches a real port: COM1..COM6 start at /dev/null, and before each console block
 COM1 must be a pseudo-terminal (plcsim's, or a port of ravelin-bus).
-Usage: readme_test.py README PLCSIM CLI BUS
+Usage: readme_test.py SOURCE_DIR PLCSIM CLI BUS
 """
+import glob
 import os
 import re
 import subprocess
@@ -36,15 +39,15 @@ def blocks(lines):
     return found
 
 
-def guard(line):
+def guard(where):
     return (
         'case "${RAVELIN_COM1:-}" in /dev/pts/*) ;; *)\n'
-        f'  echo "README line {line}: COM1 is \'$RAVELIN_COM1\', not plcsim\'s pty: stopped" >&2\n'
+        f'  echo "{where}: COM1 is \'$RAVELIN_COM1\', not plcsim\'s pty: stopped" >&2\n'
         "  exit 1 ;;\nesac\n"
     )
 
 
-def console_steps(line, body):
+def console_steps(name, line, body):
     """Bash that runs each "$ " line and compares its output with the lines under it."""
     out = []
     steps = []
@@ -58,12 +61,12 @@ def console_steps(line, body):
                    + "\nREADME_EXPECTED\n")
         out.append(f'{{ {command}\n}} >"$work/got" 2>&1 || true\n')
         out.append(f'diff -u "$work/expected" "$work/got" >&2 || '
-                   f'{{ echo "README line {at}: {command!r} printed otherwise (above)" >&2; '
+                   f'{{ echo "{name} line {at}: {command!r} printed otherwise (above)" >&2; '
                    "failures=$((failures + 1)); }\n")
     return "".join(out)
 
 
-def script(readme_lines):
+def script(name, lines):
     parts = [
         "set -uo pipefail\n",
         "export RAVELIN_JOURNAL=off\n",
@@ -74,28 +77,28 @@ def script(readme_lines):
     ]
     problems = []
     ran = 0
-    for line, language, body, mark in blocks(readme_lines):
+    for line, language, body, mark in blocks(lines):
         if language not in SHELL_LANGUAGES:
             continue
         if mark is None:
-            problems.append(f"README line {line}: a {language} block without a readme-test mark")
+            problems.append(f"{name} line {line}: a {language} block without a readme-test mark")
             continue
         if mark.group(1) != "run":
-            print(f"line {line}: {mark.group(1)}")
+            print(f"{name} line {line}: {mark.group(1)}")
             continue
         ran += 1
         if language == "console":
-            parts.append(guard(line) + console_steps(line, body))
+            parts.append(guard(f"{name} line {line}") + console_steps(name, line, body))
         else:
             parts.append("set -e\n" + "\n".join(body) + "\nset +e\n")
     parts.append('exit "$failures"\n')
     return "".join(parts), problems, ran
 
 
-def main():
-    readme, plcsim, cli, bus = sys.argv[1:5]
-    with open(readme, encoding="utf-8") as f:
-        text, problems, ran = script(f.read().splitlines())
+def run_file(root, name, plcsim, cli, bus):
+    """Runs one file's blocks in a clone of its own; the number of blocks run, or None."""
+    with open(os.path.join(root, name), encoding="utf-8") as f:
+        text, problems, ran = script(name, f.read().splitlines())
     for problem in problems:
         print("FAIL:", problem, file=sys.stderr)
     with tempfile.TemporaryDirectory() as clone:
@@ -108,10 +111,21 @@ def main():
         os.makedirs(work)
         env = dict(os.environ, TMPDIR=work, work=work)
         result = subprocess.run(["bash", "-c", text], cwd=clone, env=env, timeout=120)
-    print(f"{ran} blocks run")
+    print(f"{name}: {ran} blocks run")
     if problems or result.returncode != 0:
+        print(f"FAIL: {name}: its blocks did not run as it shows them", file=sys.stderr)
+        return None
+    return ran
+
+
+def main():
+    root, plcsim, cli, bus = sys.argv[1:5]
+    names = ["README.md"] + sorted(
+        os.path.relpath(path, root) for path in glob.glob(os.path.join(root, "docs", "*.md")))
+    results = [run_file(root, name, plcsim, cli, bus) for name in names]
+    if None in results:
         return 1
-    print("every block ran as the README shows it")
+    print(f"every block of {len(names)} files ran as they show it ({sum(results)} blocks)")
     return 0
 
 
