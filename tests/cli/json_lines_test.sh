@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ravelin-cli --json read the way its manual page and README say: each line through
+# ravelin-cli --json read the way its manual page and docs/cli.md say: each line through
 # `python3 -m json.tool --json-lines`, for a transaction, a scan of several tries, and the
 # refusals (bad usage, a port that cannot be used) that give one line too.
 set -euo pipefail
