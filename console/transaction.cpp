@@ -15,6 +15,24 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+constexpr const char* kSharedLineNote =
+    "More than one device may have answered: Read PLC Address needs a single controller on "
+    "the line.";
+
+// Read PLC Address goes to every device: a CRC error or more bytes than one reply are what
+// two controllers answering at once leave.
+bool ManyMayHaveAnswered(const exchange::Request& request, const exchange::Frame& frame,
+                         std::uint8_t status, std::size_t received) {
+    const bool plcAddressRead =
+        request.station == 0 && request.function == 0x03 && request.address == kPlcAddrRegister;
+    return plcAddressRead &&
+           (status == STATUS_CRC_ERROR || received > frame.info.expectedLength);
+}
+
+} // namespace
+
 void CModbusTestDlg::TransmitFrame() {
     // From the Output to the verdict the receive store is this transaction's: a receive
     // event in a prompt inside the evaluation would write into the reply under check.
@@ -67,6 +85,10 @@ void CModbusTestDlg::ReceiveAndEvaluate() {
     ShowStatus();
     if (learned) { // said once: the verdicts after it are judged without the echo
         m_strInfo = std::string(exchange::kEchoLearnedNote) + "\r\n" + m_strInfo;
+        UpdateData(false);
+    }
+    if (ManyMayHaveAnswered(m_request, m_frame, m_nStatus, parts.reply.size())) {
+        m_strInfo += std::string(kSharedLineNote) + "\r\n";
         UpdateData(false);
     }
     clearPending();

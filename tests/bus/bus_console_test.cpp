@@ -1,5 +1,6 @@
 // The console, unchanged, as master on the bus with two simulated controllers: it reads each
-// station, and its broadcast Read PLC Address, which both answer, collides.
+// station, and its broadcast Read PLC Address, which both answer, collides, and Information
+// says that more than one device may have answered.
 #include "tests/bus/bus_process.h"
 #include "tests/support/console_driver.h"
 #include "tests/support/plcsim_process.h"
@@ -67,6 +68,12 @@ TEST_F(ConsoleOnBus, ReadsEachStationAndItsBroadcastCollides) {
     EXPECT_EQ(text(IDC_REQUEST), "00 03 4D 00 00 01 92 B7 ");
     EXPECT_NE(text(IDC_INFO), "Correct!\r\n") << "Response: " << text(IDC_RESPONSE);
     EXPECT_FALSE(text(IDC_RESPONSE).empty());
+    // Information says what the garbled reply may mean, on a line after the verdict.
+    const std::string info = text(IDC_INFO);
+    const std::string note = "\r\nMore than one device may have answered: Read PLC Address "
+                             "needs a single controller on the line.\r\n";
+    ASSERT_GE(info.size(), note.size()) << info;
+    EXPECT_EQ(info.substr(info.size() - note.size()), note) << "Response: " << text(IDC_RESPONSE);
     EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <future>
 
@@ -269,8 +270,16 @@ TEST_P(ConsoleAndCliOutcomes, SameVerdictValuesAndJournalLine) {
         EXPECT_EQ(fromConsole[k]["status"].toString().toStdString(), replies[k].status);
         for (const char* key : kOutcomeKeys)
             EXPECT_EQ(fromConsole[k][key], fromCli[k][key]) << key;
-        // The console's Information line and the cli's report say the same.
-        EXPECT_EQ(consoleInfo[k], fromConsole[k]["verdict"].toString().toStdString() + "\r\n");
+        // The console's Information line and the cli's report say the same; Read PLC Address
+        // may add a line on what a garbled reply may mean.
+        const std::string& info = consoleInfo[k];
+        const std::size_t verdictEnd = std::min(info.find("\r\n"), info.size());
+        EXPECT_EQ(info.substr(0, verdictEnd + 2),
+                  fromConsole[k]["verdict"].toString().toStdString() + "\r\n");
+        const std::string more = info.substr(std::min(verdictEnd + 2, info.size()));
+        EXPECT_TRUE(more.empty() || more == "More than one device may have answered: Read PLC "
+                                            "Address needs a single controller on the line.\r\n")
+            << info;
         EXPECT_EQ(reports[k]["verdict"], fromCli[k]["verdict"]);
         EXPECT_EQ(reports[k]["status"], fromCli[k]["status"]);
         EXPECT_EQ(reports[k]["exception"], fromCli[k]["exception"]);

@@ -72,7 +72,9 @@ const ReadCase kReadCases[] = {
      "00 03 4D 00 00 01 92 B7", "00 03 02 00 2A 04 5B", "PLCAddr: 2A", "Correct!\r\n"},
     {"PlcAddressBadCrcStillShowsTheLabel", IDC_READ_PLC_ADDR, nullptr, nullptr, nullptr, nullptr,
      kKeep, "00 03 4D 00 00 01 92 B7", "00 03 02 00 07 C4 47",
-     "PLCAddr: ", "CRC checksum error!\r\n"},
+     "PLCAddr: ",
+     "CRC checksum error!\r\nMore than one device may have answered: Read PLC Address needs a "
+     "single controller on the line.\r\n"},
     {"PlcAddressNoReply", IDC_READ_PLC_ADDR, nullptr, nullptr, nullptr, nullptr, kKeep,
      "00 03 4D 00 00 01 92 B7", "", "PLCAddr: ", "Error! No Respond!\r\n"},
     {"Baud19200", IDC_READ_BAUD, nullptr, nullptr, nullptr, nullptr, kKeep,
