@@ -58,6 +58,18 @@ const OptionRow kOptions[] = {
          inv.waitMs = n ? int(*n) : inv.waitMs;
          return n ? "" : Bad("--wait", v, "a wait in milliseconds (1..60000)");
      }},
+    {0, "gap", "MS",
+     [](Invocation& inv, const std::string& v) {
+         const auto n = ParseDecimal(v, 0, 60000);
+         inv.gapMs = n ? std::optional<int>(int(*n)) : std::nullopt;
+         return n ? "" : Bad("--gap", v, "a silence in milliseconds (0..60000)");
+     }},
+    {0, "turnaround", "MS",
+     [](Invocation& inv, const std::string& v) {
+         const auto n = ParseDecimal(v, 0, 60000);
+         inv.turnaroundMs = n ? std::optional<int>(int(*n)) : std::nullopt;
+         return n ? "" : Bad("--turnaround", v, "a turnaround in milliseconds (0..60000)");
+     }},
     {0, "type", "TYPE",
      [](Invocation& inv, const std::string& v) {
          inv.line.type = values::ParseType(v);

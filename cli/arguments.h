@@ -19,6 +19,8 @@ struct Invocation {
     bool settingsGiven = false; // -s: over TCP, where none apply, this is said
     int slave = 1;
     int waitMs = 2000;
+    std::optional<int> gapMs;        // --gap: silence beyond 3.5 characters before a request
+    std::optional<int> turnaroundMs; // --turnaround: after a broadcast; none given: 100 ms
     bool json = false;
     bool quiet = false;
     bool verbose = false;

@@ -45,6 +45,10 @@ std::string Options(const SystemWords& words) {
                         1,3,5:9: the command runs for each in order, each result
                         marked with it                                       [1]
   -w, --wait MS         longest wait for a reply, 1..60000                [2000]
+      --gap MS          least silence after a transaction before the next
+                        request, 0..60000; never less than 3.5 characters    [0]
+      --turnaround MS   silence after a broadcast before the next request,
+                        0..60000                                           [100]
       --type TYPE       register values as u16, s16, u32, s32, f32, u64, s64,
                         f64, hex, bits or text (two characters a register):
                         reads show them beside their registers, writes take

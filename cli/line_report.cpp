@@ -126,7 +126,7 @@ void AddTypedValues(const LinePlan& plan, const Record& r, exchange::Record& kep
     kept.typedJson = ShownValuesJson(values, true);
 }
 
-StepResult LineReport::show(const Record& r, std::chrono::microseconds roundTrip) {
+StepResult LineReport::show(const Record& r, std::chrono::microseconds lineTime) {
     const LineOptions& o = plan_.inv.line;
     // The console's text and plain JSON show the reply's values as they stand: nothing to
     // type or to hold to a limit.
@@ -141,8 +141,8 @@ StepResult LineReport::show(const Record& r, std::chrono::microseconds roundTrip
         result.exit = kExitOutsideLimits;
         result.status = "outside";
     }
-    if (!r.outcome.record.response.empty()) // a reply came, whole or not
-        result.roundTrip = roundTrip;
+    result.roundTrip = r.response; // when a reply came, whole or not
+    result.lineTime = lineTime;
     if (o.find) {
         found(r, result);
         out_.flush();

@@ -19,8 +19,8 @@ public:
     LineReport(const LinePlan& plan, TextOut& out, SayLine say);
 
     // Prints `r` and says how it came out: a correct read with a value outside its limit
-    // exits 5 with the status "outside".
-    StepResult show(const Record& r, std::chrono::microseconds roundTrip);
+    // exits 5 with the status "outside". `lineTime`: that of its request and reply.
+    StepResult show(const Record& r, std::chrono::microseconds lineTime);
 
 private:
     void found(const Record& r, StepResult& result); // --find

@@ -30,6 +30,7 @@ void Port::open(const std::string& name, const std::string& settings) {
     link_ = MakeLink(target_, rs485_);
     link_->open(wanted);
     settings_ = wanted;
+    quiet_.setLine(link_->settingsApplied() ? std::optional(wanted) : std::nullopt);
     // Over TCP the notice is that no settings apply: news only to whoever gave some.
     if (const std::string notice = link_->notice();
         !notice.empty() && (link_->settingsApplied() || settingsGiven_))
@@ -47,6 +48,7 @@ void Port::applySettings(const std::string& settings) {
     const LineSettings wanted = Parsed(target_.comName, settings);
     link_->apply(wanted);
     settings_ = wanted;
+    quiet_.setLine(link_->settingsApplied() ? std::optional(wanted) : std::nullopt);
 }
 
 std::string Port::device() const {
@@ -56,6 +58,7 @@ std::string Port::device() const {
 Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
                      long long& elapsedMs) {
     using Clock = Link::Clock;
+    quiet_.wait();
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::milliseconds(waitMs);
     // Generous: the time the bytes take on the line at this baud, plus two seconds.
@@ -65,12 +68,17 @@ Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
     lost_.clear();
     link_->discardInput(); // stale bytes are no part of this reply
     link_->write(request, start + sendTime);
+    const auto written = Clock::now();
+    response_.reset();
     Bytes reply;
     std::vector<std::uint8_t> input;
     while (Clock::now() < deadline) {
         input.clear();
         if (!pull(deadline, input))
             break;
+        if (!input.empty())
+            response_ = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() -
+                                                                              written);
         // A babbling device may send for the whole wait: what is past the store is not kept.
         const std::size_t room = kReplyStoreSize - std::min(reply.size(), kReplyStoreSize);
         reply.insert(reply.end(), input.begin(),
@@ -83,6 +91,7 @@ Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
                 .complete)
             break;
     }
+    quiet_.ended(!request.empty() && request.front() == 0);
     elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     return reply;
 }
@@ -108,13 +117,16 @@ bool Port::pull(Link::Clock::time_point deadline, std::vector<std::uint8_t>& inp
 
 void Port::send(const Bytes& request, long long& elapsedMs) {
     using Clock = Link::Clock;
+    quiet_.wait();
     const auto start = Clock::now();
     const auto sendTime = std::chrono::milliseconds(
         2000 + static_cast<long long>(request.size()) * 11LL * 1000 / settings_.baud);
     end_ = End::Waited;
     lost_.clear();
     link_->discardInput();
+    response_.reset();
     link_->write(request, start + sendTime);
+    quiet_.sent(!request.empty() && request.front() == 0, start, request.size());
     elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "cli/commands.h"
+#include "cli/line_quiet.h"
 #include "link/link.h"
 #include "link/make_link.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace cli {
@@ -33,6 +36,11 @@ public:
     // ended() says so with what had come.
     Bytes transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
                    long long& elapsedMs);
+    // The last transaction's response time: from the end of the request's write to the last
+    // byte of what came; none when nothing came.
+    std::optional<std::chrono::microseconds> responseTime() const { return response_; }
+    // The silence left before each request (3.5 characters, --gap, --turnaround).
+    LineQuiet& quiet() { return quiet_; }
     // How the last transaction's wait ended.
     enum class End { Waited, CutShort, Lost };
     End ended() const { return end_; }
@@ -69,6 +77,8 @@ private:
     std::function<bool()> cut_;
     End end_ = End::Waited;
     std::string lost_;
+    LineQuiet quiet_;
+    std::optional<std::chrono::microseconds> response_;
 };
 
 } // namespace cli

@@ -32,7 +32,7 @@ _ravelin_cli() {
     local commands="read-registers read-input-registers read-coils read-inputs write-register
         write-registers write-coil write-coils read-plc-address write-plc-address read-baud
         write-baud scan commission list-ports read write"
-    local options="-p --port -s --settings -a --slave -w --wait --type --order --find --map --expect
+    local options="-p --port -s --settings -a --slave -w --wait --gap --turnaround --type --order --find --map --expect
         --poll --count --csv --sweep --all --try-wait --station --baud-code --echo --rs485 --json -q --quiet -v --verbose --yes --journal --no-journal
         -h --help --version"
 
@@ -70,7 +70,8 @@ _ravelin_cli() {
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;
-    -a | --slave | -w | --wait | --expect | --poll | --count | --try-wait | --station | --find)
+    -a | --slave | -w | --wait | --gap | --turnaround | --expect | --poll | --count | \
+        --try-wait | --station | --find)
         return # a number the user knows
         ;;
     esac
@@ -88,9 +89,9 @@ _ravelin_cli() {
             map=${COMP_WORDS[i + 1]}
             ((i++))
             ;;
-        -p | --port | -s | --settings | -a | --slave | -w | --wait | --type | --order | \
-            --expect | --poll | --count | --try-wait | --station | --baud-code | --journal | \
-            --find)
+        -p | --port | -s | --settings | -a | --slave | -w | --wait | --gap | --turnaround | \
+            --type | --order | --expect | --poll | --count | --try-wait | --station | \
+            --baud-code | --journal | --find)
             ((i++))
             ;;
         =) ((i++)) ;; # an option's "=VALUE", broken apart by bash

@@ -84,6 +84,15 @@ std::string QuietReport(const Record& r) {
     return out;
 }
 
+std::string ResponseMsJson(const std::optional<std::chrono::microseconds>& response) {
+    if (!response)
+        return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(response->count() / 1000),
+                  static_cast<long long>(response->count() % 1000));
+    return text;
+}
+
 std::string JsonReport(const Record& r, const std::string& valuesJson, const JsonMembers& more) {
     std::string exception = "null";
     if (r.outcome.exceptionCode)
@@ -108,7 +117,10 @@ std::string JsonReport(const Record& r, const std::string& valuesJson, const Jso
         .raw("values", valuesJson.empty() ? ValuesJson(r.outcome.values) : valuesJson);
     for (const auto& [key, json] : more)
         line.raw(key, json);
-    return line.number("elapsed_ms", r.elapsedMs).string("time", r.time).finish(true);
+    return line.number("elapsed_ms", r.elapsedMs)
+        .raw("response_ms", ResponseMsJson(r.response))
+        .string("time", r.time)
+        .finish(true);
 }
 
 } // namespace cli

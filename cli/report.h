@@ -4,6 +4,8 @@
 
 #include "cli/outcome.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,8 @@ struct Record {
     Outcome outcome;          // with the frames sent and received
 
     long long elapsedMs = 0; // from sending to the verdict
+    // From the end of the request's write to the last byte that came; none when none came.
+    std::optional<std::chrono::microseconds> response;
     std::string time;        // when the request went out, UTC, RFC 3339 with milliseconds
 };
 
@@ -29,6 +33,9 @@ std::string QuietReport(const Record& record);
 using JsonMembers = std::vector<std::pair<std::string, std::string>>;
 std::string JsonReport(const Record& record, const std::string& valuesJson = {},
                        const JsonMembers& more = {});
+
+// The response time as JSON: "11.904" (milliseconds), or "null".
+std::string ResponseMsJson(const std::optional<std::chrono::microseconds>& response);
 
 // "exception 02: illegal data address".
 std::string ExceptionText(const Outcome& outcome);

@@ -4,6 +4,7 @@
 #include "cli/commission.h"
 #include "cli/line_loop.h"
 #include "cli/line_plan.h"
+#include "cli/line_quiet.h"
 #include "cli/line_report.h"
 #include "cli/map_plan.h"
 #include "cli/map_report.h"
@@ -39,6 +40,18 @@ constexpr int kMaxPorts = 255;
 constexpr unsigned kFirstStation = 1;
 constexpr unsigned kLastStation = 247;
 
+// The time the request and its reply take on the line, with 3.5 characters of silence; none
+// on a line whose settings are not ours (a device server's).
+std::chrono::microseconds LineTime(const Record& r) {
+    const LineSettingsResult parsed = ParseLineSettings(r.settings);
+    const auto* settings = std::get_if<LineSettings>(&parsed);
+    if (r.settings.empty() || settings == nullptr)
+        return std::chrono::microseconds(0);
+    const auto bytes = static_cast<long long>(r.outcome.record.request.size() +
+                                              r.outcome.record.response.size());
+    return CharacterTime(*settings) * bytes + FrameSilence(*settings);
+}
+
 // The command for each station, once or on the --poll schedule; a request for each station is
 // built before anything is sent.
 int RunCommand(Session& session, const LinePlan& plan, const std::vector<Request>& requests) {
@@ -48,10 +61,8 @@ int RunCommand(Session& session, const LinePlan& plan, const std::vector<Request
     std::size_t next = 0;
     const auto step = [&](int) {
         const Request& request = requests[next++ % requests.size()];
-        const auto start = std::chrono::steady_clock::now();
         const Record r = session.transact(plan.inv.command, request);
-        return report.show(r, std::chrono::duration_cast<std::chrono::microseconds>(
-                                  std::chrono::steady_clock::now() - start));
+        return report.show(r, LineTime(r));
     };
     return RunLineSteps(plan, session.stops().world(), step, Say);
 }

@@ -50,6 +50,8 @@ Session::Session(const Invocation& inv) : inv_(inv), journal_(OpenJournal(inv)) 
     port_.setEcho(inv.echo || exchange::EchoFromEnvironment());
     port_.setSettingsGiven(inv.settingsGiven);
     port_.setCutShort([this] { return stops_.askedAgain(); });
+    port_.quiet().setGap(std::chrono::milliseconds(inv.gapMs.value_or(0)));
+    port_.quiet().setTurnaround(std::chrono::milliseconds(inv.turnaroundMs.value_or(100)));
     if (const auto* mode = std::get_if<Rs485Mode>(&rs485); mode) // refused before, else
         port_.setRs485(*mode);
 }
@@ -76,7 +78,7 @@ void Session::open(const std::string& settings) {
     settings_ = settings;
     const Rs485State direction = port_.rs485();
     journal_.opened(inv_.port, port_.device(), applied(), Rs485ModeName(direction.mode),
-                    Rs485ControlName(direction.control));
+                    Rs485ControlName(direction.control), {inv_.gapMs, inv_.turnaroundMs});
 }
 
 void Session::reopen(const std::string& settings) {
@@ -100,6 +102,7 @@ Record Session::transact(const std::string& command, const Request& request, int
     r.device = port_.device();
     r.settings = applied();
     r.request = request;
+    port_.quiet().wait(); // the time is that of the request, after the silence before it
     r.time = Now();
     const exchange::Frame frame = exchange::BuildFrame(request);
     const Bytes sent(frame.sent().begin(), frame.sent().end());
@@ -115,6 +118,7 @@ Record Session::transact(const std::string& command, const Request& request, int
         Err() << "rx " << journal::HexText(response) << '\n';
         Err().flush();
     }
+    r.response = port_.responseTime();
     r.outcome = judge(request, response);
     if (noReply)
         SentAsBroadcast(r.outcome);
@@ -196,6 +200,7 @@ void Session::log(const Record& r) {
         AddTypedValues(*typing_, r, t);
     if (points_)
         t.pointsJson = points_(r);
+    t.responseMs = ResponseMsJson(r.response);
     journal_.transaction(t);
 }
 

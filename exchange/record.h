@@ -36,6 +36,9 @@ struct Record {
     // A read through a register map (ravelin-cli --map): its points by name with their values
     // in their units, a JSON array; empty otherwise.
     std::string pointsJson; // [{"name":"temp","address":"0x0000","value":21.5,"unit":"°C",...}]
+    // The response time in milliseconds as JSON: "11.904", or "null" when nothing came back;
+    // empty where the program does not measure it.
+    std::string responseMs;
 };
 
 } // namespace exchange

@@ -102,11 +102,13 @@ void Journal::error(std::string_view port, std::string_view device, std::string_
 }
 
 void Journal::opened(std::string_view port, std::string_view device, std::string_view settings,
-                     std::string_view rs485, std::string_view rs485By) {
+                     std::string_view rs485, std::string_view rs485By,
+                     const OpenTiming& timing) {
     if (!enabled())
         return;
     const Clock::time_point now = clock_();
-    append(OpenLine(UtcTimeText(now), source_, port, device, settings, rs485, rs485By), now);
+    append(OpenLine(UtcTimeText(now), source_, port, device, settings, rs485, rs485By, timing),
+           now);
 }
 
 void Journal::closed(std::string_view port, std::string_view device) {

@@ -42,9 +42,10 @@ public:
     // Bytes that came after the verdict of transaction `id` (empty: before any).
     void late(std::string_view id, const Bytes& bytes);
     void error(std::string_view port, std::string_view device, std::string_view message);
-    // `rs485`, `rs485By`: as OpenLine takes them.
+    // `rs485`, `rs485By`, `timing`: as OpenLine takes them.
     void opened(std::string_view port, std::string_view device, std::string_view settings,
-                std::string_view rs485 = {}, std::string_view rs485By = {});
+                std::string_view rs485 = {}, std::string_view rs485By = {},
+                const OpenTiming& timing = {});
     void closed(std::string_view port, std::string_view device);
 
     // The name its notices on stderr start with ("ravelin" unless told).

@@ -80,6 +80,8 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
     }
     if (!t.pointsJson.empty()) // the map's names and values in their units
         line.raw("points", t.pointsJson);
+    if (!t.responseMs.empty())
+        line.raw("response_ms", t.responseMs);
     line.string("id", id);
     return std::move(line).finish();
 }
@@ -108,7 +110,7 @@ std::string ErrorLine(std::string_view time, std::string_view source, std::strin
 
 std::string OpenLine(std::string_view time, std::string_view source, std::string_view port,
                      std::string_view device, std::string_view settings, std::string_view rs485,
-                     std::string_view rs485By) {
+                     std::string_view rs485By, const OpenTiming& timing) {
     JsonLine line;
     line.string("time", time)
         .string("source", source)
@@ -119,6 +121,10 @@ std::string OpenLine(std::string_view time, std::string_view source, std::string
         line.string("settings", settings);
     if (!rs485.empty())
         line.string("rs485", rs485).string("rs485_by", rs485By);
+    if (timing.gapMs)
+        line.number("gap_ms", *timing.gapMs);
+    if (timing.turnaroundMs)
+        line.number("turnaround_ms", *timing.turnaroundMs);
     return std::move(line).finish();
 }
 

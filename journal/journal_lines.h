@@ -4,6 +4,7 @@
 #include "exchange/record.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,19 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
 std::string LateLine(std::string_view time, std::string_view id, const Bytes& bytes);
 std::string ErrorLine(std::string_view time, std::string_view source, std::string_view port,
                       std::string_view device, std::string_view message);
+// The silences a master leaves that the user asked for: before each request (gap) and after
+// a broadcast (turnaround), in milliseconds; none when not asked for.
+struct OpenTiming {
+    std::optional<int> gapMs;
+    std::optional<int> turnaroundMs;
+};
+
 // `rs485` is the RS-485 direction asked for ("rts-on-send") and `rs485By` what switches it
 // ("driver", "program", "none", "server"); both empty when none was asked for.
 std::string OpenLine(std::string_view time, std::string_view source, std::string_view port,
                      std::string_view device, std::string_view settings,
-                     std::string_view rs485 = {}, std::string_view rs485By = {});
+                     std::string_view rs485 = {}, std::string_view rs485By = {},
+                     const OpenTiming& timing = {});
 std::string CloseLine(std::string_view time, std::string_view source, std::string_view port,
                       std::string_view device);
 

@@ -86,6 +86,33 @@ TEST_F(BusStations, EachControllerAnswersOnlyItsOwnStation) {
     EXPECT_EQ(bus_->StderrUntil("collision", 200).find("collision"), std::string::npos);
 }
 
+// One master run asks both stations in turn: each controller frames its request whole, as the
+// master leaves 3.5 characters of silence after a reply before the next request. At 1200 baud
+// those are 29 ms, longer than the machine's load keeps a controller from reading.
+TEST_F(BusStations, AListOfBothStationsGetsACorrectReplyFromEach) {
+    Start({}, "1200,N,8,1");
+    for (const char* poll : {"", "20"}) {
+        SCOPED_TRACE(std::string("poll ") + poll);
+        std::vector<std::string> args{"-a", "1,2", "read-registers", "0", "2"};
+        if (*poll != 0)
+            args.insert(args.end(), {"--poll", poll, "--count", "5"});
+        const ToolResult r = Cli(args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("No Respond"), std::string::npos) << r.out;
+        if (*poll == 0) {
+            EXPECT_NE(r.out.find("station 1:\n"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("station 2:\n"), std::string::npos) << r.out;
+            const std::size_t first = r.out.find("Correct!");
+            ASSERT_NE(first, std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("Correct!", first + 1), std::string::npos) << r.out;
+        } else {
+            EXPECT_NE(r.out.find("station 1: correct: 5\n"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("station 2: correct: 5\n"), std::string::npos) << r.out;
+        }
+    }
+    EXPECT_EQ(bus_->StderrUntil("collision", 200).find("collision"), std::string::npos);
+}
+
 // At 1200 baud a reply lasts 64 ms: however late the machine's load lets one controller
 // answer, the two replies overlap.
 TEST_F(BusStations, ABroadcastReadOfTheAddressWithTwoControllersCollides) {

@@ -250,27 +250,48 @@ TEST(LineLoop, EachPollRunsEveryStationInOrderAndTheWorstExitWins) {
     EXPECT_EQ(exit, 3) << "no response is worse than a value outside";
     EXPECT_EQ(summary, "polls: 3 (late: 0)\n"
                              "correct: 3, outside: 2, no_response: 1\n"
-                             "round trip: min 8.0 ms, median 8.0 ms, max 9.0 ms\n");
+                             "round trip: min 8.0 ms, median 8.0 ms, max 9.0 ms\n"
+                             "station 1: correct: 3\n"
+                             "station 1: response p50 8.0 ms, p95 8.0 ms, p99 8.0 ms, max 8.0 ms; "
+                             "suggested --wait 24\n"
+                             "station 3: outside: 2, no_response: 1\n"
+                             "station 3: response p50 9.0 ms, p95 9.0 ms, p99 9.0 ms, max 9.0 ms; "
+                             "suggested --wait 27\n");
 }
 
-TEST(LineLoop, WithoutPollEachStationOnceAndNoSummary) {
-    Invocation inv = Given({"read-baud"});
-    inv.line.stations = {5, 6, 7};
-    const LinePlan plan = std::get<LinePlan>(PlanLine(inv));
-    StepWorld w;
-    std::vector<int> order;
-    std::string summary;
-    const auto say = [&](std::string_view line) { summary += std::string(line) + "\n"; };
-    const int exit = RunLineSteps(
-        plan, w.world(),
-        [&](int station) {
-            order.push_back(station);
-            return StepResult{station == 6 ? 1 : 0, "x", std::nullopt};
-        },
-        say);
-    EXPECT_EQ(order, (std::vector<int>{5, 6, 7}));
-    EXPECT_EQ(exit, 1);
-    EXPECT_EQ(summary, "");
+// Without --poll each station runs once, and a list ends with each one's figures (none with
+// --quiet).
+TEST(LineLoop, WithoutPollEachStationOnceThenEachOnesFigures) {
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "text");
+        Invocation inv = Given({"read-baud"});
+        inv.line.stations = {5, 6, 7};
+        inv.quiet = quiet;
+        const LinePlan plan = std::get<LinePlan>(PlanLine(inv));
+        StepWorld w;
+        std::vector<int> order;
+        std::string summary;
+        const auto say = [&](std::string_view line) { summary += std::string(line) + "\n"; };
+        const int exit = RunLineSteps(
+            plan, w.world(),
+            [&](int station) {
+                order.push_back(station);
+                return station == 6 ? StepResult{1, "exception", std::chrono::microseconds(900),
+                                                 std::chrono::microseconds(14000)}
+                                    : StepResult{0, "x", std::nullopt};
+            },
+            say);
+        EXPECT_EQ(order, (std::vector<int>{5, 6, 7}));
+        EXPECT_EQ(exit, 1);
+        EXPECT_EQ(summary, quiet ? ""
+                                 : "station 5: x: 1\n"
+                                   "station 5: response: no replies\n"
+                                   "station 6: exception: 1\n"
+                                   "station 6: response p50 0.9 ms, p95 0.9 ms, p99 0.9 ms, "
+                                   "max 0.9 ms; suggested --wait 14\n"
+                                   "station 7: x: 1\n"
+                                   "station 7: response: no replies\n");
+    }
 }
 
 } // namespace
