@@ -77,8 +77,8 @@ Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
         if (!pull(deadline, input))
             break;
         if (!input.empty())
-            response_ = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() -
-                                                                              written);
+            response_ =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - written);
         // A babbling device may send for the whole wait: what is past the store is not kept.
         const std::size_t room = kReplyStoreSize - std::min(reply.size(), kReplyStoreSize);
         reply.insert(reply.end(), input.begin(),

@@ -88,7 +88,8 @@ std::string ResponseMsJson(const std::optional<std::chrono::microseconds>& respo
     if (!response)
         return "null";
     char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(response->count() / 1000),
+    std::snprintf(text, sizeof text, "%lld.%03lld",
+                  static_cast<long long>(response->count() / 1000),
                   static_cast<long long>(response->count() % 1000));
     return text;
 }

@@ -21,9 +21,9 @@ struct Record {
     Outcome outcome;          // with the frames sent and received
 
     long long elapsedMs = 0; // from sending to the verdict
+    std::string time;        // when the request went out, UTC, RFC 3339 with milliseconds
     // From the end of the request's write to the last byte that came; none when none came.
     std::optional<std::chrono::microseconds> response;
-    std::string time;        // when the request went out, UTC, RFC 3339 with milliseconds
 };
 
 std::string TextReport(const Record& record);

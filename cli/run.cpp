@@ -47,8 +47,8 @@ std::chrono::microseconds LineTime(const Record& r) {
     const auto* settings = std::get_if<LineSettings>(&parsed);
     if (r.settings.empty() || settings == nullptr)
         return std::chrono::microseconds(0);
-    const auto bytes = static_cast<long long>(r.outcome.record.request.size() +
-                                              r.outcome.record.response.size());
+    const auto bytes =
+        static_cast<long long>(r.outcome.record.request.size() + r.outcome.record.response.size());
     return CharacterTime(*settings) * bytes + FrameSilence(*settings);
 }
 

@@ -50,7 +50,8 @@ std::optional<long long> StationStats::suggestedWaitMs(int station) const {
     const Entry* entry = find(station);
     if (entry == nullptr || entry->tally.roundTrips().count() == 0)
         return std::nullopt;
-    const Duration wait = std::max(entry->tally.roundTrips().percentile(99) * 3, entry->longestLine);
+    const Duration wait =
+        std::max(entry->tally.roundTrips().percentile(99) * 3, entry->longestLine);
     return std::max<long long>(1, (wait.count() + 999) / 1000);
 }
 

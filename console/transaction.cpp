@@ -27,8 +27,7 @@ bool ManyMayHaveAnswered(const exchange::Request& request, const exchange::Frame
                          std::uint8_t status, std::size_t received) {
     const bool plcAddressRead =
         request.station == 0 && request.function == 0x03 && request.address == kPlcAddrRegister;
-    return plcAddressRead &&
-           (status == STATUS_CRC_ERROR || received > frame.info.expectedLength);
+    return plcAddressRead && (status == STATUS_CRC_ERROR || received > frame.info.expectedLength);
 }
 
 } // namespace

@@ -102,8 +102,7 @@ void Journal::error(std::string_view port, std::string_view device, std::string_
 }
 
 void Journal::opened(std::string_view port, std::string_view device, std::string_view settings,
-                     std::string_view rs485, std::string_view rs485By,
-                     const OpenTiming& timing) {
+                     std::string_view rs485, std::string_view rs485By, const OpenTiming& timing) {
     if (!enabled())
         return;
     const Clock::time_point now = clock_();

@@ -249,14 +249,14 @@ TEST(LineLoop, EachPollRunsEveryStationInOrderAndTheWorstExitWins) {
     EXPECT_EQ(order, (std::vector<int>{1, 3, 1, 3, 1, 3}));
     EXPECT_EQ(exit, 3) << "no response is worse than a value outside";
     EXPECT_EQ(summary, "polls: 3 (late: 0)\n"
-                             "correct: 3, outside: 2, no_response: 1\n"
-                             "round trip: min 8.0 ms, median 8.0 ms, max 9.0 ms\n"
-                             "station 1: correct: 3\n"
-                             "station 1: response p50 8.0 ms, p95 8.0 ms, p99 8.0 ms, max 8.0 ms; "
-                             "suggested --wait 24\n"
-                             "station 3: outside: 2, no_response: 1\n"
-                             "station 3: response p50 9.0 ms, p95 9.0 ms, p99 9.0 ms, max 9.0 ms; "
-                             "suggested --wait 27\n");
+                       "correct: 3, outside: 2, no_response: 1\n"
+                       "round trip: min 8.0 ms, median 8.0 ms, max 9.0 ms\n"
+                       "station 1: correct: 3\n"
+                       "station 1: response p50 8.0 ms, p95 8.0 ms, p99 8.0 ms, max 8.0 ms; "
+                       "suggested --wait 24\n"
+                       "station 3: outside: 2, no_response: 1\n"
+                       "station 3: response p50 9.0 ms, p95 9.0 ms, p99 9.0 ms, max 9.0 ms; "
+                       "suggested --wait 27\n");
 }
 
 // Without --poll each station runs once, and a list ends with each one's figures (none with

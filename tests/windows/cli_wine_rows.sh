@@ -22,10 +22,11 @@ run_side() {
   else
     "$wine" "$exe" "$@" >"$work/out" 2>"$work/err" </dev/null || code=$?
   fi
-  # Time stamps and round trips differ from run to run; COMn's device on Linux is its pty, on
-  # Windows COMn itself.
+  # Time stamps, round trips and response times differ from run to run; COMn's device on
+  # Linux is its pty, on Windows COMn itself.
   sed -i -E -e 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+(Z|[+-][0-9:]+)?/TIME/g' \
-    -e 's/"elapsed_ms":[0-9]+/"elapsed_ms":N/g' \
+    -e 's/"elapsed_ms":[0-9]+/"elapsed_ms":N/g' -e 's/"response_ms":[0-9.]+/"response_ms":N/g' \
+    -e 's/[0-9]+\.[0-9] ms/N ms/g' -e 's/suggested --wait [0-9]+/suggested --wait N/g' \
     -e "s#$(cat "$work/com1.pty")\b#COM1#g; s#$(cat "$work/com2.pty")\b#COM2#g" "$work/out" "$work/err"
 }
 
