@@ -58,18 +58,9 @@ std::string Port::device() const {
 Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
                      long long& elapsedMs) {
     using Clock = Link::Clock;
-    quiet_.wait();
-    const auto start = Clock::now();
+    const auto start = writeRequest(request);
     const auto deadline = start + std::chrono::milliseconds(waitMs);
-    // Generous: the time the bytes take on the line at this baud, plus two seconds.
-    const auto sendTime = std::chrono::milliseconds(
-        2000 + static_cast<long long>(request.size()) * 11LL * 1000 / settings_.baud);
-    end_ = End::Waited;
-    lost_.clear();
-    link_->discardInput(); // stale bytes are no part of this reply
-    link_->write(request, start + sendTime);
     const auto written = Clock::now();
-    response_.reset();
     Bytes reply;
     std::vector<std::uint8_t> input;
     while (Clock::now() < deadline) {
@@ -115,17 +106,23 @@ bool Port::pull(Link::Clock::time_point deadline, std::vector<std::uint8_t>& inp
     return true;
 }
 
-void Port::send(const Bytes& request, long long& elapsedMs) {
-    using Clock = Link::Clock;
+Link::Clock::time_point Port::writeRequest(const Bytes& request) {
     quiet_.wait();
-    const auto start = Clock::now();
+    const auto start = Link::Clock::now();
+    // Generous: the time the bytes take on the line at this baud, plus two seconds.
     const auto sendTime = std::chrono::milliseconds(
         2000 + static_cast<long long>(request.size()) * 11LL * 1000 / settings_.baud);
     end_ = End::Waited;
     lost_.clear();
-    link_->discardInput();
     response_.reset();
+    link_->discardInput(); // stale bytes are no part of this reply
     link_->write(request, start + sendTime);
+    return start;
+}
+
+void Port::send(const Bytes& request, long long& elapsedMs) {
+    using Clock = Link::Clock;
+    const auto start = writeRequest(request);
     quiet_.sent(!request.empty() && request.front() == 0, start, request.size());
     elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }

@@ -64,6 +64,8 @@ public:
     Rs485State rs485() const { return link_ ? Rs485InForce(*link_, rs485_) : Rs485State{}; }
 
 private:
+    // Leaves the silence owed, then writes the request; when the write began.
+    Link::Clock::time_point writeRequest(const Bytes& request);
     // Waits for input until `deadline` and appends it to `input`; false when the wait is to
     // end: cut short or lost.
     bool pull(Link::Clock::time_point deadline, std::vector<std::uint8_t>& input);
