@@ -98,3 +98,12 @@ function(ravelin_add_windows_test name)
   add_test(NAME ${name} COMMAND ${arg_COMMAND})
   set_tests_properties(${name} PROPERTIES LABELS windows SKIP_RETURN_CODE 77 ${arg_PROPERTIES})
 endfunction()
+
+# Registers a GoogleTest program's cases with ctest by name only: a parameterised case is
+# Suite.Test/<row name>, without GoogleTest's "  # GetParam() = ..." (NO_PRETTY_VALUES), which
+# for a row without a printer is its bytes, addresses among them, new at every build. Every
+# other argument goes to gtest_discover_tests as it stands. scripts.test_names keeps to it.
+# ravelin_discover_tests(<target> [<gtest_discover_tests arguments>...])
+function(ravelin_discover_tests target)
+  gtest_discover_tests(${target} NO_PRETTY_VALUES ${ARGN})
+endfunction()

@@ -3,8 +3,11 @@
 // the length its function code implies (the peer checks each one). The peer never
 // answers, so every command that sends ends in "Error! No Respond!".
 #include "tests/faults/console_on_pty.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using ravelin_test::PrintTo;
 
 enum class Rule {
     Number,       // decimal field: the number message (or the range message) at the next command
@@ -70,10 +73,6 @@ std::vector<int> Presses() {
 }
 
 using Param = std::tuple<Field, Text>;
-
-std::string Name(const ::testing::TestParamInfo<Param>& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
 
 class BadInput : public ConsoleOnPty, public ::testing::WithParamInterface<Param> {
 protected:
@@ -182,6 +181,6 @@ TEST_P(BadInput, EveryCommandStillSendsAWellFormedFrame) {
 INSTANTIATE_TEST_SUITE_P(Fields, BadInput,
                          ::testing::Combine(::testing::ValuesIn(kFields),
                                             ::testing::ValuesIn(kTexts)),
-                         Name);
+                         ravelin_test::RowName());
 
 } // namespace

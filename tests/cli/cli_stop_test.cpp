@@ -216,9 +216,7 @@ TEST_P(CliStopTable, TheTransactionInFlightEndsAndIsKeptThenTheRunEnds) {
 INSTANTIATE_TEST_SUITE_P(
     CommandsAndSignals, CliStopTable,
     ::testing::Combine(::testing::ValuesIn(kCommands), ::testing::ValuesIn(kSignals)),
-    [](const auto& row) {
-        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
-    });
+    ravelin_test::RowName());
 
 // Another stop in the wait ends it at once: the transaction is "interrupted" with what was
 // sent, and --json ends in the stop's own line.

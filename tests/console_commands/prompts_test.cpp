@@ -51,10 +51,7 @@ TEST_P(PromptCountTest, OncePerFormRead) {
 INSTANTIATE_TEST_SUITE_P(Commands, PromptCountTest,
                          ::testing::Combine(::testing::ValuesIn(kCommands),
                                             ::testing::ValuesIn(kFields)),
-                         [](const auto& row) {
-                             return std::string(std::get<0>(row.param).name) + "_" +
-                                    std::get<1>(row.param).name;
-                         });
+                         ravelin_test::RowName());
 
 // The CRC used for the long generated replies agrees with the printed frames.
 TEST(TestCrc, MatchesPrintedFrames) {

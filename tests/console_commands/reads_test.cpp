@@ -195,10 +195,15 @@ TEST_F(ReadRangeTest, OneHundredTwelveRegistersEndToEnd) {
     EXPECT_EQ(text(IDC_RESPONSE), SpacedHex(reply));
 }
 
+namespace {
+
 struct TooManyCase {
     const char* name;
     const char* count;
 };
+using ravelin_test::PrintTo;
+
+} // namespace
 
 class ReadTooManyTest : public ConsoleTest, public ::testing::WithParamInterface<TooManyCase> {};
 

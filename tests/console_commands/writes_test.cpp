@@ -97,10 +97,15 @@ INSTANTIATE_TEST_SUITE_P(Frames, WriteCommandTest, ::testing::ValuesIn(kWriteCas
                          ravelin_test::RowName());
 
 // A count the frame's one-byte fields cannot carry: nothing on the line, a verdict instead.
+namespace {
+
 struct BadCountCase {
     const char* name;
     const char* regCount;
 };
+using ravelin_test::PrintTo;
+
+} // namespace
 
 class WriteBadCountTest : public ConsoleTest, public ::testing::WithParamInterface<BadCountCase> {};
 

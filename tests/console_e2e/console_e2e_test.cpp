@@ -62,7 +62,7 @@ TEST_P(ConsoleE2eCommandTest, AnsweredCorrectly) {
 
 INSTANTIATE_TEST_SUITE_P(Plcsim, ConsoleE2eCommandTest,
                          ::testing::ValuesIn(ravelin_test::CommandSet()),
-                         ravelin_test::CommandRowName());
+                         ravelin_test::RowName());
 
 // 112 registers: a 229-byte reply, taken whole, checked and shown line by line.
 TEST_F(ConsoleE2eTest, OneHundredTwelveRegisters) {

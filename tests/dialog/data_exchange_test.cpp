@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <cctype>
 #include <gtest/gtest.h>
 
 namespace dlgtest {
@@ -110,13 +109,8 @@ TEST_P(DataExchangeTest, FollowsTheFailureRules) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DataExchangeTest, ::testing::ValuesIn(kCases), [](const auto& row) {
-    std::string name = row.param.name;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rows, DataExchangeTest, ::testing::ValuesIn(kCases),
+                         ravelin_test::RowName());
 
 TEST(DataExchange, WritesNumbersBackInPlainDecimal) {
     TestDialog dialog;

@@ -101,7 +101,7 @@ TEST_P(EchoLine, AnEchoAloneIsNoReplyOnceTheEchoIsKnown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, EchoLine, ::testing::ValuesIn(ravelin_test::CommandSet()),
-                         ravelin_test::CommandRowName{});
+                         ravelin_test::RowName{});
 
 // A write on a line the console has learned to echo is judged after the echo; the port closed,
 // the line is unknown again.

@@ -69,6 +69,6 @@ TEST_P(PromptDuringEvaluation, VerdictIsOnTheReplyAndTheLateBytesFollowIt) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, PromptDuringEvaluation,
                          ::testing::ValuesIn(ravelin_test::CommandSet()),
-                         ravelin_test::CommandRowName());
+                         ravelin_test::RowName());
 
 } // namespace

@@ -2,6 +2,7 @@
 // stops at its limit, so a device that never pauses cannot keep the caller in it.
 #include "platform/platform.h"
 #include "tests/support/line_flood.h"
+#include "tests/support/named_rows.h"
 #include "tests/support/pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,7 @@ struct PullCase {
     std::size_t max;
     std::size_t pulled;
 };
-void PrintTo(const PullCase& c, std::ostream* os) {
-    *os << c.name;
-}
+using ravelin_test::PrintTo;
 
 const PullCase kPullCases[] = {
     {"everything_below_the_limit", 3000, 65536, 3000},
@@ -46,7 +45,7 @@ TEST_P(PullQueued, TakesWhatIsQueuedUpToTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PullQueued, ::testing::ValuesIn(kPullCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ravelin_test::RowName());
 
 TEST(PullQueuedFlood, EndsWhileTheDeviceKeepsSending) {
     ravelin_test::PtyPair pty;

@@ -83,11 +83,10 @@ const Expectation* ExpectationOf(const ConsoleCommand& row, const Expectation (&
     return found.empty() ? nullptr : found.front();
 }
 
-// Test names for rows of the table: the row's name.
-struct CommandRowName {
-    std::string operator()(const ::testing::TestParamInfo<const ConsoleCommand*>& info) const {
-        return info.param->name;
-    }
-};
-
 } // namespace ravelin_test
+
+// A row of the console's table, given by its address, is printed by its name (GoogleTest
+// finds it beside the row's type); ravelin_test::RowName names its cases.
+inline void PrintTo(const ConsoleCommand* row, std::ostream* os) {
+    *os << row->name;
+}
