@@ -1,117 +1,77 @@
 // The console and ravelin-cli over the same cases: the frame each puts on the line for the same
 // inputs is the same, byte for byte, and is the one printed here (CRC computed by the test).
 #include "tests/cli/cli_run.h"
-#include "tests/support/console_driver.h"
+#include "tests/cli/console_beside_cli.h"
 #include "tests/support/frame_text.h"
-
-#include <functional>
 
 namespace cli_test {
 namespace {
 
-using ravelin_test::ConsoleDriver;
-using ravelin_test::PtyLine;
 using ravelin_test::PtyPair;
-
-class Console : public PtyLine, public ConsoleDriver {
-public:
-    Console() : ConsoleDriver(std::chrono::milliseconds(50)) {}
-    void check(int id, bool on) { dlg_.setChecked(id, on); }
-};
 
 struct FrameCase {
     const char* name;
-    std::function<void(Console&)> form; // fills the form and presses the button
+    ConsoleForm form;
     std::vector<std::string> cli;
     const char* frame; // without CRC
 };
 
 const FrameCase kCases[] = {
     {"read ten registers",
-     [](Console& c) {
-         c.setText(IDC_READ_ADDR, "0");
-         c.setText(IDC_READ_COUNT, "10");
-         c.click(IDC_READ_REGISTER);
-     },
+     {.texts = {{IDC_READ_ADDR, "0"}, {IDC_READ_COUNT, "10"}}, .button = IDC_READ_REGISTER},
      {"read-registers", "0", "10"},
      "01 03 00 00 00 0A"},
     {"read the most registers the console reads, at a high address and station",
-     [](Console& c) {
-         c.setText(IDC_PLC_ADDR, "247");
-         c.setText(IDC_READ_ADDR, "FF00");
-         c.setText(IDC_READ_COUNT, "112");
-         c.click(IDC_READ_REGISTER);
-     },
+     {.texts = {{IDC_PLC_ADDR, "247"}, {IDC_READ_ADDR, "FF00"}, {IDC_READ_COUNT, "112"}},
+      .button = IDC_READ_REGISTER},
      {"-a", "247", "read-registers", "0xFF00", "112"},
      "F7 03 FF 00 00 70"},
     {"read coils",
-     [](Console& c) {
-         c.setText(IDC_COIL_ADDR, "10");
-         c.setText(IDC_READ_COUNT, "20");
-         c.selectItem(IDC_COIL_TYPE, 0);
-         c.click(IDC_READ_COIL);
-     },
+     {.texts = {{IDC_COIL_ADDR, "10"}, {IDC_READ_COUNT, "20"}},
+      .coilType = 0,
+      .button = IDC_READ_COIL},
      {"read-coils", "10", "20"},
      "01 01 00 10 00 14"},
     {"read discrete inputs",
-     [](Console& c) {
-         c.setText(IDC_COIL_ADDR, "5");
-         c.setText(IDC_READ_COUNT, "3");
-         c.selectItem(IDC_COIL_TYPE, 1);
-         c.click(IDC_READ_COIL);
-     },
+     {.texts = {{IDC_COIL_ADDR, "5"}, {IDC_READ_COUNT, "3"}},
+      .coilType = 1,
+      .button = IDC_READ_COIL},
      {"read-inputs", "5", "3"},
      "01 02 00 05 00 03"},
     {"write one register",
-     [](Console& c) {
-         c.setText(IDC_WRITE_ADDR, "5");
-         c.setText(IDC_WRITE_DATA, "ABCD");
-         c.check(IDC_WRITE_WORDS, false);
-         c.click(IDC_WRITE_REGISTER);
-     },
+     {.texts = {{IDC_WRITE_ADDR, "5"}, {IDC_WRITE_DATA, "ABCD"}},
+      .writeWords = 0,
+      .button = IDC_WRITE_REGISTER},
      {"write-register", "5", "ABCD"},
      "01 06 00 05 AB CD"},
     {"write three registers",
-     [](Console& c) {
-         c.setText(IDC_WRITE_ADDR, "10");
-         c.setText(IDC_WRITE_DATA, "1,2,3");
-         c.setText(IDC_REG_COUNT, "3");
-         c.check(IDC_WRITE_WORDS, true);
-         c.click(IDC_WRITE_REGISTER);
-     },
+     {.texts = {{IDC_WRITE_ADDR, "10"}, {IDC_WRITE_DATA, "1,2,3"}, {IDC_REG_COUNT, "3"}},
+      .writeWords = 1,
+      .button = IDC_WRITE_REGISTER},
      {"write-registers", "10", "1,2,3"},
      "01 10 00 10 00 03 06 00 01 00 02 00 03"},
     {"read the station address",
-     [](Console& c) { c.click(IDC_READ_PLC_ADDR); },
+     {.button = IDC_READ_PLC_ADDR},
      {"read-plc-address"},
      "00 03 4D 00 00 01"},
     {"write the station address",
-     [](Console& c) {
-         c.setText(IDC_PLC_ADDR, "7");
-         c.click(IDC_WRITE_PLC_ADDR);
-     },
+     {.texts = {{IDC_PLC_ADDR, "7"}}, .button = IDC_WRITE_PLC_ADDR},
      {"--yes", "write-plc-address", "7"},
      "00 06 4D 00 00 07"},
     {"read the baud code of station 7",
-     [](Console& c) {
-         c.setText(IDC_PLC_ADDR, "7");
-         c.click(IDC_READ_BAUD);
-     },
+     {.texts = {{IDC_PLC_ADDR, "7"}}, .button = IDC_READ_BAUD},
      {"-a", "7", "read-baud"},
      "07 03 4D 01 00 01"},
     {"write the baud code",
-     [](Console& c) {
-         c.setText(IDC_WRITE_DATA, "1");
-         c.click(IDC_WRITE_BAUD);
-     },
+     {.texts = {{IDC_WRITE_DATA, "1"}}, .button = IDC_WRITE_BAUD},
      {"write-baud", "1"},
      "01 06 4D 01 00 01"},
 };
 
 Bytes ConsoleFrame(const FrameCase& c, std::size_t length) {
-    Console console;
+    PairedConsole console(std::chrono::milliseconds(50));
     console.openPort();
-    c.form(console);
+    FillAndPress(console, c.form);
     EXPECT_TRUE(console.takeBoxes().empty());
     return console.pty().readMaster(length, 300);
 }

@@ -2,9 +2,8 @@
 // on a pseudo-terminal: good, each exception, CRC error, short, empty, late bytes, and replies
 // that pass the check but do not answer the request. Both must come to the same verdict, the
 // same values and the same journal line, field by field.
-#include "journal/journal.h"
 #include "tests/cli/cli_run.h"
-#include "tests/support/console_driver.h"
+#include "tests/cli/console_beside_cli.h"
 #include "tests/support/frame_text.h"
 #include "tests/support/named_rows.h"
 
@@ -13,15 +12,12 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <functional>
 #include <future>
 
 namespace cli_test {
 namespace {
 
-using ravelin_test::ConsoleDriver;
 using ravelin_test::PrintTo;
-using ravelin_test::PtyLine;
 using ravelin_test::PtyPair;
 
 // The request as it comes off the line (8 bytes, or 9 + 2n for function 16), answered at once.
@@ -51,92 +47,53 @@ std::vector<QJsonObject> Transactions(const QString& path) {
     return lines;
 }
 
-class Console : public PtyLine, public ConsoleDriver {
-public:
-    explicit Console(const QString& journalFile)
-        : ConsoleDriver(std::chrono::milliseconds(200)),
-          journal_(journal::ChoosePlace(false, journalFile.toStdString()), "console") {
-        dlg_.setJournal(&journal_);
-    }
-    void check(int id, bool on) { dlg_.setChecked(id, on); }
-
-private:
-    journal::Journal journal_;
-};
-
 struct CommandRow {
     const char* name;
-    std::function<void(Console&)> form; // fills the form and presses the button
+    ConsoleForm form;
     std::vector<std::string> cli;
     const char* good; // a reply that answers, without CRC
 };
 
 const CommandRow kCommands[] = {
     {"ReadRegisters",
-     [](Console& c) {
-         c.setText(IDC_READ_COUNT, "2");
-         c.click(IDC_READ_REGISTER);
-     },
+     {.texts = {{IDC_READ_COUNT, "2"}}, .button = IDC_READ_REGISTER},
      {"read-registers", "0", "2"},
      "01 03 04 12 34 56 78"},
     {"ReadCoils",
-     [](Console& c) {
-         c.setText(IDC_COIL_ADDR, "10");
-         c.setText(IDC_READ_COUNT, "20");
-         c.selectItem(IDC_COIL_TYPE, 0);
-         c.click(IDC_READ_COIL);
-     },
+     {.texts = {{IDC_COIL_ADDR, "10"}, {IDC_READ_COUNT, "20"}},
+      .coilType = 0,
+      .button = IDC_READ_COIL},
      {"read-coils", "10", "20"},
      "01 01 03 AA 55 0F"},
     {"ReadInputs",
-     [](Console& c) {
-         c.setText(IDC_COIL_ADDR, "5");
-         c.setText(IDC_READ_COUNT, "3");
-         c.selectItem(IDC_COIL_TYPE, 1);
-         c.click(IDC_READ_COIL);
-     },
+     {.texts = {{IDC_COIL_ADDR, "5"}, {IDC_READ_COUNT, "3"}},
+      .coilType = 1,
+      .button = IDC_READ_COIL},
      {"read-inputs", "5", "3"},
      "01 02 01 05"},
     {"WriteRegister",
-     [](Console& c) {
-         c.setText(IDC_WRITE_ADDR, "5");
-         c.setText(IDC_WRITE_DATA, "ABCD");
-         c.check(IDC_WRITE_WORDS, false);
-         c.click(IDC_WRITE_REGISTER);
-     },
+     {.texts = {{IDC_WRITE_ADDR, "5"}, {IDC_WRITE_DATA, "ABCD"}},
+      .writeWords = 0,
+      .button = IDC_WRITE_REGISTER},
      {"write-register", "5", "ABCD"},
      "01 06 00 05 AB CD"},
     {"WriteWords",
-     [](Console& c) {
-         c.setText(IDC_WRITE_ADDR, "10");
-         c.setText(IDC_WRITE_DATA, "1,2,3");
-         c.setText(IDC_REG_COUNT, "3");
-         c.check(IDC_WRITE_WORDS, true);
-         c.click(IDC_WRITE_REGISTER);
-     },
+     {.texts = {{IDC_WRITE_ADDR, "10"}, {IDC_WRITE_DATA, "1,2,3"}, {IDC_REG_COUNT, "3"}},
+      .writeWords = 1,
+      .button = IDC_WRITE_REGISTER},
      {"write-registers", "10", "1,2,3"},
      "01 10 00 10 00 03"},
-    {"ReadPlcAddress", [](Console& c) { c.click(IDC_READ_PLC_ADDR); }, {"read-plc-address"},
-     "00 03 02 00 07"},
+    {"ReadPlcAddress", {.button = IDC_READ_PLC_ADDR}, {"read-plc-address"}, "00 03 02 00 07"},
     {"WritePlcAddress",
-     [](Console& c) {
-         c.setText(IDC_PLC_ADDR, "7");
-         c.click(IDC_WRITE_PLC_ADDR);
-     },
+     {.texts = {{IDC_PLC_ADDR, "7"}}, .button = IDC_WRITE_PLC_ADDR},
      {"--yes", "write-plc-address", "7"},
      "00 06 4D 00 00 07"},
     {"ReadBaudRate",
-     [](Console& c) {
-         c.setText(IDC_PLC_ADDR, "7");
-         c.click(IDC_READ_BAUD);
-     },
+     {.texts = {{IDC_PLC_ADDR, "7"}}, .button = IDC_READ_BAUD},
      {"-a", "7", "read-baud"},
      "07 03 02 01 01"},
     {"WriteBaudRate",
-     [](Console& c) {
-         c.setText(IDC_WRITE_DATA, "1");
-         c.click(IDC_WRITE_BAUD);
-     },
+     {.texts = {{IDC_WRITE_DATA, "1"}}, .button = IDC_WRITE_BAUD},
      {"write-baud", "1"},
      "01 06 4D 01 00 01"},
 };
@@ -159,11 +116,22 @@ std::vector<Reply> Replies(std::size_t index) {
     const Bytes good = Frame(kCommands[index].good);
     std::vector<Reply> replies = {
         {"good", WithTestCrc(good), "correct"},
-        {"crc error", [&] { Bytes b = WithTestCrc(good); b.back() ^= 0x01; return b; }(),
+        {"crc error",
+         [&] {
+             Bytes b = WithTestCrc(good);
+             b.back() ^= 0x01;
+             return b;
+         }(),
          "crc_error"},
         {"short", Bytes(good.begin(), good.end() - 1), "crc_error"},
         {"empty", {}, "no_response"},
-        {"late bytes", [&] { Bytes b = WithTestCrc(good); b.push_back(0xAA); b.push_back(0xBB); return b; }(),
+        {"late bytes",
+         [&] {
+             Bytes b = WithTestCrc(good);
+             b.push_back(0xAA);
+             b.push_back(0xBB);
+             return b;
+         }(),
          "correct"},
     };
     // Each exception code reaches two of the commands.
@@ -193,7 +161,8 @@ std::vector<Reply> Replies(std::size_t index) {
         return replies;
     }
     Bytes function = good;
-    function[1] = static_cast<std::uint8_t>(function[1] ^ (good[1] <= 0x02 ? 0x03 : 0x07)); // 01<->02, 03<->04
+    function[1] = static_cast<std::uint8_t>(function[1] ^
+                                            (good[1] <= 0x02 ? 0x03 : 0x07)); // 01<->02, 03<->04
     replies.push_back({"another function", WithTestCrc(function), "mismatch"});
     Bytes zero(good.size(), 0);
     zero[0] = good[0];
@@ -238,11 +207,11 @@ TEST_P(ConsoleAndCliOutcomes, SameVerdictValuesAndJournalLine) {
 
     std::vector<std::string> consoleInfo;
     {
-        Console console(consoleJournal);
+        PairedConsole console(std::chrono::milliseconds(200), consoleJournal.toStdString());
         console.openPort();
         for (const Reply& reply : replies) {
             std::future<Bytes> peer = AnswerOnce(console.pty(), reply.bytes);
-            row.form(console);
+            FillAndPress(console, row.form);
             peer.get();
             consoleInfo.push_back(console.text(IDC_INFO));
             EXPECT_TRUE(console.takeBoxes().empty()) << reply.kind;
@@ -252,8 +221,8 @@ TEST_P(ConsoleAndCliOutcomes, SameVerdictValuesAndJournalLine) {
     for (const Reply& reply : replies) {
         PtyPair line;
         std::future<Bytes> peer = AnswerOnce(line, reply.bytes);
-        std::vector<std::string> args = {"--json", "--journal", cliJournal.toStdString(),
-                                         "-p", line.slavePath(), "-w", "300"};
+        std::vector<std::string> args = {
+            "--json", "--journal", cliJournal.toStdString(), "-p", line.slavePath(), "-w", "300"};
         args.insert(args.end(), row.cli.begin(), row.cli.end());
         const CliResult r = RunCli(args);
         peer.get();
