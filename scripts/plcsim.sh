@@ -4,37 +4,61 @@
 #   plcsim_work_dir                                     sets work to a new temporary folder;
 #                                                       on exit plcsim is stopped and it removed
 # plcsim's stderr (its errors, and with --log one line per frame) goes to the caller's stderr.
+# For several at once (one per COM name):
+#   plcsim_spawn PROGRAM OUT [plcsim options...]  starts one with its stdout to OUT; sets sim_pid
+#                                                 and sim_pty, adds the pid to sim_pids; returns
+#                                                 1 (and stops it) if it did not start
+#   plcsim_stop_all                               ends every one of sim_pids
 sim_pid=
+sim_pty=
+sim_pids=()
 
-plcsim_start() {
-  local bin=$1 work=$2 line=
+plcsim_spawn() {
+  local program=$1 out=$2 line=
   shift 2
-  "$bin/plcsim" "$@" >"$work/plcsim.out" &
+  "$program" "$@" >"$out" &
   sim_pid=$!
+  sim_pids+=("$sim_pid")
   for _ in $(seq 1 50); do
-    line=$(head -n 1 "$work/plcsim.out" 2>/dev/null || true)
-    case "$line" in RAVELIN_COM1=*) break ;; esac
+    line=$(head -n 1 "$out" 2>/dev/null || true)
+    case "$line" in RAVELIN_COM1=*) sim_pty=${line#RAVELIN_COM1=}; return 0 ;; esac
     kill -0 "$sim_pid" 2>/dev/null || break # it ended: no need to wait on
     sleep 0.1
   done
-  line=$(head -n 1 "$work/plcsim.out" 2>/dev/null || true)
-  case "$line" in
-    RAVELIN_COM1=*) export "${line?}" ;;
-    *)
-      plcsim_stop
-      echo "plcsim did not start (its messages, if any, are above):" >&2
-      cat "$work/plcsim.out" >&2
-      return 1
-      ;;
-  esac
+  plcsim_stop
+  return 1
+}
+
+plcsim_start() {
+  local bin=$1 work=$2
+  shift 2
+  if ! plcsim_spawn "$bin/plcsim" "$work/plcsim.out" "$@"; then
+    echo "plcsim did not start (its messages, if any, are above):" >&2
+    cat "$work/plcsim.out" >&2
+    return 1
+  fi
+  export RAVELIN_COM1="$sim_pty"
 }
 
 plcsim_stop() {
-  if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then
-    kill "$sim_pid"
-  fi
-  [ -n "$sim_pid" ] && wait "$sim_pid" 2>/dev/null || true
+  local pid=$sim_pid kept=() other
   sim_pid=
+  [ -n "$pid" ] || return 0
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+  fi
+  wait "$pid" 2>/dev/null || true
+  for other in "${sim_pids[@]}"; do
+    [ "$other" = "$pid" ] || kept+=("$other")
+  done
+  sim_pids=("${kept[@]}")
+}
+
+plcsim_stop_all() {
+  while [ ${#sim_pids[@]} -gt 0 ]; do
+    sim_pid=${sim_pids[0]}
+    plcsim_stop
+  done
 }
 
 plcsim_work_dir() {

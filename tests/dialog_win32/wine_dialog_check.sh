@@ -10,11 +10,8 @@ src=$1
 work=$2
 generated=$3
 version=$4
-cxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++ || true)
-if [ -z "$cxx" ]; then
-  echo "SKIP: x86_64-w64-mingw32-g++ is not installed (package g++-mingw-w64-x86-64)"
-  exit 77
-fi
+. "$src/tests/platform/wine_check.sh"
+need_mingw
 rm -rf "$work"
 mkdir -p "$work"
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -Wno-sign-conversion
@@ -36,21 +33,9 @@ wait_all
   -lversion -lcomctl32 -lshell32
 echo "built dialog_check.exe"
 
-wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
-if [ -z "$wine" ]; then
-  echo "SKIP: built; wine64 is not installed, nothing run"
-  exit 77
-fi
-if [ -z "${DISPLAY:-}" ]; then
-  echo "SKIP: built; no display to make windows on (run through x_session.py)"
-  exit 77
-fi
-. "$src/tests/platform/wine_sandbox.sh"
-if ! reason=$(wine_sandbox); then
-  echo "SKIP: built; $reason"
-  exit 77
-fi
-wine_sandbox
+need_wine built
+need_display built
+need_sandbox built
 # A prefix of its own, and wine's server socket folder inside it, both removed at the end;
 # its server is ended inside the namespace, by the prefix.
 prefix=$(mktemp -d)

@@ -8,20 +8,15 @@ set -euo pipefail
 src=$1
 work=$2
 peer=$3
-. "$src/tests/platform/wine_sandbox.sh"
+. "$src/tests/platform/wine_check.sh"
 
 if [ "${4:-}" = --inside ]; then
   pty=$5
   wine=$6
   peer_pid=$7
-  hide_serial_ports || exit 1
-  export WINEPREFIX="$work/prefix" TMPDIR="$work/prefix-tmp" WINEDEBUG="${RAVELIN_WINEDEBUG:--all}" DISPLAY=
-  server="$(dirname "$wine")/wineserver"
-  trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null || true' EXIT # this prefix's server only
-  "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-  "$wine" reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$pty" /f >>"$work/wineboot.log" 2>&1
-  "$server" -k 2>/dev/null || true # the port table is read when the prefix starts again
-  "$server" -w
+  export DISPLAY=
+  wine_prefix "$work"
+  wine_map_ports "COM1=$pty"
   status=0
   "$wine" "$work/loop_win_check.exe" >"$work/wine.out" 2>"$work/wine.err" &
   check=$!
@@ -36,11 +31,7 @@ if [ "${4:-}" = --inside ]; then
   exit "$status"
 fi
 
-cxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++ || true)
-if [ -z "$cxx" ]; then
-  echo "SKIP: x86_64-w64-mingw32-g++ is not installed (package g++-mingw-w64-x86-64)"
-  exit 77
-fi
+need_mingw
 rm -rf "$work"
 mkdir -p "$work/prefix-tmp"
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -Wno-sign-conversion
@@ -53,37 +44,9 @@ wait_all
 "$cxx" -static -o "$work/loop_win_check.exe" "$work"/*.o -lws2_32
 echo "built loop_win_check.exe"
 
-wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
-if [ -z "$wine" ]; then
-  echo "SKIP: built; wine64 is not installed, nothing run"
-  exit 77
-fi
-if ! reason=$(wine_sandbox); then
-  echo "SKIP: built; $reason"
-  exit 77
-fi
-wine_sandbox
+need_wine built
+need_sandbox built
 
-peer_pid=
-cleanup() {
-  if [ -n "$peer_pid" ] && kill -0 "$peer_pid" 2>/dev/null; then
-    kill "$peer_pid"
-    wait "$peer_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work/prefix" "$work/prefix-tmp"
-}
-trap cleanup EXIT
-: >"$work/peer.out" # there before the peer's shell opens it: read at once below
-"$peer" >>"$work/peer.out" &
-peer_pid=$!
-pty=
-for _ in $(seq 1 50); do
-  pty=$(sed -n 's/^PEER=//p' "$work/peer.out")
-  [ -n "$pty" ] && break
-  sleep 0.1
-done
-if [ -z "$pty" ]; then
-  echo "FAILED: the libmodbus peer did not start"
-  exit 1
-fi
+trap wine_cleanup EXIT
+wine_peer "$peer"
 "${sandbox[@]}" bash "$0" "$src" "$work" "$peer" --inside "$pty" "$wine" "$peer_pid"

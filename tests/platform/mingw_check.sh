@@ -7,11 +7,8 @@
 set -euo pipefail
 src=$1
 work=$2
-cxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++ || true)
-if [ -z "$cxx" ]; then
-  echo "SKIP: x86_64-w64-mingw32-g++ is not installed (package g++-mingw-w64-x86-64)"
-  exit 77
-fi
+. "$(dirname "$0")/wine_check.sh"
+need_mingw
 rm -rf "$work"
 mkdir -p "$work"
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -Wno-sign-conversion -Werror
@@ -30,17 +27,8 @@ done
 "$cxx" -static -o "$work/win_check.exe" "${objects[@]}" -lws2_32 -lsetupapi
 echo "linked win_check.exe"
 
-wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
-if [ -z "$wine" ]; then
-  echo "SKIP: compiled and linked; wine64 is not installed, nothing run"
-  exit 77
-fi
-. "$(dirname "$0")/wine_sandbox.sh"
-if ! reason=$(wine_sandbox); then
-  echo "SKIP: compiled and linked; $reason"
-  exit 77
-fi
-wine_sandbox
+need_wine "compiled and linked"
+need_sandbox "compiled and linked"
 # A prefix of its own, and wine's server socket folder inside it, both removed at the end;
 # its server is ended inside the namespace, by the prefix.
 prefix=$(mktemp -d)

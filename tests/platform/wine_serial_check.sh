@@ -8,29 +8,20 @@ set -euo pipefail
 src=$1
 work=$2
 peer=$3
-. "$(dirname "$0")/wine_sandbox.sh"
+. "$(dirname "$0")/wine_check.sh"
 
 # Inside the namespace: hide the machine's ports, make the prefix, map COM1, run the check.
 if [ "${4:-}" = --inside ]; then
   pty=$5
   wine=$6
   peer_pid=$7
-  hide_serial_ports || exit 1
-  export WINEPREFIX="$work/prefix" TMPDIR="$work/prefix-tmp" WINEDEBUG="${RAVELIN_WINEDEBUG:--all}" DISPLAY=
-  server="$(dirname "$wine")/wineserver"
-  trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null || true' EXIT # this prefix's server only
+  export DISPLAY=
   start=$EPOCHREALTIME
-  "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-  "$wine" reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$pty" /f >>"$work/wineboot.log" 2>&1
-  # COM2: a folder, which the system refuses with access denied, as Windows a held port.
-  mkdir -p "$work/not-a-port"
-  "$wine" reg add 'HKLM\Software\Wine\Ports' /v COM2 /t REG_SZ /d "$work/not-a-port" /f \
-    >>"$work/wineboot.log" 2>&1
+  wine_prefix "$work"
+  # COM2: a folder, which the system refuses with access denied, as Windows a held port;
   # COM3: a device path with nothing there.
-  "$wine" reg add 'HKLM\Software\Wine\Ports' /v COM3 /t REG_SZ /d "$work/no-such-device" /f \
-    >>"$work/wineboot.log" 2>&1
-  "$server" -k 2>/dev/null || true # the port table is read when the prefix starts again
-  "$server" -w
+  mkdir -p "$work/not-a-port"
+  wine_map_ports "COM1=$pty" "COM2=$work/not-a-port" "COM3=$work/no-such-device"
   ready=$EPOCHREALTIME
   status=0
   "$wine" "$work/serial_win_check.exe" "$work/stopped" >"$work/wine.out" 2>"$work/wine.err" &
@@ -54,33 +45,13 @@ if [ "${4:-}" = --inside ]; then
   exit "$status"
 fi
 
-cxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++ || true)
-if [ -z "$cxx" ]; then
-  echo "SKIP: x86_64-w64-mingw32-g++ is not installed (package g++-mingw-w64-x86-64)"
-  exit 77
-fi
-wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
-if [ -z "$wine" ]; then
-  echo "SKIP: wine64 is not installed"
-  exit 77
-fi
-if ! reason=$(wine_sandbox); then
-  echo "SKIP: $reason"
-  exit 77
-fi
-wine_sandbox
+need_mingw
+need_wine
+need_sandbox
 
 rm -rf "$work"
 mkdir -p "$work/prefix-tmp"
-peer_pid=
-cleanup() {
-  if [ -n "$peer_pid" ] && kill -0 "$peer_pid" 2>/dev/null; then
-    kill "$peer_pid"
-    wait "$peer_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work/prefix" "$work/prefix-tmp"
-}
-trap cleanup EXIT
+trap wine_cleanup EXIT
 
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -Wno-sign-conversion
        -Werror -I"$src")
@@ -90,19 +61,7 @@ done
 "$cxx" -static -o "$work/serial_win_check.exe" "$work/serial_win.o" "$work/rs485.o" \
   "$work/serial_win_check.o"
 
-: >"$work/peer.out" # there before the peer's shell opens it: read at once below
-"$peer" >>"$work/peer.out" &
-peer_pid=$!
-pty=
-for _ in $(seq 1 50); do
-  pty=$(sed -n 's/^PEER=//p' "$work/peer.out")
-  [ -n "$pty" ] && break
-  sleep 0.1
-done
-if [ -z "$pty" ]; then
-  echo "FAILED: the libmodbus peer did not start"
-  exit 1
-fi
+wine_peer "$peer"
 
 status=0
 "${sandbox[@]}" bash "$0" "$src" "$work" "$peer" --inside "$pty" "$wine" "$peer_pid" || status=$?

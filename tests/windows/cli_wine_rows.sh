@@ -31,23 +31,15 @@ run_side() {
 }
 
 make_prefix() {
-  export WINEPREFIX="$work/prefix" TMPDIR="$work/prefix-tmp" WINEDEBUG="${RAVELIN_WINEDEBUG:--all}" DISPLAY=
-  server="$(dirname "$wine")/wineserver"
-  "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-  local com
-  for com in com1 com2; do
-    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "${com^^}" /t REG_SZ /d "$(cat "$work/$com.pty")" /f \
-      >>"$work/wineboot.log" 2>&1
-  done
-  "$server" -k 2>/dev/null || true # the port table is read when the prefix starts again
-  "$server" -w
+  export DISPLAY=
+  wine_prefix "$work"
+  wine_map_ports "COM1=$(cat "$work/com1.pty")" "COM2=$(cat "$work/com2.pty")"
   "$server" -p # stays up between the rows: each row's start is then quick
 }
 
 run_rows_inside() {
   wine=$1
   local start ready failures=0 rows=0 name args frames want got_linux got_windows
-  trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null || true' EXIT # this prefix's server only
   start=$EPOCHREALTIME
   make_prefix
   mkdir -p "$work/cwd"

@@ -13,22 +13,14 @@ src=$1
 work=$2
 plcsim=$3
 exe=$4
-. "$src/tests/platform/wine_sandbox.sh"
+. "$src/tests/platform/wine_check.sh"
 
 if [ "${5:-}" = --inside ]; then
   wine=$6
-  hide_serial_ports || exit 1
-  export WINEPREFIX="$work/prefix" TMPDIR="$work/prefix-tmp" WINEDEBUG="${RAVELIN_WINEDEBUG:--all}"
-  server="$(dirname "$wine")/wineserver"
-  trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null || true' EXIT # this prefix's server only
-  "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-  for com in com1 com2 com9; do
-    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "${com^^}" /t REG_SZ /d "$(cat "$work/$com.pty")" /f \
-      >>"$work/wineboot.log" 2>&1
-  done
+  wine_prefix "$work"
   replace_dialog_fonts "$wine" || exit 1
-  "$server" -k 2>/dev/null || true # the port table is read when the prefix starts again
-  "$server" -w
+  wine_map_ports "COM1=$(cat "$work/com1.pty")" "COM2=$(cat "$work/com2.pty")" \
+    "COM9=$(cat "$work/com9.pty")"
   "$server" -p # up until the end: the system's port list below lives only while it runs
   list_serial_ports "$wine" '\Device\Serial0=COM1' '\Device\Serial1=COM2' '\Device\Serial8=COM9' ||
     { echo "FAILED: the system's port list could not be written"; exit 1; }
@@ -72,56 +64,17 @@ if [ "${5:-}" = --inside ]; then
   exit "$status"
 fi
 
-cxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++ || true)
-if [ -z "$cxx" ]; then
-  echo "SKIP: x86_64-w64-mingw32-g++ is not installed (package g++-mingw-w64-x86-64)"
-  exit 77
-fi
-wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
-if [ -z "$wine" ]; then
-  echo "SKIP: wine64 is not installed"
-  exit 77
-fi
-if [ -z "${DISPLAY:-}" ]; then
-  echo "SKIP: no display to make windows on (run through x_session.py)"
-  exit 77
-fi
-if ! reason=$(wine_sandbox); then
-  echo "SKIP: $reason"
-  exit 77
-fi
-wine_sandbox
+need_mingw
+need_wine
+need_display
+need_sandbox
 
 rm -rf "$work"
 mkdir -p "$work/prefix-tmp"
 "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror \
   -I"$src" -static -o "$work/console_drive.exe" "$src/tests/windows/console_drive.cpp"
-sim_pids=()
-cleanup() {
-  local pid
-  for pid in "${sim_pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work/prefix" "$work/prefix-tmp"
-}
-trap cleanup EXIT
-# Starts plcsim with the given options; its pty path goes to the file $1.pty, its log to $1.log.
-start_sim() {
-  local name=$1 line=
-  shift
-  "$plcsim" --log "$@" >"$work/$name.out" 2>"$work/$name.log" &
-  sim_pids+=($!)
-  for _ in $(seq 1 50); do
-    line=$(head -n 1 "$work/$name.out" 2>/dev/null || true)
-    case "$line" in RAVELIN_COM1=*) echo "${line#RAVELIN_COM1=}" >"$work/$name.pty"; return 0 ;; esac
-    sleep 0.1
-  done
-  echo "FAILED: plcsim $* did not start"
-  cat "$work/$name.log"
-  return 1
-}
-start_sim com1 --exception 0x100:2
-start_sim com2 --silent
-start_sim com9
+trap wine_cleanup EXIT
+wine_plcsim com1 --exception 0x100:2
+wine_plcsim com2 --silent
+wine_plcsim com9
 "${sandbox[@]}" bash "$0" "$src" "$work" "$plcsim" "$exe" --inside "$wine"

@@ -13,20 +13,15 @@ src=$1
 work=$2
 bin=$3
 version=$4
-. "$src/tests/platform/wine_sandbox.sh"
+. "$src/tests/platform/wine_check.sh"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ravelin'
 
 # Inside the namespace: install, look, uninstall, look again.
 if [ "${5:-}" = --inside ]; then
   wine=$6
-  hide_serial_ports || exit 1
   display=${DISPLAY:-}
-  export WINEPREFIX="$work/prefix" TMPDIR="$work/prefix-tmp" WINEDEBUG=-all DISPLAY=
-  server="$(dirname "$wine")/wineserver"
-  mkdir -p "$WINEPREFIX"
-  trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null || true' EXIT # this prefix's server only
-  "$server" -p
-  "$wine" wineboot --init >"$work/wineboot.log" 2>&1
+  export DISPLAY=
+  wine_prefix "$work" -p
   failures=0
   fail() {
     echo "FAILED: $*"
@@ -122,20 +117,12 @@ if [ -z "$makensis" ]; then
   echo "SKIP: makensis is not installed (package nsis)"
   exit 77
 fi
-wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
-if [ -z "$wine" ]; then
-  echo "SKIP: wine64 is not installed"
-  exit 77
-fi
-if ! reason=$(wine_sandbox); then
-  echo "SKIP: $reason"
-  exit 77
-fi
-wine_sandbox
+need_wine
+need_sandbox
 
 rm -rf "$work"
 mkdir -p "$work/stage" "$work/prefix-tmp"
-trap 'rm -rf "$work/prefix" "$work/prefix-tmp"' EXIT
+trap wine_cleanup EXIT
 cp "$bin/ravelin-cli.exe" "$src/README.md" "$src/COPYING" "$work/stage/"
 [ -f "$bin/ravelin.exe" ] && cp "$bin/ravelin.exe" "$work/stage/"
 "$src/res/windows/make_resources.sh" "$src" "$work/res" "$version" # the installer's icon
