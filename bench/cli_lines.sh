@@ -10,17 +10,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 polls=${1:-600}
 try_wait=${2:-1}
 dir="$root/build/bench-cli"
-if ! BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OFF \
-     -DRAVELIN_BUILD_BENCH=OFF >"$dir.log" 2>&1; then
-  cat "$dir.log" >&2
-  exit 1
-fi
+. "$root/bench/measure.sh"
+bench_build "$dir" -DRAVELIN_BUILD_TESTS=OFF -DRAVELIN_BUILD_BENCH=OFF
 bin="$dir/bin"
 . "$root/scripts/plcsim.sh"
 plcsim_work_dir
 export RAVELIN_JOURNAL=off
 
-echo "== $(lscpu | sed -n 's/^Model name: *//p' | head -n 1); $(nproc) CPUs; load $(cut -d' ' -f1-3 /proc/loadavg)"
+bench_machine
 # Each poll's distance from an even schedule in microseconds, beside a loop at absolute
 # deadlines, both stamped as plcsim logs their requests (it starts its own plcsim).
 python3 "$root/bench/schedule_error.py" "$bin" "$polls"

@@ -8,17 +8,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-30000}
 dir="$root/build/bench-cli"
-if ! BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OFF \
-     -DRAVELIN_BUILD_BENCH=OFF >"$dir.log" 2>&1; then
-  cat "$dir.log" >&2
-  exit 1
-fi
+. "$root/bench/measure.sh"
+bench_build "$dir" -DRAVELIN_BUILD_TESTS=OFF -DRAVELIN_BUILD_BENCH=OFF
 bin="$dir/bin"
 . "$root/scripts/plcsim.sh"
 plcsim_work_dir
 export RAVELIN_JOURNAL=off
 
-echo "== $(lscpu | sed -n 's/^Model name: *//p' | head -n 1); $(nproc) CPUs; load $(cut -d' ' -f1-3 /proc/loadavg)"
+bench_machine
 plcsim_start "$bin" "$work"
 "$bin/ravelin-cli" -p "$RAVELIN_COM1" --poll 1 --count "$count" read-registers 0 2 \
   >/dev/null 2>"$work/summary" &

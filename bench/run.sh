@@ -15,12 +15,8 @@ start_runs=${1:-20}
 short_runs=${2:-100}
 full_runs=${3:-5}
 dir="$root/build/bench"
-mkdir -p "$root/build"
-if ! BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OFF \
-  -DRAVELIN_BUILD_BENCH=ON >"$dir.log" 2>&1; then
-  cat "$dir.log" >&2
-  exit 1
-fi
+. "$root/bench/measure.sh"
+bench_build "$dir" -DRAVELIN_BUILD_TESTS=OFF -DRAVELIN_BUILD_BENCH=ON
 bin="$dir/bin"
 
 work=$(mktemp -d)
@@ -48,7 +44,6 @@ echo "$(nproc) logical CPUs; $(. /etc/os-release && echo "$PRETTY_NAME"); kernel
 echo "Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo '?'); load average at start:" \
   "$(cut -d ' ' -f 1-3 /proc/loadavg)"
 
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p"; }
 
 # $1: file to add to, rest: command. One start with the launch stamp taken just before exec;

@@ -13,8 +13,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 . "$root/tests/platform/wine_sandbox.sh"
-
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+. "$root/bench/measure.sh"
 
 # Inside the namespace: the prefix, one warm start of each, then the runs in turns.
 if [ "${1:-}" = --inside ]; then
