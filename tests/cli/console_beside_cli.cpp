@@ -1,5 +1,8 @@
 #include "tests/cli/console_beside_cli.h"
 
+#include <QFile>
+#include <QJsonDocument>
+
 namespace cli_test {
 
 PairedConsole::PairedConsole(std::chrono::milliseconds replyWait, const std::string& journalFile)
@@ -19,6 +22,19 @@ void FillAndPress(PairedConsole& console, const ConsoleForm& form) {
     if (form.writeWords >= 0)
         console.check(IDC_WRITE_WORDS, form.writeWords == 1);
     console.click(form.button);
+}
+
+std::vector<QJsonObject> JournalTransactions(const QString& path) {
+    QFile file(path);
+    std::vector<QJsonObject> lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (o.contains("request"))
+            lines.push_back(o);
+    }
+    return lines;
 }
 
 } // namespace cli_test

@@ -6,6 +6,8 @@
 #include "journal/journal.h"
 #include "tests/support/console_driver.h"
 
+#include <QJsonObject>
+#include <QString>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -38,5 +40,8 @@ struct ConsoleForm {
 };
 
 void FillAndPress(PairedConsole& console, const ConsoleForm& form);
+
+// The transaction lines of a journal file, in order.
+std::vector<QJsonObject> JournalTransactions(const QString& path);
 
 } // namespace cli_test

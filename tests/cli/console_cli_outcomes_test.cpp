@@ -7,9 +7,7 @@
 #include "tests/support/frame_text.h"
 #include "tests/support/named_rows.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <future>
@@ -32,19 +30,6 @@ std::future<Bytes> AnswerOnce(PtyPair& line, Bytes reply) {
             line.writeMaster(reply);
         return request;
     });
-}
-
-std::vector<QJsonObject> Transactions(const QString& path) {
-    QFile file(path);
-    std::vector<QJsonObject> lines;
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QJsonObject o = QJsonDocument::fromJson(line).object();
-        if (o.contains("request"))
-            lines.push_back(o);
-    }
-    return lines;
 }
 
 struct CommandRow {
@@ -230,8 +215,8 @@ TEST_P(ConsoleAndCliOutcomes, SameVerdictValuesAndJournalLine) {
         reports.push_back(lines.size() == 1 ? lines[0] : QJsonObject{});
     }
 
-    const std::vector<QJsonObject> fromConsole = Transactions(consoleJournal);
-    const std::vector<QJsonObject> fromCli = Transactions(cliJournal);
+    const std::vector<QJsonObject> fromConsole = JournalTransactions(consoleJournal);
+    const std::vector<QJsonObject> fromCli = JournalTransactions(cliJournal);
     ASSERT_EQ(fromConsole.size(), replies.size());
     ASSERT_EQ(fromCli.size(), replies.size());
     for (std::size_t k = 0; k < replies.size(); ++k) {

@@ -3,15 +3,12 @@
 // another station's frame) judge the first whole frame from the station asked, and both say
 // once what they passed over, in the verdict's Information or on stderr, in JSON and in the
 // journal. A scripted device on a pseudo-terminal sends each row's frames at its own times.
-#include "journal/journal.h"
 #include "tests/cli/cli_run.h"
-#include "tests/support/console_driver.h"
+#include "tests/cli/console_beside_cli.h"
 #include "tests/support/frame_text.h"
 #include "tests/support/named_rows.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <future>
 #include <thread>
@@ -19,9 +16,7 @@
 namespace cli_test {
 namespace {
 
-using ravelin_test::ConsoleDriver;
 using ravelin_test::PrintTo;
-using ravelin_test::PtyLine;
 using ravelin_test::PtyPair;
 
 struct Step {
@@ -74,20 +69,6 @@ const Row kRows[] = {
      {kOther}},
 };
 
-// The journal's transaction lines.
-std::vector<QJsonObject> Transactions(const QString& path) {
-    QFile file(path);
-    std::vector<QJsonObject> lines;
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QJsonObject o = QJsonDocument::fromJson(line).object();
-        if (o.contains("request"))
-            lines.push_back(o);
-    }
-    return lines;
-}
-
 std::vector<std::string> HexList(const QJsonValue& value) {
     std::vector<std::string> list;
     for (const QJsonValue& v : value.toArray())
@@ -124,18 +105,6 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-class Console : public PtyLine, public ConsoleDriver {
-public:
-    explicit Console(const QString& journalFile)
-        : ConsoleDriver(std::chrono::milliseconds(300)),
-          journal_(journal::ChoosePlace(false, journalFile.toStdString()), "console") {
-        dlg_.setJournal(&journal_);
-    }
-
-private:
-    journal::Journal journal_;
-};
-
 class PassedOver : public ::testing::TestWithParam<Row> {
 protected:
     QTemporaryDir dir_;
@@ -146,7 +115,7 @@ TEST_P(PassedOver, TheConsoleJudgesTheFirstFrameFromTheStationAsked) {
     const QString journal = dir_.filePath("console.jsonl");
     std::string info;
     {
-        Console console(journal);
+        PairedConsole console(std::chrono::milliseconds(300), journal.toStdString());
         console.openPort();
         std::future<Bytes> peer = AnswerInSteps(console.pty(), row.steps);
         console.setText(IDC_READ_COUNT, "2");
@@ -154,7 +123,7 @@ TEST_P(PassedOver, TheConsoleJudgesTheFirstFrameFromTheStationAsked) {
         EXPECT_EQ(peer.get(), Frame("01 03 00 00 00 02 C4 0B"));
         info = console.text(IDC_INFO);
     }
-    const std::vector<QJsonObject> lines = Transactions(journal);
+    const std::vector<QJsonObject> lines = JournalTransactions(journal);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["status"].toString().toStdString(), row.status);
     EXPECT_EQ(HexList(lines[0]["passed_over"]), HexList(row.passedOver));
@@ -185,7 +154,7 @@ TEST_P(PassedOver, TheCliWaitsPastOtherStationsAndSaysWhatItPassedOver) {
     if (std::string(row.status) != "correct") { // nothing ended the wait before its end
         EXPECT_GE(out[0]["elapsed_ms"].toInt(), 1000);
     }
-    const std::vector<QJsonObject> lines = Transactions(journal);
+    const std::vector<QJsonObject> lines = JournalTransactions(journal);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["status"], out[0]["status"]);
     EXPECT_EQ(lines[0]["passed_over"], out[0]["passed_over"]);
