@@ -13,12 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-100}
 before=${2:-}
 dir="$root/build/bench-cli"
-mkdir -p "$dir"
-if ! BUILD_TYPE=Release "$root/scripts/build.sh" "$dir" -DRAVELIN_BUILD_TESTS=OFF \
-     -DRAVELIN_BUILD_BENCH=OFF >"$dir.log" 2>&1; then
-  cat "$dir.log" >&2
-  exit 1
-fi
+. "$root/bench/measure.sh"
+bench_build "$dir" -DRAVELIN_BUILD_TESTS=OFF -DRAVELIN_BUILD_BENCH=OFF
 for tool in mbpoll valgrind pkg-config; do
   command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
@@ -30,7 +26,7 @@ cc -O2 -static -o "$bin/launch" "$root/bench/oneshot/launch.c"
 plcsim_work_dir
 export XDG_STATE_HOME="$work/state" # the journal's day files, when on
 
-echo "== $(lscpu | sed -n 's/^Model name: *//p' | head -n 1); $(nproc) CPUs; load $(cut -d' ' -f1-3 /proc/loadavg)"
+bench_machine
 
 # Instructions of one transaction: ravelin-cli's Session::transact (request built, sent,
 # reply taken and judged, journal line) and its report; mbpoll's modbus_read_registers and
