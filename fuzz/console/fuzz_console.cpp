@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <chrono>
+#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 #include <sched.h>
@@ -171,8 +172,14 @@ void CheckVerdict(CModbusTestDlgProbe p, const ReplyCase& c, const ConsoleComman
     // Under the verdict, once, what came from other stations before the reply.
     Check(p.info().rfind(ExpectedInfo(p.status()), 0) == 0,
           "Information text does not match the status");
+    // A broadcast read of the station address may add, last, what a garbled reply may mean.
+    constexpr std::string_view kShared = "More than one device may have answered: Read PLC "
+                                         "Address needs a single controller on the line.\r\n";
+    std::string_view info = p.info();
+    if (info.ends_with(kShared))
+        info.remove_suffix(kShared.size());
     Check(p.outcome().record.passedOver.empty() ==
-              (p.info().size() == std::string(ExpectedInfo(p.status())).size()),
+              (info.size() == std::string(ExpectedInfo(p.status())).size()),
           "Information says more or less than the frames passed over");
     Check(p.dlg.itemText(IDC_INFO) == p.info(), "Information field differs from its member");
     if (p.status() == STATUS_CORRECT)
