@@ -1,4 +1,5 @@
 #include "bus_process.h"
+#include "tests/support/timed_read.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,25 +19,9 @@ namespace bus_test {
 
 namespace {
 
+using ravelin_test::MsLeft;
+using ravelin_test::ReadOnce;
 using Clock = std::chrono::steady_clock;
-
-int MsLeft(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-bool ReadOnce(int fd, int ms, std::string& into) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0)
-        return false;
-    char chunk[4096];
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n <= 0)
-        return false;
-    into.append(chunk, static_cast<std::size_t>(n));
-    return true;
-}
 
 std::vector<char*> Argv(const std::string& path, const std::vector<std::string>& args) {
     std::vector<char*> argv{const_cast<char*>(path.c_str())};

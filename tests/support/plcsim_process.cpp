@@ -1,4 +1,5 @@
 #include "tests/support/plcsim_process.h"
+#include "tests/support/timed_read.h"
 
 #include <cerrno>
 #include <chrono>
@@ -17,28 +18,9 @@ namespace plcsim_test {
 
 namespace {
 
+using ravelin_test::MsLeft;
+using ravelin_test::ReadOnce;
 using Clock = std::chrono::steady_clock;
-
-int MsLeft(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Appends what one read gives after waiting at most `ms`; false on timeout or end of file.
-bool ReadOnce(int fd, int ms, std::string& into) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) {
-        return false;
-    }
-    char chunk[512];
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n <= 0) {
-        return false;
-    }
-    into.append(chunk, static_cast<std::size_t>(n));
-    return true;
-}
 
 // The one reading of plcsim's first line.
 std::string DeviceNamedBy(const std::string& firstLine) {
