@@ -3,7 +3,7 @@
 // first.
 #pragma once
 
-#include "link/rs485.h"
+#include "link/serial/rs485.h"
 #include "platform/platform.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 // The application object: starts the console and ends the program when it closes.
 #pragma once
 
-#include "link/rs485.h"
+#include "link/serial/rs485.h"
 
 class CModbusTestDlg;
 namespace journal {

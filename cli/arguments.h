@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/line_options.h"
-#include "link/rs485.h"
+#include "link/serial/rs485.h"
 #include "platform/platform.h"
 
 #include <optional>

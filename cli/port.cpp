@@ -6,7 +6,7 @@
 #include "exchange/reply_frames.h"
 #include "link/line_settings.h"
 #include "link/serial_error.h"
-#include "link/serial_messages.h"
+#include "link/texts/serial_messages.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/run.h"
-#include "link/rs485.h"
+#include "link/serial/rs485.h"
 
 #include <string>
 #include <variant>

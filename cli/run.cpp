@@ -20,8 +20,8 @@
 #include "journal/journal_lines.h"
 #include "journal/json_line.h"
 #include "link/line_settings.h"
-#include "link/port_names.h"
-#include "link/rs485.h"
+#include "link/ports/port_names.h"
+#include "link/serial/rs485.h"
 #include "link/serial_error.h"
 
 #include <chrono>

@@ -4,7 +4,7 @@
 // caught: they end the sequence at the failing access, as they end the console's handler.
 #pragma once
 
-#include "serial/ms_comm.h"
+#include "comm_control/ms_comm.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 #include "console/modbus_test_dlg.h"
 #include "res/resource.h"
 #include "res/strings.h"
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,7 @@
 // The console: form state, port connection, the transaction cycle and the seven commands.
 #pragma once
 
+#include "comm_control/ms_comm.h"
 #include "console/comm_steps.h"
 #include "dialog/controls.h"
 #include "dialog/dialog.h"
@@ -8,7 +9,6 @@
 #include "hex/response_text.h"
 #include "journal/journal_lines.h"
 #include "protocol/modbus_rtu.h"
-#include "serial/ms_comm.h"
 
 #include <array>
 #include <chrono>

@@ -5,8 +5,8 @@
 #include "dialog/message_box.h"
 #include "exchange/echo.h"
 #include "res/resource.h"
-#include "link/port_names.h"
-#include "link/serial_messages.h"
+#include "link/ports/port_names.h"
+#include "link/texts/serial_messages.h"
 
 #include <string>
 

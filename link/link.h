@@ -5,8 +5,8 @@
 #pragma once
 
 #include "link/line_settings.h"
-#include "link/port_names.h"
-#include "link/rs485.h"
+#include "link/ports/port_names.h"
+#include "link/serial/rs485.h"
 #include "link/serial_error.h"
 #include "platform/platform.h"
 

@@ -1,8 +1,8 @@
 #include "link/make_link.h"
 
-#include "link/modbus_tcp_link.h"
-#include "link/serial_line.h"
-#include "link/tcp_link.h"
+#include "link/serial/serial_line.h"
+#include "link/tcp/modbus_tcp_link.h"
+#include "link/tcp/tcp_link.h"
 
 std::string NetworkNameRefusal(const std::string& name) {
     try {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "link/link.h"
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 
 #include <memory>
 #include <string>

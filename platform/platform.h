@@ -54,7 +54,7 @@ void ClearStickParity(Handle handle);
 // --- Devices and who holds them (holder_*.cpp) ---
 
 // The process holding the device (a flock, else the process table), 0 when unknown. Lock
-// files are the serial line's own business (link/lock_file_posix.h).
+// files are the serial line's own business (link/serial/lock_file_posix.h).
 long PortHolder(const std::string& devicePath);
 
 // The name to open a device by. Serial programs lock "/dev/x/y" as LCK..x_y, and messages and

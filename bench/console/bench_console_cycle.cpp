@@ -12,7 +12,7 @@
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "dialog/qt/window.h"
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 #include "res/resource.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // What Open and the port list's drop-down pay to find the machine's ports: the sysfs listing,
 // the whole COM1..COM6 resolution over it, and Qt's listing of the same ports for scale.
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 
 #include <QSerialPortInfo>
 #include <benchmark/benchmark.h>

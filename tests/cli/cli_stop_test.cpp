@@ -3,7 +3,7 @@
 // comes from the reader of stdout going away. The transaction in flight ends and is printed and
 // journaled, nothing after it goes out, the journal ends in the port's close, the lock file is
 // gone and the exit status is 128 + the signal.
-#include "link/lock_file_posix.h"
+#include "link/serial/lock_file_posix.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/frame_text.h"
 #include "tests/support/line_peer.h"

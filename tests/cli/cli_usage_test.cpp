@@ -2,7 +2,7 @@
 // nothing; a port that cannot be used exits 74 with the serial component's own message; help,
 // version and list-ports.
 #include "cli/commands.h"
-#include "serial/ms_comm.h"
+#include "comm_control/ms_comm.h"
 #include "link/serial_error.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/expect_contains.h"

@@ -3,7 +3,7 @@
 // and the Win32 serial line's HANDLE (COM1, mapped to a pty with a libmodbus slave behind
 // it: station 1, register a = 0x3000 + a). No GoogleTest there: each check prints what broke
 // and the exit code says whether any did.
-#include "link/serial_win.h"
+#include "link/serial/serial_win.h"
 #include "loop/event_loop.h"
 
 #include <winsock2.h>

@@ -36,7 +36,7 @@ rm -rf "$work"
 mkdir -p "$work/prefix-tmp"
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -Wno-sign-conversion
        -Werror -I"$src")
-for file in loop/event_loop_win.cpp link/serial_win.cpp tests/loop_win32/loop_win_check.cpp; do
+for file in loop/event_loop_win.cpp link/serial/serial_win.cpp tests/loop_win32/loop_win_check.cpp; do
   "$cxx" "${flags[@]}" -c "$src/$file" -o "$work/$(basename "$file" .cpp).o" &
 done
 wait_all() { local s=0; for job in $(jobs -p); do wait "$job" || s=1; done; return $s; }

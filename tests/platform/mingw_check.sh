@@ -14,10 +14,11 @@ mkdir -p "$work"
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -Wno-sign-conversion -Werror
        -I"$src")
 objects=()
-for file in "$src"/platform/*_win.cpp "$src"/link/port_names.cpp "$src"/link/serial_win.cpp \
-            "$src"/link/serial_line_win.cpp "$src"/link/access_advice.cpp "$src"/link/adapter_advice.cpp \
-            "$src"/link/tcp_link.cpp "$src"/link/tcp_socket_win.cpp "$src"/link/modbus_tcp_link.cpp \
-            "$src"/protocol/mbap.cpp "$src"/protocol/crc16.cpp \
+for file in "$src"/platform/*_win.cpp "$src"/link/ports/port_names.cpp \
+            "$src"/link/serial/serial_win.cpp "$src"/link/serial/serial_line_win.cpp \
+            "$src"/link/texts/access_advice.cpp "$src"/link/texts/adapter_advice.cpp \
+            "$src"/link/tcp/tcp_link.cpp "$src"/link/tcp/tcp_socket_win.cpp \
+            "$src"/link/tcp/modbus_tcp_link.cpp "$src"/protocol/mbap.cpp "$src"/protocol/crc16.cpp \
             "$src"/tests/platform/win_check.cpp; do
   echo "compiling $(realpath --relative-to="$src" "$file")"
   object="$work/$(basename "$file" .cpp).o"

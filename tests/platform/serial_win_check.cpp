@@ -1,7 +1,7 @@
 // The Win32 serial line under wine, COM1 mapped to a pseudo-terminal with a libmodbus slave
 // (station 1, register a = 0x3000 + a) on the far end. No GoogleTest there: each check prints
 // what broke and the exit code says whether any did. The frames are literal bytes.
-#include "link/serial_win.h"
+#include "link/serial/serial_win.h"
 
 #include <cstdio>
 #include <string>

@@ -2,8 +2,8 @@
 // so each check prints what broke and the exit code counts the failures.
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "link/access_advice.h"
-#include "link/port_names.h"
+#include "link/texts/access_advice.h"
+#include "link/ports/port_names.h"
 
 #include <cstdio>
 #include <string>

@@ -55,7 +55,7 @@ trap wine_cleanup EXIT
 
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wswitch-enum -Wshadow -Wconversion -Wno-sign-conversion
        -Werror -I"$src")
-for file in link/serial_win.cpp link/rs485.cpp tests/platform/serial_win_check.cpp; do
+for file in link/serial/serial_win.cpp link/serial/rs485.cpp tests/platform/serial_win_check.cpp; do
   "$cxx" "${flags[@]}" -c "$src/$file" -o "$work/$(basename "$file" .cpp).o"
 done
 "$cxx" -static -o "$work/serial_win_check.exe" "$work/serial_win.o" "$work/rs485.o" \

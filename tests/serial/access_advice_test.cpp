@@ -1,5 +1,5 @@
 // What the open message tells a user who may not open a port, or finds it held.
-#include "link/access_advice.h"
+#include "link/texts/access_advice.h"
 
 #include <gtest/gtest.h>
 

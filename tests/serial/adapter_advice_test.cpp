@@ -1,9 +1,9 @@
 // What the system does to USB adapters, said at Open: an FTDI adapter's latency timer above
 // 1 ms, and brltty taking an adapter away between the listing and Open. Adapters cannot be
 // plugged into the test machine nor brltty installed on it: a sysfs and /usr of their own.
-#include "link/adapter_advice.h"
 #include "link/make_link.h"
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
+#include "link/texts/adapter_advice.h"
 #include "tests/serial/sysfs_tree.h"
 #include "tests/support/scoped_env.h"
 

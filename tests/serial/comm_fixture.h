@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/comm_steps.h"
-#include "serial/ms_comm.h"
+#include "comm_control/ms_comm.h"
 #include "link/serial_error.h"
 #include "tests/support/event_waits.h"
 #include "tests/support/pty_pair.h"

@@ -1,7 +1,7 @@
 // The port the kernel writes its console to is never opened through a COM name found by
 // itself; named explicitly it opens, with a warning. A sysfs and /proc of their own: the
 // machine's own console is only looked at, never opened.
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 #include "tests/serial/sysfs_tree.h"
 #include "tests/support/scoped_env.h"
 

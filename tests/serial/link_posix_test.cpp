@@ -3,7 +3,7 @@
 // bounded takes, a send that times out, settings a driver refuses).
 #include "link/make_link.h"
 #include "link/serial_error.h"
-#include "link/termios_posix.h"
+#include "link/serial/termios_posix.h"
 #include "tests/serial/termios_lock.h"
 #include "tests/support/line_flood.h"
 #include "tests/support/line_state.h"

@@ -1,8 +1,8 @@
 // Lock files in /var/lock, as serial programs write and honour them: ours holds our pid as
 // "%10d\n" while the line is open; a live program's lock keeps us out and names it; a lock
 // whose pid is dead, or whose text is no pid, is taken over and the open says which.
-#include "link/lock_file_posix.h"
 #include "link/make_link.h"
+#include "link/serial/lock_file_posix.h"
 #include "link/serial_error.h"
 #include "tests/serial/comm_fixture.h"
 #include "tests/support/expect_contains.h"

@@ -2,8 +2,8 @@
 // pseudo-terminal closes, its number is free for the next one made, whose users must not find
 // our lock on it. Which of two calls comes first cannot be seen from outside the process, so
 // this program watches its own close() calls; it has nothing else in it.
-#include "link/lock_file_posix.h"
 #include "link/make_link.h"
+#include "link/serial/lock_file_posix.h"
 #include "link/serial_error.h"
 #include "tests/support/pty_pair.h"
 

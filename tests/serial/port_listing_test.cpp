@@ -1,6 +1,6 @@
 // The machine's serial ports from sysfs: a tree of its own for adapters this machine does
 // not have, and the real machine against Qt's own port listing.
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 #include "tests/serial/sysfs_tree.h"
 #include "tests/support/scoped_env.h"
 

@@ -1,7 +1,7 @@
 // A COM name that now leads to another port than at its last open says so at Open: an
 // adapter pulled, and the next one taking its number, must not take a request unwarned.
 #include "link/make_link.h"
-#include "link/port_memory.h"
+#include "link/ports/port_memory.h"
 #include "tests/serial/sysfs_tree.h"
 #include "tests/support/expect_contains.h"
 #include "tests/support/pty_pair.h"

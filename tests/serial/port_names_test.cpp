@@ -1,5 +1,5 @@
 // COMn to a device path: the override variable, else the machine's ports in a stable order.
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 #include "tests/support/scoped_env.h"
 
 #include <filesystem>

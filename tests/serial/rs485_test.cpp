@@ -4,8 +4,8 @@
 // or a driver that takes RS-485 mode, the ioctl of those calls alone stands in for them while
 // the bytes go over the real pty.
 #include "link/make_link.h"
-#include "link/rs485.h"
-#include "link/rs485_posix.h"
+#include "link/serial/rs485.h"
+#include "link/serial/rs485_posix.h"
 #include "link/serial_error.h"
 #include "tests/support/expect_contains.h"
 #include "tests/support/named_rows.h"

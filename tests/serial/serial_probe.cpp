@@ -1,6 +1,6 @@
 // Opens COM1 as the console would and prints "opened" or the error text. The error
 // tests run it as another user, where a root test process cannot see the failure.
-#include "serial/ms_comm.h"
+#include "comm_control/ms_comm.h"
 #include "link/serial_error.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // back as an RTU frame with its CRC. Against a libmodbus server, and against a scripted peer
 // for what a server can get wrong.
 #include "tests/support/libmodbus_tcp_server.h"
-#include "link/modbus_tcp_link.h"
+#include "link/tcp/modbus_tcp_link.h"
 #include "loopback.h"
 #include "tests/support/named_rows.h"
 

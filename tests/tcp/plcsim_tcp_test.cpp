@@ -1,5 +1,5 @@
 // plcsim --tcp against libmodbus's own Modbus TCP client: the same controller as on a line.
-#include "link/modbus_tcp_link.h"
+#include "link/tcp/modbus_tcp_link.h"
 #include "tests/support/plcsim_process.h"
 
 #include <cerrno>

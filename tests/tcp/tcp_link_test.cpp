@@ -1,7 +1,7 @@
 // The line to a serial device server: its names, the frames it carries to plcsim through a
 // server on 127.0.0.1, and the faults of a network line (refused, no answer, dropped).
 #include "link/make_link.h"
-#include "link/tcp_link.h"
+#include "link/tcp/tcp_link.h"
 #include "loopback.h"
 #include "tests/support/named_rows.h"
 #include "tests/support/plcsim_process.h"

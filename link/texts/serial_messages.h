@@ -2,7 +2,7 @@
 // and, where it helps, what the user can do about it.
 #pragma once
 
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 
 #include <string>
 

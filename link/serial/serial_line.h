@@ -2,8 +2,8 @@
 #pragma once
 
 #include "link/link.h"
-#include "link/port_names.h"
-#include "link/rs485.h"
+#include "link/ports/port_names.h"
+#include "link/serial/rs485.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // Sending, receiving and the receive event.
-#include "serial/ms_comm_state.h"
+#include "comm_control/ms_comm_state.h"
 
 #include <algorithm>
 #include <chrono>

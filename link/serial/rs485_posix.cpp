@@ -1,4 +1,4 @@
-#include "link/rs485_posix.h"
+#include "link/serial/rs485_posix.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,12 +1,12 @@
 // The properties of the serial control, each checked and mapped onto the port.
-#include "serial/ms_comm.h"
+#include "comm_control/ms_comm.h"
 
+#include "comm_control/ms_comm_state.h"
 #include "link/line_settings.h"
 #include "link/make_link.h"
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 #include "link/serial_error.h"
-#include "link/serial_messages.h"
-#include "serial/ms_comm_state.h"
+#include "link/texts/serial_messages.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,13 +1,13 @@
 // A serial port on POSIX: a tty descriptor in raw mode, taken for this process alone by a
 // lock file in /var/lock (which other serial programs honour), a flock (which root does not
 // pass) and exclusive mode (which keeps out every other user's open).
-#include "link/adapter_advice.h"
-#include "link/lock_file_posix.h"
-#include "link/port_memory.h"
-#include "link/rs485_posix.h"
-#include "link/serial_line.h"
-#include "link/serial_messages.h"
-#include "link/termios_posix.h"
+#include "link/ports/port_memory.h"
+#include "link/serial/lock_file_posix.h"
+#include "link/serial/rs485_posix.h"
+#include "link/serial/serial_line.h"
+#include "link/serial/termios_posix.h"
+#include "link/texts/adapter_advice.h"
+#include "link/texts/serial_messages.h"
 #include "platform/platform.h"
 
 #include <algorithm>

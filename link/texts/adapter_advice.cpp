@@ -1,4 +1,4 @@
-#include "link/adapter_advice.h"
+#include "link/texts/adapter_advice.h"
 
 #include <filesystem>
 

@@ -3,7 +3,7 @@
 // reports, shared by the console and ravelin-cli.
 #pragma once
 
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 #include "platform/platform.h"
 
 #include <string>

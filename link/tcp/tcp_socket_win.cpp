@@ -1,4 +1,4 @@
-#include "link/tcp_socket.h"
+#include "link/tcp/tcp_socket.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>

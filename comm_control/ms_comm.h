@@ -3,8 +3,8 @@
 // loop (loop/). Every failing access throws SerialError.
 #pragma once
 
-#include "link/port_names.h"
-#include "link/rs485.h"
+#include "link/ports/port_names.h"
+#include "link/serial/rs485.h"
 
 #include <cstdint>
 #include <functional>

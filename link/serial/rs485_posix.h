@@ -5,7 +5,7 @@
 #pragma once
 
 #include "link/link.h"
-#include "link/rs485.h"
+#include "link/serial/rs485.h"
 
 #include <functional>
 #include <linux/serial.h>

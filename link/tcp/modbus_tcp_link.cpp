@@ -1,4 +1,4 @@
-#include "link/modbus_tcp_link.h"
+#include "link/tcp/modbus_tcp_link.h"
 
 #include "protocol/mbap.h"
 

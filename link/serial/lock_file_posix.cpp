@@ -1,4 +1,4 @@
-#include "link/lock_file_posix.h"
+#include "link/serial/lock_file_posix.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,12 +2,12 @@
 // the serial component.
 #pragma once
 
+#include "comm_control/ms_comm.h"
 #include "link/line_settings.h"
 #include "link/link.h"
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 #include "link/serial_error.h"
 #include "loop/event_loop.h"
-#include "serial/ms_comm.h"
 
 #include <cstdint>
 #include <functional>

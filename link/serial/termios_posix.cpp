@@ -1,4 +1,4 @@
-#include "link/termios_posix.h"
+#include "link/serial/termios_posix.h"
 
 #include <asm/termbits.h>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "link/access_advice.h"
+#include "link/texts/access_advice.h"
 
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 
 #include <cstdio>
 

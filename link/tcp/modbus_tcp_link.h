@@ -6,7 +6,7 @@
 // comes through whole, with its CRC at its end.
 #pragma once
 
-#include "link/tcp_link.h"
+#include "link/tcp/tcp_link.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "link/rs485.h"
+#include "link/serial/rs485.h"
 
 #include <cstdio>
 #include <cstdlib>

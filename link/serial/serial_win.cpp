@@ -1,4 +1,4 @@
-#include "link/serial_win.h"
+#include "link/serial/serial_win.h"
 
 #include <algorithm>
 #include <chrono>

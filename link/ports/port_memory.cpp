@@ -1,4 +1,4 @@
-#include "link/port_memory.h"
+#include "link/ports/port_memory.h"
 
 #include "platform/files.h"
 

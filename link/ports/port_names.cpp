@@ -1,6 +1,6 @@
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 
-#include "link/adapter_advice.h"
+#include "link/texts/adapter_advice.h"
 #include "platform/platform.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // itself: RAVELIN_COMn, a path or the system's own COMn lead where the user or the system says.
 #pragma once
 
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 
 #include <string>
 

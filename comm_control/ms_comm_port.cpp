@@ -1,9 +1,9 @@
 // Opening, closing, line settings and losing the device.
+#include "comm_control/ms_comm_state.h"
 #include "link/make_link.h"
-#include "link/port_names.h"
+#include "link/ports/port_names.h"
 #include "link/serial_error.h"
-#include "link/serial_messages.h"
-#include "serial/ms_comm_state.h"
+#include "link/texts/serial_messages.h"
 
 #include <utility>
 

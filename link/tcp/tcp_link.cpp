@@ -1,6 +1,6 @@
-#include "link/tcp_link.h"
+#include "link/tcp/tcp_link.h"
 
-#include "link/tcp_socket.h"
+#include "link/tcp/tcp_socket.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "link/serial_messages.h"
+#include "link/texts/serial_messages.h"
 
-#include "link/access_advice.h"
-#include "link/adapter_advice.h"
+#include "link/texts/access_advice.h"
+#include "link/texts/adapter_advice.h"
 #include "platform/platform.h"
 
 #include <cerrno>
