@@ -1,16 +1,15 @@
 #include "cli/port.h"
 
+#include "cli/link_line.h"
 #include "cli/messages.h"
 #include "cli/outcome.h"
 #include "exchange/echo.h"
-#include "exchange/reply_frames.h"
 #include "link/line_settings.h"
 #include "link/serial_error.h"
 #include "link/texts/serial_messages.h"
 
 #include <algorithm>
 #include <chrono>
-#include <span>
 
 namespace cli {
 namespace {
@@ -20,6 +19,10 @@ LineSettings Parsed(const std::string& name, const std::string& settings) {
     if (const auto* error = std::get_if<std::string>(&parsed))
         throw SerialError(name + ": " + *error);
     return std::get<LineSettings>(parsed);
+}
+
+bool Broadcast(const exchange::Frame& frame) {
+    return !frame.sent().empty() && frame.sent().front() == 0;
 }
 
 } // namespace
@@ -55,76 +58,33 @@ std::string Port::device() const {
     return link_ && link_->isOpen() ? link_->target().devicePath : target_.devicePath;
 }
 
-Bytes Port::transact(const Bytes& request, const ExchangeInfo& info, int waitMs,
-                     long long& elapsedMs) {
-    using Clock = Link::Clock;
-    const auto start = writeRequest(request);
-    const auto deadline = start + std::chrono::milliseconds(waitMs);
-    const auto written = Clock::now();
-    Bytes reply;
-    std::vector<std::uint8_t> input;
-    while (Clock::now() < deadline) {
-        input.clear();
-        if (!pull(deadline, input))
-            break;
-        if (!input.empty())
-            response_ =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - written);
-        // A babbling device may send for the whole wait: what is past the store is not kept.
-        const std::size_t room = kReplyStoreSize - std::min(reply.size(), kReplyStoreSize);
-        reply.insert(reply.end(), input.begin(),
-                     input.begin() + static_cast<std::ptrdiff_t>(std::min(room, input.size())));
-        const std::size_t echoed = echo_ ? std::min(request.size(), reply.size()) : 0;
-        if (link_->framesReplies() && !reply.empty())
-            break;
-        // Another station's frame does not end the wait: the reply may still follow it.
-        if (exchange::FindReply(request, info, std::span<const std::uint8_t>(reply).subspan(echoed))
-                .complete)
-            break;
-    }
-    quiet_.ended(!request.empty() && request.front() == 0);
-    elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    return reply;
+exchange::Transaction Port::transact(const Request& request, const exchange::Frame& frame,
+                                     int waitMs) {
+    exchange::Wait wait;
+    wait.kind = exchange::Wait::Kind::UntilReply;
+    wait.time = std::chrono::milliseconds(waitMs);
+    wait.lineEchoes = echo_;
+    wait.cutShort = cut_;
+    quiet_.wait();
+    const exchange::Transaction t = run(request, frame, wait);
+    quiet_.ended(Broadcast(frame));
+    return t;
 }
 
-bool Port::pull(Link::Clock::time_point deadline, std::vector<std::uint8_t>& input) {
-    // A stop is looked for this often while the line is quiet.
-    constexpr auto kStopLook = std::chrono::milliseconds(50);
-    if (cut_ && cut_()) {
-        end_ = End::CutShort;
-        return false;
-    }
-    try {
-        if (link_->waitReadable(cut_ ? std::min(deadline, Link::Clock::now() + kStopLook)
-                                     : deadline))
-            link_->take(input, 64 * 1024);
-    } catch (const SerialError& error) {
-        end_ = End::Lost;
-        lost_ = error.what();
-        return false;
-    }
-    return true;
-}
-
-Link::Clock::time_point Port::writeRequest(const Bytes& request) {
+exchange::Transaction Port::send(const Request& request, const exchange::Frame& frame) {
     quiet_.wait();
     const auto start = Link::Clock::now();
-    // Generous: the time the bytes take on the line at this baud, plus two seconds.
-    const auto sendTime = std::chrono::milliseconds(
-        2000 + static_cast<long long>(request.size()) * 11LL * 1000 / settings_.baud);
-    end_ = End::Waited;
-    lost_.clear();
-    response_.reset();
-    link_->discardInput(); // stale bytes are no part of this reply
-    link_->write(request, start + sendTime);
-    return start;
+    exchange::Wait wait;
+    wait.kind = exchange::Wait::Kind::None;
+    const exchange::Transaction t = run(request, frame, wait);
+    quiet_.sent(Broadcast(frame), start, frame.sent().size());
+    return t;
 }
 
-void Port::send(const Bytes& request, long long& elapsedMs) {
-    using Clock = Link::Clock;
-    const auto start = writeRequest(request);
-    quiet_.sent(!request.empty() && request.front() == 0, start, request.size());
-    elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+exchange::Transaction Port::run(const Request& request, const exchange::Frame& frame,
+                                const exchange::Wait& wait) {
+    LinkLine line(*link_, settings_.baud);
+    return exchange::Transact(line, request, frame, wait);
 }
 
 } // namespace cli

@@ -4,8 +4,8 @@
 #include "cli/line_report.h"
 #include "cli/messages.h"
 #include "cli/text_out.h"
-#include "exchange/cut_short.h"
 #include "exchange/echo.h"
+#include "exchange/transaction.h"
 #include "exchange/reply_frames.h"
 #include "exchange/status.h"
 #include "journal/journal_lines.h"
@@ -105,26 +105,26 @@ Record Session::transact(const std::string& command, const Request& request, int
     port_.quiet().wait(); // the time is that of the request, after the silence before it
     r.time = Now();
     const exchange::Frame frame = exchange::BuildFrame(request);
-    const Bytes sent(frame.sent().begin(), frame.sent().end());
     if (inv_.verbose) {
-        Err() << "tx " << journal::HexText(sent) << '\n';
+        Err() << "tx " << journal::HexText(Bytes(frame.sent().begin(), frame.sent().end())) << '\n';
         Err().flush();
     }
     const bool noReply = NeedsNoReply(request);
-    const Bytes response =
-        noReply ? sendOnly(sent, r.elapsedMs)
-                : exchangeFrames(sent, frame.info, waitMs > 0 ? waitMs : inv_.waitMs, r.elapsedMs);
+    const exchange::Transaction t =
+        transactOnLine(request, frame, noReply, waitMs > 0 ? waitMs : inv_.waitMs);
+    r.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(t.elapsed).count();
     if (inv_.verbose && !noReply) {
-        Err() << "rx " << journal::HexText(response) << '\n';
+        Err() << "rx " << journal::HexText(t.received) << '\n';
         Err().flush();
     }
-    r.response = port_.responseTime();
-    r.outcome = judge(request, response);
+    r.response = t.responseTime;
+    r.outcome = t.outcome;
+    said(t);
     if (noReply)
         SentAsBroadcast(r.outcome);
     log(r);
-    if (port_.ended() == Port::End::Lost)
-        lost(port_.lostMessage());
+    if (t.end == exchange::Transaction::End::Lost)
+        lost(t.lostMessage);
     return r;
 }
 
@@ -140,46 +140,25 @@ void Session::stopIfAsked() {
 }
 
 // A line lost before the request was out has no transaction line: only the error.
-Bytes Session::exchangeFrames(const Bytes& sent, const ExchangeInfo& info, int waitMs,
-                              long long& elapsedMs) {
+exchange::Transaction Session::transactOnLine(const Request& request, const exchange::Frame& frame,
+                                              bool noReply, int waitMs) {
     try {
-        return port_.transact(sent, info, waitMs, elapsedMs);
+        return noReply ? port_.send(request, frame) : port_.transact(request, frame, waitMs);
     } catch (const SerialError& error) {
         lost(error.what());
     }
 }
 
-// A broadcast write: sent, and nothing awaited.
-Bytes Session::sendOnly(const Bytes& sent, long long& elapsedMs) {
-    try {
-        port_.send(sent, elapsedMs);
-    } catch (const SerialError& error) {
-        lost(error.what());
-    }
-    return {};
-}
-
-// A wait that a stop cut short, or the line lost in it, leaves its reply unjudged.
-Outcome Session::judge(const Request& request, const Bytes& response) {
-    switch (port_.ended()) {
-    case Port::End::CutShort:
+// What a judged reply has to say once: the frames passed over, a line that echoes unasked.
+void Session::said(const exchange::Transaction& t) {
+    if (t.end == exchange::Transaction::End::CutShort)
         cutShort_ = true;
-        return exchange::CutShort(request, response, STATUS_INTERRUPTED);
-    case Port::End::Lost:
-        return exchange::CutShort(request, response, STATUS_PORT_ERROR);
-    case Port::End::Waited:
-        break;
-    }
-    Outcome o = exchange::Judge(request, response, port_.echo());
-    if (const std::string note = exchange::PassedOverNote(o.record.passedOver); !note.empty())
+    if (t.end != exchange::Transaction::End::Waited)
+        return;
+    if (const std::string note = exchange::PassedOverNote(t.outcome.record.passedOver);
+        !note.empty())
         Say(note);
-    sayEcho(request, response);
-    return o;
-}
-
-// Once: a line that gives the request back without --echo, where --echo would take it off.
-void Session::sayEcho(const Request& request, const Bytes& response) {
-    if (echoSaid_ || port_.echo() || port_.networkLine() || !exchange::ShowsEcho(request, response))
+    if (echoSaid_ || port_.networkLine() || !t.echoSeen)
         return;
     Say(exchange::kEchoSeenNote);
     echoSaid_ = true;

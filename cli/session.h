@@ -52,11 +52,9 @@ private:
     // applies none (a device server's).
     std::string applied() const;
     void stopIfAsked();
-    Bytes exchangeFrames(const Bytes& sent, const ExchangeInfo& info, int waitMs,
-                         long long& elapsedMs);
-    Bytes sendOnly(const Bytes& sent, long long& elapsedMs);
-    Outcome judge(const Request& request, const Bytes& response);
-    void sayEcho(const Request& request, const Bytes& response);
+    exchange::Transaction transactOnLine(const Request& request, const exchange::Frame& frame,
+                                         bool noReply, int waitMs);
+    void said(const exchange::Transaction& t);
     [[noreturn]] void lost(const std::string& message);
     void log(const Record& r);
 

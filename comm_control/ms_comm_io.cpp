@@ -4,17 +4,9 @@
 #include <algorithm>
 #include <chrono>
 
-namespace {
-
-// One pull takes at most this much from the system (more than its buffers hold), so that a
-// device sending as fast as it is read cannot keep the caller, and the event loop, busy.
-constexpr std::size_t kMaxPull = 64 * 1024;
-
-} // namespace
-
 void CMSComm::State::pull() {
     std::vector<std::uint8_t> bytes;
-    link->take(bytes, kMaxPull);
+    link->take(bytes, kTakeAtMost);
     hold(bytes);
 }
 
@@ -23,9 +15,7 @@ void CMSComm::State::pullFromSystem() {
 }
 
 void CMSComm::State::write(const std::vector<std::uint8_t>& bytes) {
-    // Generous: the time the bytes take on the line at this baud, plus two seconds.
-    const auto timeout = std::chrono::milliseconds(
-        2000 + static_cast<long long>(bytes.size()) * 11LL * 1000 / settings.baud);
+    const auto timeout = WriteTimeLimit(bytes.size(), settings.baud);
     try {
         onLine([&] { link->write(bytes, Link::Clock::now() + timeout); });
     } catch (const SerialError&) {

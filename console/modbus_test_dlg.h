@@ -6,6 +6,7 @@
 #include "dialog/controls.h"
 #include "dialog/dialog.h"
 #include "exchange/outcome.h"
+#include "exchange/transaction.h"
 #include "hex/response_text.h"
 #include "journal/journal_lines.h"
 #include "protocol/modbus_rtu.h"
@@ -139,8 +140,7 @@ private:
     void ShowReadResult();
     void releaseCommEvent();
     bool lineEchoes() const { return (m_bEchoOption && !m_bNetworkLine) || m_bEchoLearned; }
-    // True once, at the reply that shows a line of unknown kind echoing.
-    bool learnEcho(std::span<const std::uint8_t> received);
+    struct CommLine;
     // The journal's side of a command: the verdict, late bytes, port events.
     void journalTransaction();
     void journalLostTransaction();
@@ -185,6 +185,7 @@ private:
     const ConsoleCommand* m_pending = nullptr;
     exchange::Request m_request;  // what the transaction asked
     exchange::Outcome m_outcome;  // and what came of it
+    exchange::Transaction m_transaction; // the last one, as the engine left it
 
     std::size_t m_nReceived = 0; // bytes the last transaction took from the line
     int m_nCommEventHolds = 0;   // transactions running: receive events wait for the verdict

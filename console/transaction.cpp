@@ -3,6 +3,7 @@
 #include "hex/hex_text.h"
 #include "console/modbus_test_dlg.h"
 #include "exchange/echo.h"
+#include "exchange/transaction.h"
 #include "exchange/reply_frames.h"
 #include "exchange/status.h"
 #include "link/serial_error.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -32,6 +32,42 @@ bool ManyMayHaveAnswered(const exchange::Request& request, const exchange::Frame
 
 } // namespace
 
+// The console's line for the transaction engine: its serial control. The Request shows before
+// the wait, and the form is read after it, before Input.
+struct CModbusTestDlg::CommLine : exchange::Line {
+    CModbusTestDlg& dlg;
+    std::string lostMessage;
+
+    explicit CommLine(CModbusTestDlg& d) : dlg(d) {}
+
+    void send(std::span<const std::uint8_t> frame) override {
+        dlg.m_comm.SetInBufferCount(0);
+        for (const std::uint8_t byte : frame)
+            dlg.m_strRequest += FormatHexByteSpaced(byte);
+        dlg.m_comm.SetOutput(std::vector<std::uint8_t>(frame.begin(), frame.end()));
+        dlg.UpdateData(false);
+        // The wait blocks painting: put the Request text on screen first.
+        dlg.redrawNow();
+    }
+
+    bool pull(std::vector<std::uint8_t>& into, Clock::time_point until) override {
+        dlg.UpdateData(true);
+        try {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+            if (left.count() > 0)
+                dlg.m_comm.WaitForInput(static_cast<int>(left.count()));
+            const std::vector<std::uint8_t> input = dlg.m_comm.GetInput();
+            into.insert(into.end(), input.begin(), input.end());
+        } catch (const SerialError& error) {
+            lostMessage = error.what();
+            return false;
+        }
+        return true;
+    }
+
+    std::string lost() const override { return lostMessage; }
+};
+
 void CModbusTestDlg::TransmitFrame() {
     // From the Output to the verdict the receive store is this transaction's: a receive
     // event in a prompt inside the evaluation would write into the reply under check.
@@ -43,70 +79,53 @@ void CModbusTestDlg::TransmitFrame() {
         Hold& operator=(const Hold&) = delete;
     } hold(*this);
     m_strRequest.clear();
-    m_comm.SetInBufferCount(0);
-    std::string compact;
-    for (const std::uint8_t byte : m_frame.sent()) {
-        compact += FormatHexByte(byte);
-        m_strRequest += FormatHexByteSpaced(byte);
-    }
-    std::vector<std::uint8_t> bytes;
-    HexTextToBytes(compact, bytes);
-    m_comm.SetOutput(bytes);
-    UpdateData(false);
-    // The sleep below blocks painting: put the Request text on screen first.
-    redrawNow();
-    std::this_thread::sleep_for(m_replyWait);
+    CommLine line(*this);
+    exchange::Wait wait;
+    wait.kind = exchange::Wait::Kind::Fixed;
+    wait.time = m_replyWait;
+    wait.lineEchoes = lineEchoes();
+    wait.learnsEcho = true;
+    m_transaction = exchange::Transact(line, m_request, m_frame, wait);
     ReceiveAndEvaluate();
 }
 
 void CModbusTestDlg::ReceiveAndEvaluate() {
-    UpdateData(true);
-    std::vector<std::uint8_t> input;
-    try {
-        input = m_comm.GetInput();
-    } catch (const SerialError&) {
+    if (m_transaction.end == exchange::Transaction::End::Lost) {
         journalLostTransaction();
-        throw;
+        throw SerialError(m_transaction.lostMessage);
     }
     m_strResponse.clear();
-    const bool learned = learnEcho(input);
+    // Said once: the verdicts after it are judged without the echo.
+    const bool learned = m_transaction.echoSeen;
+    m_bEchoLearned = m_bEchoLearned || learned;
     // The echo on a line of its own; the store and the hex below hold the reply alone.
-    const exchange::Echoed parts = exchange::SplitEcho(m_frame.sent(), input, lineEchoes());
-    m_echo.assign(parts.echo.begin(), parts.echo.end());
-    if (!parts.echo.empty())
-        m_strResponse = exchange::EchoLine(parts.echo);
-    m_nReceived = exchange::TakeIntoStore(m_recvBuf, parts.reply);
-    m_response.append(parts.reply, m_comm.takeDroppedCount());
+    const std::span<const std::uint8_t> echo = m_transaction.echo();
+    const std::span<const std::uint8_t> reply = m_transaction.reply();
+    m_echo.assign(echo.begin(), echo.end());
+    if (!echo.empty())
+        m_strResponse = exchange::EchoLine(echo);
+    m_nReceived = exchange::TakeIntoStore(m_recvBuf, reply);
+    m_response.append(reply, m_comm.takeDroppedCount());
     UpdateData(false);
     EvaluateResponse();
     if (m_pending != nullptr && m_pending->showsReadData)
         ShowReadResult();
     ShowStatus();
-    if (learned) { // said once: the verdicts after it are judged without the echo
+    if (learned) {
         m_strInfo = std::string(exchange::kEchoLearnedNote) + "\r\n" + m_strInfo;
         UpdateData(false);
     }
-    if (ManyMayHaveAnswered(m_request, m_frame, m_nStatus, parts.reply.size())) {
+    if (ManyMayHaveAnswered(m_request, m_frame, m_nStatus, reply.size())) {
         m_strInfo += std::string(kSharedLineNote) + "\r\n";
         UpdateData(false);
     }
     clearPending();
 }
 
-bool CModbusTestDlg::learnEcho(std::span<const std::uint8_t> received) {
-    if (lineEchoes() || !exchange::ShowsEcho(m_request, received))
-        return false;
-    m_bEchoLearned = true;
-    return true;
-}
-
+// The engine judged the reply against the request as it took it in.
 void CModbusTestDlg::EvaluateResponse() {
     UpdateData(true);
-    m_outcome = exchange::Judge(m_request, std::span(m_recvBuf).first(m_nReceived));
-    if (!m_echo.empty()) {
-        m_outcome.echoHex = FormatHexBytes(m_echo);
-        m_outcome.record.echo = m_echo;
-    }
+    m_outcome = std::move(m_transaction.outcome);
     UpdateData(false);
 }
 

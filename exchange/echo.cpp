@@ -20,13 +20,16 @@ Echoed SplitEcho(std::span<const std::uint8_t> sent, std::span<const std::uint8_
 }
 
 bool ShowsEcho(const Request& request, std::span<const std::uint8_t> received) {
-    const Frame frame = BuildFrame(request);
+    return ShowsEcho(request, BuildFrame(request), received);
+}
+
+bool ShowsEcho(const Request& request, const Frame& frame, std::span<const std::uint8_t> received) {
     const std::span<const std::uint8_t> sent = frame.sent();
     if (sent.empty() || received.size() < sent.size() ||
         !std::equal(sent.begin(), sent.end(), received.begin()))
         return false;
     // Judged as a reply, the request itself would have to be a correct one to be no echo.
-    return Judge(request, received).status != STATUS_CORRECT;
+    return Judge(request, frame, received).status != STATUS_CORRECT;
 }
 
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received, bool lineEchoes) {

@@ -27,6 +27,7 @@ Echoed SplitEcho(std::span<const std::uint8_t> sent, std::span<const std::uint8_
 // cannot be the reply (a read's, or a write of several registers'). The reply of a single
 // write is its request, so such a write shows nothing.
 bool ShowsEcho(const Request& request, std::span<const std::uint8_t> received);
+bool ShowsEcho(const Request& request, const Frame& frame, std::span<const std::uint8_t> received);
 
 // RAVELIN_ECHO=1 in the environment: the line echoes, as --echo says.
 bool EchoFromEnvironment();

@@ -101,7 +101,10 @@ std::size_t TakeIntoStore(Store& store, std::span<const std::uint8_t> received) 
 }
 
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received) {
-    const Frame frame = BuildFrame(request);
+    return Judge(request, BuildFrame(request), received);
+}
+
+Outcome Judge(const Request& request, const Frame& frame, std::span<const std::uint8_t> received) {
     const ReplyFrames found =
         FindReply(frame.sent(), frame.info, received.first(std::min(received.size(), kStoreSize)));
     Store store;

@@ -41,6 +41,8 @@ struct Outcome {
 // The check of the protocol core, then the match against the request; no bytes at all is no
 // response, whatever the check found.
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received);
+// The same with the request's frame as built for it, which is not built again.
+Outcome Judge(const Request& request, const Frame& frame, std::span<const std::uint8_t> received);
 // The same on a line that may echo: the echo (exchange/echo.h) is taken off the front first
 // and kept apart, and only what follows it is judged.
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received, bool lineEchoes);

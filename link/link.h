@@ -75,3 +75,14 @@ public:
     // What switches the RS-485 direction on the open line, as MakeLink was asked for it.
     virtual Rs485State rs485() const { return {}; }
 };
+
+// The most one take asks for: more than the system's buffers hold, so that a device sending
+// as fast as it is read cannot keep the caller, or the event loop, busy.
+inline constexpr std::size_t kTakeAtMost = 64 * 1024;
+
+// How long a write of `bytes` may take at `baud`, generously: their time on the line (11 bits
+// a character) plus two seconds.
+inline std::chrono::milliseconds WriteTimeLimit(std::size_t bytes, int baud) {
+    return std::chrono::milliseconds(2000 + static_cast<long long>(bytes) * 11LL * 1000 /
+                                                static_cast<long long>(baud));
+}
