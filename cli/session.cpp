@@ -5,13 +5,15 @@
 #include "cli/messages.h"
 #include "cli/text_out.h"
 #include "exchange/echo.h"
-#include "exchange/transaction.h"
 #include "exchange/reply_frames.h"
 #include "exchange/status.h"
+#include "exchange/transaction.h"
 #include "journal/journal_lines.h"
 #include "journal/json_line.h"
 #include "link/line_settings.h"
 #include "link/serial_error.h"
+
+#include <utility>
 
 namespace cli {
 
@@ -110,7 +112,7 @@ Record Session::transact(const std::string& command, const Request& request, int
         Err().flush();
     }
     const bool noReply = NeedsNoReply(request);
-    const exchange::Transaction t =
+    exchange::Transaction t =
         transactOnLine(request, frame, noReply, waitMs > 0 ? waitMs : inv_.waitMs);
     r.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(t.elapsed).count();
     if (inv_.verbose && !noReply) {
@@ -118,8 +120,8 @@ Record Session::transact(const std::string& command, const Request& request, int
         Err().flush();
     }
     r.response = t.responseTime;
-    r.outcome = t.outcome;
     said(t);
+    r.outcome = std::move(t.outcome);
     if (noReply)
         SentAsBroadcast(r.outcome);
     log(r);

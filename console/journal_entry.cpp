@@ -3,7 +3,6 @@
 // entry that opens the journal's folder.
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
-#include "exchange/cut_short.h"
 #include "exchange/status.h"
 #include "journal/journal.h"
 #include "link/serial_error.h"
@@ -76,7 +75,7 @@ void CModbusTestDlg::OnHandlerError(const std::exception& error) {
 // The line was lost while the request's reply was awaited: what was sent is a transaction
 // line of its own, before the loss's error line.
 void CModbusTestDlg::journalLostTransaction() {
-    m_outcome = exchange::CutShort(m_request, {}, STATUS_PORT_ERROR);
+    m_outcome = m_transaction.outcome; // the engine's: what was sent, unjudged
     journalTransaction();
 }
 

@@ -176,19 +176,18 @@ private:
     std::uint8_t m_nPlcAddr = 1;
     std::string m_strCoilAddr = "0";
     std::int32_t m_nRegCount = 1;
-    exchange::Frame m_frame;  // the request as sent
+    exchange::Frame m_frame;     // the request as sent
     exchange::Store m_recvBuf{}; // the receive store
     std::array<std::int32_t, kMaxWriteRegisters> m_values{};
     std::uint8_t m_nStatus = 0;
     // The command whose transaction runs, up to its verdict; a read stays pending until its
     // Read Data is shown, a write only until its request is built.
     const ConsoleCommand* m_pending = nullptr;
-    exchange::Request m_request;  // what the transaction asked
-    exchange::Outcome m_outcome;  // and what came of it
+    exchange::Request m_request;         // what the transaction asked
+    exchange::Outcome m_outcome;         // and what came of it
     exchange::Transaction m_transaction; // the last one, as the engine left it
 
-    std::size_t m_nReceived = 0; // bytes the last transaction took from the line
-    int m_nCommEventHolds = 0;   // transactions running: receive events wait for the verdict
+    int m_nCommEventHolds = 0; // transactions running: receive events wait for the verdict
     bool m_bCommEventHeld = false;
     ResponseText m_response{m_strResponse};
     journal::Journal* m_journal = nullptr;
@@ -199,7 +198,6 @@ private:
     bool m_bEchoOption = false;  // said by the command line or the environment
     bool m_bEchoLearned = false; // seen on this port since it opened
     bool m_bNetworkLine = false; // the open port leads to a server: the option does not apply
-    std::vector<std::uint8_t> m_echo; // what came back of the last request itself
     // Held while the console lives: a call it queued finds it gone and does nothing.
     std::shared_ptr<CModbusTestDlg*> m_alive = std::make_shared<CModbusTestDlg*>(this);
 };

@@ -1,11 +1,12 @@
 // The cycle every command ends in: show and send the request, wait, take the reply, judge it
 // against the request through the transaction core and show what came of it.
-#include "hex/hex_text.h"
+#include "exchange/transaction.h"
+
 #include "console/modbus_test_dlg.h"
 #include "exchange/echo.h"
-#include "exchange/transaction.h"
 #include "exchange/reply_frames.h"
 #include "exchange/status.h"
+#include "hex/hex_text.h"
 #include "link/serial_error.h"
 #include "loop/event_loop.h"
 #include "res/resource.h"
@@ -101,10 +102,9 @@ void CModbusTestDlg::ReceiveAndEvaluate() {
     // The echo on a line of its own; the store and the hex below hold the reply alone.
     const std::span<const std::uint8_t> echo = m_transaction.echo();
     const std::span<const std::uint8_t> reply = m_transaction.reply();
-    m_echo.assign(echo.begin(), echo.end());
     if (!echo.empty())
         m_strResponse = exchange::EchoLine(echo);
-    m_nReceived = exchange::TakeIntoStore(m_recvBuf, reply);
+    exchange::TakeIntoStore(m_recvBuf, reply);
     m_response.append(reply, m_comm.takeDroppedCount());
     UpdateData(false);
     EvaluateResponse();

@@ -12,9 +12,10 @@ Outcome CutShort(const Request& request, std::span<const std::uint8_t> received,
     return CutShort(request, BuildFrame(request), received, status);
 }
 
-Outcome CutShort(const Request& request, const Frame& frame,
-                 std::span<const std::uint8_t> received, std::uint8_t status) {
-    const std::span<const std::uint8_t> kept = received.first(std::min(received.size(), kStoreSize));
+Outcome CutShort(const Request& request, const Frame& frame, std::span<const std::uint8_t> received,
+                 std::uint8_t status) {
+    const std::span<const std::uint8_t> kept =
+        received.first(std::min(received.size(), kStoreSize));
     Outcome o;
     o.status = status;
     o.verdict = Verdict(status);

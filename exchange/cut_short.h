@@ -13,7 +13,7 @@ namespace exchange {
 Outcome CutShort(const Request& request, std::span<const std::uint8_t> received,
                  std::uint8_t status);
 // The same with the request's frame as built for it.
-Outcome CutShort(const Request& request, const Frame& frame,
-                 std::span<const std::uint8_t> received, std::uint8_t status);
+Outcome CutShort(const Request& request, const Frame& frame, std::span<const std::uint8_t> received,
+                 std::uint8_t status);
 
 } // namespace exchange

@@ -33,8 +33,13 @@ bool ShowsEcho(const Request& request, const Frame& frame, std::span<const std::
 }
 
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received, bool lineEchoes) {
-    const Echoed parts = SplitEcho(BuildFrame(request).sent(), received, lineEchoes);
-    Outcome o = Judge(request, parts.reply);
+    return Judge(request, BuildFrame(request), received, lineEchoes);
+}
+
+Outcome Judge(const Request& request, const Frame& frame, std::span<const std::uint8_t> received,
+              bool lineEchoes) {
+    const Echoed parts = SplitEcho(frame.sent(), received, lineEchoes);
+    Outcome o = Judge(request, frame, parts.reply);
     if (!parts.echo.empty()) {
         o.echoHex = FormatHexBytes(parts.echo);
         o.record.echo.assign(parts.echo.begin(), parts.echo.end());

@@ -46,5 +46,7 @@ Outcome Judge(const Request& request, const Frame& frame, std::span<const std::u
 // The same on a line that may echo: the echo (exchange/echo.h) is taken off the front first
 // and kept apart, and only what follows it is judged.
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received, bool lineEchoes);
+Outcome Judge(const Request& request, const Frame& frame, std::span<const std::uint8_t> received,
+              bool lineEchoes);
 
 } // namespace exchange

@@ -4,7 +4,6 @@
 #include "exchange/echo.h"
 #include "exchange/reply_frames.h"
 #include "exchange/status.h"
-#include "hex/hex_text.h"
 
 #include <algorithm>
 #include <thread>
@@ -25,9 +24,10 @@ void Keep(std::vector<std::uint8_t>& received, const std::vector<std::uint8_t>& 
                     input.begin() + static_cast<std::ptrdiff_t>(std::min(room, input.size())));
 }
 
-// Takes one pull's input in; false when the line was lost.
-bool PullOnce(Line& line, Clock::time_point until, Clock::time_point written, Transaction& t) {
-    std::vector<std::uint8_t> input;
+// Takes one pull's input in, through `input`; false when the line was lost.
+bool PullOnce(Line& line, Clock::time_point until, Clock::time_point written,
+              std::vector<std::uint8_t>& input, Transaction& t) {
+    input.clear();
     if (!line.pull(input, until)) {
         t.end = Transaction::End::Lost;
         t.lostMessage = line.lost();
@@ -45,13 +45,14 @@ bool PullOnce(Line& line, Clock::time_point until, Clock::time_point written, Tr
 void AwaitReply(Line& line, const Frame& frame, const Wait& wait, Clock::time_point deadline,
                 Clock::time_point written, Transaction& t) {
     const std::span<const std::uint8_t> sent = frame.sent();
+    std::vector<std::uint8_t> input;
     while (Clock::now() < deadline) {
         if (wait.cutShort && wait.cutShort()) {
             t.end = Transaction::End::CutShort;
             return;
         }
         const auto until = wait.cutShort ? std::min(deadline, Clock::now() + kStopLook) : deadline;
-        if (!PullOnce(line, until, written, t))
+        if (!PullOnce(line, until, written, input, t))
             return;
         if (line.framesReplies() && !t.received.empty())
             return;
@@ -70,13 +71,8 @@ void Judged(const Request& request, const Frame& frame, const Wait& wait, Transa
     }
     t.echoSeen = !wait.lineEchoes && ShowsEcho(request, frame, t.received);
     const bool echoes = wait.lineEchoes || (wait.learnsEcho && t.echoSeen);
-    const Echoed parts = SplitEcho(frame.sent(), t.received, echoes);
-    t.echoed = parts.echo.size();
-    t.outcome = Judge(request, frame, parts.reply);
-    if (!parts.echo.empty()) {
-        t.outcome.echoHex = FormatHexBytes(parts.echo);
-        t.outcome.record.echo.assign(parts.echo.begin(), parts.echo.end());
-    }
+    t.outcome = Judge(request, frame, t.received, echoes);
+    t.echoed = t.outcome.record.echo.size();
 }
 
 } // namespace
@@ -87,11 +83,13 @@ Transaction Transact(Line& line, const Request& request, const Frame& frame, con
     line.send(frame.sent());
     const auto written = Clock::now();
     switch (wait.kind) {
-    case Wait::Kind::Fixed:
+    case Wait::Kind::Fixed: {
         // The console's wait: a plain sleep, then whatever the line holds.
         std::this_thread::sleep_for(wait.time);
-        PullOnce(line, Clock::now(), written, t);
+        std::vector<std::uint8_t> input;
+        PullOnce(line, Clock::now(), written, input, t);
         break;
+    }
     case Wait::Kind::UntilReply:
         AwaitReply(line, frame, wait, start + wait.time, written, t);
         break;

@@ -35,9 +35,9 @@ public:
 
 struct Wait {
     enum class Kind {
-        Fixed,     // the whole time, then what came is judged
+        Fixed,      // the whole time, then what came is judged
         UntilReply, // until a whole frame from the station asked is in, at most the time
-        None,      // nothing is awaited (a broadcast write)
+        None,       // nothing is awaited (a broadcast write)
     };
     Kind kind = Kind::UntilReply;
     std::chrono::milliseconds time{0};

@@ -30,60 +30,101 @@ const Bytes kHead(kReply.begin(), kReply.begin() + 3);
 const Bytes kTail(kReply.begin() + 3, kReply.end());
 
 struct Step {
-    int afterMs;   // after the request came, or the step before
-    Bytes bytes;   // sent by the device; none: it hangs up
+    int afterMs; // after the request came, or the step before
+    Bytes bytes; // sent by the device; none: it hangs up
 };
 
-struct Row {
-    const char* name;
+enum class Echo { None, Known, Learned };
+
+struct Asked {
     Kind kind;
     int waitMs;
-    bool lineEchoes;
-    bool learnsEcho;
-    std::vector<Step> steps;
+    Echo echo;
     int cutAfterMs; // -1: no stop
+};
+
+struct Expected {
     std::uint8_t status;
     End end;
     std::size_t echoed;
     std::size_t passedOver;
-    bool endsEarly; // before the wait is over; else only once it is
+    bool early;    // ends before the wait is over; else only once it is
+    bool echoSeen; // what came began with the request, which cannot be its reply
+};
+
+struct Row {
+    const char* name;
+    Asked asked;
+    std::vector<Step> steps;
+    Expected expected;
 };
 
 constexpr int kLong = 3000; // a wait no early row sees the end of
 constexpr int kShort = 400;
+const std::size_t kEcho = kRequest.size();
 const std::vector<Step> kHangUp{{50, {}}};
 
 const Row kRows[] = {
-    {"UntilReplyEndsAtTheReply", Kind::UntilReply, kLong, false, false, {{0, kReply}}, -1,
-     STATUS_CORRECT, End::Waited, 0, 0, true},
-    {"UntilReplyPassesOverAnotherStation", Kind::UntilReply, kLong, false, false,
-     {{0, kOther}, {60, kReply}}, -1, STATUS_CORRECT, End::Waited, 0, 1, true},
-    {"UntilReplyTakesAReplyInPieces", Kind::UntilReply, kLong, false, false,
-     {{0, kHead}, {80, kTail}}, -1, STATUS_CORRECT, End::Waited, 0, 0, true},
-    {"UntilReplyTakesTheEchoOff", Kind::UntilReply, kLong, true, false,
-     {{0, kRequest}, {40, kReply}}, -1, STATUS_CORRECT, End::Waited, kRequest.size(), 0, true},
-    {"UntilReplyWaitsOnAfterAnotherStationAlone", Kind::UntilReply, kShort, false, false,
-     {{0, kOther}}, -1, STATUS_MISMATCH, End::Waited, 0, 0, false},
-    {"UntilReplyWaitsOutSilence", Kind::UntilReply, kShort, false, false, {}, -1,
-     STATUS_NO_RESPONSE, End::Waited, 0, 0, false},
-    {"FixedWaitsTheWholeTime", Kind::Fixed, kShort, false, false, {{0, kReply}}, -1,
-     STATUS_CORRECT, End::Waited, 0, 0, false},
-    {"FixedJudgesThePiecesAfterIt", Kind::Fixed, kShort, false, false, {{0, kHead}, {150, kTail}},
-     -1, STATUS_CORRECT, End::Waited, 0, 0, false},
-    {"FixedPassesOverAnotherStation", Kind::Fixed, kShort, false, false,
-     {{0, kOther}, {60, kReply}}, -1, STATUS_CORRECT, End::Waited, 0, 1, false},
-    {"FixedLearnsAnEcho", Kind::Fixed, kShort, false, true, {{0, kRequest}, {40, kReply}}, -1,
-     STATUS_CORRECT, End::Waited, kRequest.size(), 0, false},
-    {"UnknownEchoIsJudgedWhereNotLearned", Kind::UntilReply, kShort, false, false,
-     {{0, kRequest}}, -1, STATUS_MISMATCH, End::Waited, 0, 0, false},
-    {"LossDuringTheWaitEndsIt", Kind::UntilReply, kLong, false, false, kHangUp, -1,
-     STATUS_PORT_ERROR, End::Lost, 0, 0, true},
-    {"LossDuringTheFixedWait", Kind::Fixed, kShort, false, false, kHangUp, -1, STATUS_PORT_ERROR,
-     End::Lost, 0, 0, false},
-    {"CutShortEndsTheWait", Kind::UntilReply, kLong, false, false, {}, 100, STATUS_INTERRUPTED,
-     End::CutShort, 0, 0, true},
-    {"NoWaitForABroadcast", Kind::None, kLong, false, false, {}, -1, STATUS_NO_RESPONSE,
-     End::Waited, 0, 0, true},
+    {"UntilReplyEndsAtTheReply",
+     {Kind::UntilReply, kLong, Echo::None, -1},
+     {{0, kReply}},
+     {STATUS_CORRECT, End::Waited, 0, 0, true, false}},
+    {"UntilReplyPassesOverAnotherStation",
+     {Kind::UntilReply, kLong, Echo::None, -1},
+     {{0, kOther}, {60, kReply}},
+     {STATUS_CORRECT, End::Waited, 0, 1, true, false}},
+    {"UntilReplyTakesAReplyInPieces",
+     {Kind::UntilReply, kLong, Echo::None, -1},
+     {{0, kHead}, {80, kTail}},
+     {STATUS_CORRECT, End::Waited, 0, 0, true, false}},
+    {"UntilReplyTakesTheEchoOff",
+     {Kind::UntilReply, kLong, Echo::Known, -1},
+     {{0, kRequest}, {40, kReply}},
+     {STATUS_CORRECT, End::Waited, kEcho, 0, true, false}},
+    {"UntilReplyWaitsOnAfterAnotherStationAlone",
+     {Kind::UntilReply, kShort, Echo::None, -1},
+     {{0, kOther}},
+     {STATUS_MISMATCH, End::Waited, 0, 0, false, false}},
+    {"UntilReplyWaitsOutSilence",
+     {Kind::UntilReply, kShort, Echo::None, -1},
+     {},
+     {STATUS_NO_RESPONSE, End::Waited, 0, 0, false, false}},
+    {"UnknownEchoIsJudgedWhereNotLearned",
+     {Kind::UntilReply, kShort, Echo::None, -1},
+     {{0, kRequest}},
+     {STATUS_MISMATCH, End::Waited, 0, 0, false, true}},
+    {"FixedWaitsTheWholeTime",
+     {Kind::Fixed, kShort, Echo::None, -1},
+     {{0, kReply}},
+     {STATUS_CORRECT, End::Waited, 0, 0, false, false}},
+    {"FixedJudgesThePiecesAfterIt",
+     {Kind::Fixed, kShort, Echo::None, -1},
+     {{0, kHead}, {150, kTail}},
+     {STATUS_CORRECT, End::Waited, 0, 0, false, false}},
+    {"FixedPassesOverAnotherStation",
+     {Kind::Fixed, kShort, Echo::None, -1},
+     {{0, kOther}, {60, kReply}},
+     {STATUS_CORRECT, End::Waited, 0, 1, false, false}},
+    {"FixedLearnsAnEcho",
+     {Kind::Fixed, kShort, Echo::Learned, -1},
+     {{0, kRequest}, {40, kReply}},
+     {STATUS_CORRECT, End::Waited, kEcho, 0, false, true}},
+    {"LossDuringTheWaitEndsIt",
+     {Kind::UntilReply, kLong, Echo::None, -1},
+     kHangUp,
+     {STATUS_PORT_ERROR, End::Lost, 0, 0, true, false}},
+    {"LossDuringTheFixedWait",
+     {Kind::Fixed, kShort, Echo::None, -1},
+     kHangUp,
+     {STATUS_PORT_ERROR, End::Lost, 0, 0, false, false}},
+    {"CutShortEndsTheWait",
+     {Kind::UntilReply, kLong, Echo::None, 100},
+     {},
+     {STATUS_INTERRUPTED, End::CutShort, 0, 0, true, false}},
+    {"NoWaitForABroadcast",
+     {Kind::None, kLong, Echo::None, -1},
+     {},
+     {STATUS_NO_RESPONSE, End::Waited, 0, 0, true, false}},
 };
 
 // The device: reads the request, then plays the row's steps.
@@ -103,35 +144,39 @@ class EngineOnPty : public ::testing::TestWithParam<Row> {};
 
 TEST_P(EngineOnPty, EndsAndJudgesAsTheWaitSays) {
     const Row& row = GetParam();
+    const Expected& expected = row.expected;
     ravelin_test::PtyPair pty;
     const std::unique_ptr<Link> link = MakeLink(ResolvePortName(pty.slavePath()));
     link->open(LineSettings{});
     cli::LinkLine line(*link, 9600);
     Wait wait;
-    wait.kind = row.kind;
-    wait.time = std::chrono::milliseconds(row.waitMs);
-    wait.lineEchoes = row.lineEchoes;
-    wait.learnsEcho = row.learnsEcho;
+    wait.kind = row.asked.kind;
+    wait.time = std::chrono::milliseconds(row.asked.waitMs);
+    wait.lineEchoes = row.asked.echo == Echo::Known;
+    wait.learnsEcho = row.asked.echo == Echo::Learned;
     const auto begin = Clock::now();
-    if (row.cutAfterMs >= 0)
-        wait.cutShort = [&] { return Clock::now() - begin > std::chrono::milliseconds(row.cutAfterMs); };
+    if (row.asked.cutAfterMs >= 0)
+        wait.cutShort = [&] {
+            return Clock::now() - begin > std::chrono::milliseconds(row.asked.cutAfterMs);
+        };
 
     Bytes heard;
     std::thread device(Play, std::ref(pty), std::cref(row), std::ref(heard));
     const Transaction t = exchange::Transact(line, kRead, exchange::BuildFrame(kRead), wait);
     device.join();
+    const auto waited = Clock::now() - begin;
 
     EXPECT_EQ(heard, kRequest) << "the frame on the wire";
-    EXPECT_EQ(t.end, row.end);
-    EXPECT_EQ(int{t.outcome.status}, int{row.status}) << t.outcome.verdict;
-    EXPECT_EQ(t.echoed, row.echoed);
-    EXPECT_EQ(t.outcome.record.passedOver.size(), row.passedOver);
-    EXPECT_EQ(t.lostMessage.empty(), row.end != End::Lost) << t.lostMessage;
-    if (row.status == STATUS_CORRECT) {
+    EXPECT_EQ(t.end, expected.end);
+    EXPECT_EQ(int{t.outcome.status}, int{expected.status}) << t.outcome.verdict;
+    EXPECT_EQ(t.echoed, expected.echoed);
+    EXPECT_EQ(t.echoSeen, expected.echoSeen);
+    EXPECT_EQ(t.outcome.record.passedOver.size(), expected.passedOver);
+    EXPECT_EQ(t.lostMessage.empty(), expected.end != End::Lost) << t.lostMessage;
+    if (expected.status == STATUS_CORRECT) {
         EXPECT_EQ(t.outcome.record.response, kReply) << "the frame judged";
     }
-    const auto waited = Clock::now() - begin;
-    EXPECT_EQ(waited < std::chrono::milliseconds(row.waitMs), row.endsEarly)
+    EXPECT_EQ(waited < wait.time, expected.early)
         << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
 }
 
