@@ -2,6 +2,7 @@
 
 #include "cli/messages.h"
 #include "cli/stations.h"
+#include "profiles/profile_file.h"
 
 #include <cctype>
 #include <functional>
@@ -97,6 +98,13 @@ const OptionRow kOptions[] = {
          return v.empty() || HasControlCharacter(v)
                     ? Bad("--map", v, "a file name (without control characters)")
                     : "";
+     }},
+    {0, "profile", "NAME",
+     [](Invocation& inv, const std::string& v) {
+         inv.profile = v;
+         const std::string refusal = profiles::NameRefusal(v);
+         return refusal.empty() ? refusal
+                                : Bad("--profile", v, ("a profile name: " + refusal).c_str());
      }},
     {0, "expect", "LIMIT",
      [](Invocation& inv, const std::string& v) {
@@ -285,8 +293,18 @@ std::optional<long> ParseHexWord(const std::string& text, long hi) {
     return value;
 }
 
+std::string ApplyOption(Invocation& inv, const std::string& longName, const std::string& value) {
+    for (const OptionRow& row : kOptions)
+        if (longName == row.longName)
+            return row.set(inv, value);
+    return "unknown option \"--" + Echo(longName) + "\"";
+}
+
 ParseResult ParseArguments(const std::vector<std::string>& args) {
-    Invocation inv;
+    return ParseArguments(args, Invocation{});
+}
+
+ParseResult ParseArguments(const std::vector<std::string>& args, Invocation inv) {
     bool optionsEnd = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
@@ -319,6 +337,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         }
         if (const std::string error = row->set(inv, value); !error.empty())
             return Refusal(args, error);
+        inv.given.emplace_back(row->longName, value);
     }
     if (inv.command.empty())
         return Refusal(args, "no command given (see --help)");

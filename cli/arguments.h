@@ -30,6 +30,10 @@ struct Invocation {
     std::optional<Rs485Mode> rs485; // --rs485[=MODE]; none given: RAVELIN_RS485 says
     std::optional<std::string> journalFile;
     std::optional<std::string> mapFile; // --map: read and write name its points
+    std::optional<std::string> profile; // --profile NAME: the saved setup the options start from
+    // Each option of the command line as given (its long name, its value; "" for a flag), so
+    // that `profile save` keeps what was given and nothing else.
+    std::vector<std::pair<std::string, std::string>> given;
     std::string command;
     std::vector<std::string> arguments;
     LineOptions line;
@@ -49,6 +53,11 @@ struct UsageError {
 using ParseResult = std::variant<Invocation, Info, UsageError>;
 
 ParseResult ParseArguments(const std::vector<std::string>& args);
+// The same over `start` (a profile's options): what the words give replaces what it holds.
+ParseResult ParseArguments(const std::vector<std::string>& args, Invocation start);
+// Applies the option `longName` ("slave", "echo") with `value` as the command line would; the
+// usage message when it is refused, which begins with the option ("--slave: ...").
+std::string ApplyOption(Invocation& inv, const std::string& longName, const std::string& value);
 
 // The --help text of the program called `program`, for the system this build is for or for
 // `system`.

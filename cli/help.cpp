@@ -10,6 +10,7 @@ struct SystemWords {
     const char* port;    // the -p option's lines after "-p, --port NAME"
     const char* stops;   // what a stop is and what it does
     const char* journal; // where the day files are
+    const char* profiles; // the --profile option's line naming profiles.ini
 };
 
 constexpr SystemWords kPosix{
@@ -23,6 +24,8 @@ wait short. The exit status is then 128 + the signal's number (130 for Ctrl+C);
 )",
     R"($XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl
                         (~/.local/state/ravelin when XDG_STATE_HOME is unset))",
+    R"($XDG_CONFIG_HOME/ravelin/profiles.ini
+                        (~/.config/ravelin when XDG_CONFIG_HOME is unset))",
 };
 
 constexpr SystemWords kWindows{
@@ -35,6 +38,7 @@ status is then 130 (Ctrl+C) or 149 (Ctrl+Break); --poll exits with the worst of
 its polls.
 )",
     R"(%LOCALAPPDATA%\Ravelin\journal-YYYY-MM-DD.jsonl)",
+    R"(%APPDATA%\Ravelin\profiles.ini)",
 };
 
 std::string Options(const SystemWords& words) {
@@ -68,6 +72,10 @@ std::string Options(const SystemWords& words) {
                         name,table,address,type,order,scale,offset,unit,access,
                         description; a malformed map is refused with its line
                         and column
+      --profile NAME    start from the saved setup NAME (port, settings,
+                        station, wait, echo, rs485, type, order, map) in
+                        )" + std::string(words.profiles) + R"(;
+                        an option given replaces the profile's
       --expect LIMIT    VALUE or MIN..MAX in the values' type, inclusive; once
                         for all values or once per value; with --map
                         NAME=LIMIT in the point's unit. A value outside is
@@ -156,13 +164,20 @@ inputs, coil:1.. coils; counts and station addresses decimal):
                                      "step" naming it)
   list-ports                         COM1..COMn with the device each leads to
                                      and why (as the console's tooltip)
+  profile save NAME [OPTIONS]        keeps -p, -s, -a, -w, --echo, --rs485,
+                                     --type, --order and --map as the profile
+                                     NAME (a profile of that name replaced; the
+                                     others and comments kept)
+  profile list                       the profiles' names, one a line
+  profile show NAME                  the profile as the file holds it
 write-plc-address and commission are broadcasts: they change every device on the
 line. They ask for confirmation on a terminal and need --yes when stdin is not a
 terminal.
 Exit status: 0 correct; 1 exception reply; 2 CRC error, a malformed reply or
 "Reply does not match the request!"; 3 no response; 5 a value outside its
 --expect limit, or a commission whose read-back does not match; 64 bad usage
-(nothing sent); 74 port error. With several stations or polls, the worst seen:
+(nothing sent; also a profile that cannot be had); 74 port error, or a profile
+file that cannot be written. With several stations or polls, the worst seen:
 3, then 2, 1, 5, 0.
 )";
 

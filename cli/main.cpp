@@ -3,6 +3,7 @@
 // platform seam.
 #include "cli/arguments.h"
 #include "cli/messages.h"
+#include "cli/profile_command.h"
 #include "cli/program_io.h"
 #include "cli/run.h"
 #include "cli/text_out.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     cli::SetUpStandardStreams();
     const std::string program = cli::ProgramNameOf(argc > 0 ? argv[0] : nullptr);
     const std::vector<std::string> args = cli::ArgumentsOf(argc, argv);
-    const cli::ParseResult parsed = cli::ParseArguments(args);
+    const cli::ParseResult parsed = cli::WithProfileOptions(args, cli::ParseArguments(args));
     if (const auto* info = std::get_if<cli::Info>(&parsed)) {
         if (*info == cli::Info::Help)
             cli::Out() << cli::HelpText(program);
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     }
     if (const auto* error = std::get_if<cli::UsageError>(&parsed))
         return cli::Refuse(error->json, cli::kExitUsage, error->message);
+    if (const auto& inv = std::get<cli::Invocation>(parsed); inv.command == "profile")
+        return cli::ProfileCommand(inv);
     const cli::Confirm confirm = cli::InputIsTerminal() ? cli::Confirm(AskOnTerminal) : nullptr;
     return cli::Run(std::get<cli::Invocation>(parsed), confirm);
 }
