@@ -32,6 +32,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 line.journalFile = args[++i];
             else
                 line.error = "--journal needs a file name";
+        } else if (arg == "--profile" || arg.starts_with("--profile=")) {
+            if (arg.size() > 10)
+                line.profile = arg.substr(10);
+            else if (arg == "--profile" && i + 1 < args.size())
+                line.profile = args[++i];
+            if ((!line.profile || line.profile->empty()) && line.error.empty())
+                line.error = "--profile needs a profile name";
         } else if (line.unknown.empty()) {
             line.unknown = arg;
         }

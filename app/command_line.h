@@ -19,6 +19,7 @@ struct CommandLine {
     bool echo = false; // --echo: the line returns what is sent
     std::optional<Rs485Mode> rs485; // --rs485[=MODE]; none given: RAVELIN_RS485 says
     std::optional<std::string> journalFile;
+    std::optional<std::string> profile; // --profile NAME: the saved setup the form starts from
     std::string unknown; // the first argument that is not ours
     std::string error;   // "--journal needs a file name"
 };

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/modbus_test_app.h"
+#include "app/profile_start.h"
 #include "app/stop_signals.h"
 #include "journal/journal.h"
 #include "res/icons.h"
@@ -43,7 +44,7 @@ int Refuse(const QString& why) {
 
 int main(int argc, char** argv) {
     // Help and version before the application object, which needs a display.
-    const CommandLine early = ParseCommandLine(Utf8(Arguments(argc, argv)));
+    CommandLine early = ParseCommandLine(Utf8(Arguments(argc, argv)));
     if (early.help || early.version) {
         const std::string text = early.help ? UsageText() : "ravelin " + res::VersionText() + "\n";
         std::fputs(text.c_str(), stdout);
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     }
     if (!early.error.empty())
         return Refuse(QString::fromStdString(early.error));
+    StartFields fields; // a saved setup's, under the options given
+    if (const std::string refusal = TakeProfile(early, fields); !refusal.empty())
+        return Refuse(QString::fromStdString(refusal));
     const auto rs485 = Rs485Asked(early);
     if (const auto* refusal = std::get_if<std::string>(&rs485))
         return Refuse(QString::fromStdString(*refusal));
@@ -74,7 +78,8 @@ int main(int argc, char** argv) {
 
     journal::Journal journal(journal::ChoosePlace(line.noJournal, line.journalFile), "console");
     const StopSignals stop;
-    CModbusTestApp app(&journal, line.echo, std::get<Rs485Mode>(rs485));
+    CModbusTestApp app(&journal, early.echo, std::get<Rs485Mode>(rs485));
+    app.setStartFields(fields);
     if (app.InitInstance())
         return stop.exitCode(QApplication::exec());
     return stop.exitCode(0);

@@ -3,6 +3,7 @@
 // InitInstance, whose console runs in the thread's message loop.
 #include "app/command_line.h"
 #include "app/modbus_test_app.h"
+#include "app/profile_start.h"
 #include "dialog/win32/window.h"
 #include "journal/journal.h"
 #include "loop/event_loop.h"
@@ -83,7 +84,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::erase_if(args, [&](const std::string& arg) {
         return arg == kExitWhenShown ? (exitWhenShown = true) : false;
     });
-    const CommandLine line = ParseCommandLine(args);
+    CommandLine line = ParseCommandLine(args);
     if (line.help || line.version) {
         Say(STD_OUTPUT_HANDLE, line.help ? UsageText() : "ravelin " + res::VersionText() + "\n",
             MB_ICONINFORMATION);
@@ -93,6 +94,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return Refuse(line.error);
     if (!line.unknown.empty())
         return Refuse("unknown argument '" + EchoArgument(line.unknown) + "'");
+    StartFields fields; // a saved setup's, under the options given
+    if (const std::string refusal = TakeProfile(line, fields); !refusal.empty())
+        return Refuse(refusal);
     const auto rs485 = Rs485Asked(line);
     if (const auto* refusal = std::get_if<std::string>(&rs485))
         return Refuse(*refusal);
@@ -103,6 +107,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (exitWhenShown)
         EndOnceShown();
     CModbusTestApp app(&journal, line.echo, std::get<Rs485Mode>(rs485));
+    app.setStartFields(fields);
     app.InitInstance();
     return 0;
 }

@@ -15,6 +15,7 @@ bool CModbusTestApp::InitInstance() {
     if (lineEchoes_)
         dlg.setLineEchoes(true);
     dlg.setRs485(rs485_);
+    dlg.setStartFields(start_);
     dlg.DoModal(); // its result is of no use: the program ends either way
     // However the console ended (Esc, its close box, a stop signal), its port closes as "Close
     // serial port" closes it, and the journal has the close line.

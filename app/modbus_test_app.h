@@ -1,6 +1,7 @@
 // The application object: starts the console and ends the program when it closes.
 #pragma once
 
+#include "console/start_fields.h"
 #include "link/serial/rs485.h"
 
 class CModbusTestDlg;
@@ -15,6 +16,9 @@ public:
                             Rs485Mode rs485 = Rs485Mode::Off)
         : journal_(journal), lineEchoes_(lineEchoes), rs485_(rs485) {}
 
+    // The fields a saved setup fills as the console opens (--profile).
+    void setStartFields(const StartFields& fields) { start_ = fields; }
+
     // Gives the console what it takes from the shell: the About box.
     static void Compose(CModbusTestDlg& console);
 
@@ -25,4 +29,5 @@ private:
     journal::Journal* journal_;
     bool lineEchoes_; // --echo
     Rs485Mode rs485_; // --rs485
+    StartFields start_;
 };

@@ -1,6 +1,14 @@
 # bash completion for ravelin, the console: its options and the words --rs485 takes.
 # Installed as share/bash-completion/completions/ravelin.
 
+# The names of the saved setups in profiles.ini, as ravelin finds the file.
+_ravelin_profiles() {
+    local base=$HOME/.config
+    [[ ${XDG_CONFIG_HOME:-} == /* ]] && base=$XDG_CONFIG_HOME
+    sed -n 's/^[[:space:]]*\[[[:space:]]*\([^]]*[^][:space:]]\)[[:space:]]*\][[:space:]]*$/\1/p' \
+        "$base/ravelin/profiles.ini" 2>/dev/null
+}
+
 _ravelin() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
@@ -16,7 +24,11 @@ _ravelin() {
         COMPREPLY=($(compgen -f -- "$cur"))
         return
     fi
-    COMPREPLY=($(compgen -W "--journal --no-journal --echo --rs485 -h --help --version" -- "$cur"))
+    if [[ $prev == --profile ]]; then
+        COMPREPLY=($(compgen -W "$(_ravelin_profiles)" -- "$cur"))
+        return
+    fi
+    COMPREPLY=($(compgen -W "--journal --no-journal --echo --rs485 --profile -h --help --version" -- "$cur"))
 }
 
 complete -F _ravelin ravelin

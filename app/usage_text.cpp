@@ -6,18 +6,22 @@ namespace {
 
 struct SystemWords {
     const char* journal; // the day files, as the --journal option's lines go on
+    const char* profiles; // profiles.ini, as the --profile option's lines go on
     const char* ports;   // the closing line: what COMn is
 };
 
 constexpr SystemWords kPosix{
     "                  $XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl\n"
     "                  (~/.local/state/ravelin when XDG_STATE_HOME is unset)\n",
+    "                  $XDG_CONFIG_HOME/ravelin/profiles.ini\n"
+    "                  (~/.config/ravelin when XDG_CONFIG_HOME is unset)\n",
     "RAVELIN_COMn=DEVICE makes COMn that device, e.g. RAVELIN_COM1=/dev/ttyUSB0;\n"
     "else COMn is the n-th serial port (USB adapters first).\n",
 };
 
 constexpr SystemWords kWindows{
     "                  %LOCALAPPDATA%\\Ravelin\\journal-YYYY-MM-DD.jsonl\n",
+    "                  %APPDATA%\\Ravelin\\profiles.ini\n",
     "COMn is the system's COMn, as Device Manager shows it under Ports (COM & LPT).\n",
 };
 
@@ -26,6 +30,7 @@ constexpr SystemWords kWindows{
 std::string UsageText(platform::System system) {
     const SystemWords& words = system == platform::System::Windows ? kWindows : kPosix;
     return std::string("Usage: ravelin [--journal FILE | --no-journal] [--echo] [--rs485[=MODE]]\n"
+                       "               [--profile NAME]\n"
                        "The Modbus RTU test console: one window, seven commands, on a serial port.\n"
                        "\n"
                        "  --journal FILE  append the journal to FILE instead of the day files\n") +
@@ -37,6 +42,9 @@ std::string UsageText(platform::System system) {
            "                  sending, the default) or rts-after-send (off while sending),\n"
            "                  by the driver's RS-485 mode, else around each send;\n"
            "                  RAVELIN_RS485=MODE does the same\n"
+           "  --profile NAME  open with the port, line settings and station of the saved\n"
+           "                  setup NAME (and its echo and rs485) filled in, from\n" +
+           words.profiles +
            "  -h, --help      show this help and end\n"
            "      --version   show the version and end\n"
            "\n" +

@@ -25,14 +25,22 @@ _ravelin_cli_points() {
         c && $0 !~ /^ *#/ && $c != "" { print $c }' "$1" 2>/dev/null
 }
 
+# The names of the saved setups in profiles.ini, as ravelin-cli finds the file.
+_ravelin_cli_profiles() {
+    local base=$HOME/.config
+    [[ ${XDG_CONFIG_HOME:-} == /* ]] && base=$XDG_CONFIG_HOME
+    sed -n 's/^[[:space:]]*\[[[:space:]]*\([^]]*[^][:space:]]\)[[:space:]]*\][[:space:]]*$/\1/p' \
+        "$base/ravelin/profiles.ini" 2>/dev/null
+}
+
 _ravelin_cli() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
     local commands="read-registers read-input-registers read-coils read-inputs write-register
         write-registers write-coil write-coils read-plc-address write-plc-address read-baud
-        write-baud scan commission list-ports read write"
-    local options="-p --port -s --settings -a --slave -w --wait --gap --turnaround --type --order --find --map --expect
+        write-baud scan commission list-ports read write profile"
+    local options="-p --port -s --settings -a --slave -w --wait --gap --turnaround --type --order --find --map --profile --expect
         --poll --count --csv --sweep --all --try-wait --station --baud-code --echo --rs485 --json -q --quiet -v --verbose --yes --journal --no-journal
         -h --help --version"
 
@@ -70,6 +78,10 @@ _ravelin_cli() {
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;
+    --profile)
+        COMPREPLY=($(compgen -W "$(_ravelin_cli_profiles)" -- "$cur"))
+        return
+        ;;
     -a | --slave | -w | --wait | --gap | --turnaround | --expect | --poll | --count | \
         --try-wait | --station | --find)
         return # a number the user knows
@@ -91,13 +103,18 @@ _ravelin_cli() {
             ;;
         -p | --port | -s | --settings | -a | --slave | -w | --wait | --gap | --turnaround | \
             --type | --order | --expect | --poll | --count | --try-wait | --station | \
-            --baud-code | --journal | --find)
+            --baud-code | --journal | --find | --profile)
             ((i++))
             ;;
         =) ((i++)) ;; # an option's "=VALUE", broken apart by bash
         -*) ;;
         *)
-            if [[ $word == write-coil && $((COMP_CWORD - i)) -eq 2 ]]; then
+            if [[ $word == profile && $((COMP_CWORD - i)) -eq 1 ]]; then
+                COMPREPLY=($(compgen -W "save list show" -- "$cur"))
+            elif [[ $word == profile && $((COMP_CWORD - i)) -eq 2 &&
+                ${COMP_WORDS[i + 1]} == @(save|show) ]]; then
+                COMPREPLY=($(compgen -W "$(_ravelin_cli_profiles)" -- "$cur"))
+            elif [[ $word == write-coil && $((COMP_CWORD - i)) -eq 2 ]]; then
                 COMPREPLY=($(compgen -W "on off" -- "$cur"))
             elif [[ -n $map && ($word == read ||
                 ($word == write && $((COMP_CWORD - i)) -eq 1)) ]]; then

@@ -64,6 +64,18 @@ void FillPortToolTips(dlg::Dialog& dialog) {
             ports.SetItemToolTip(i, PortToolTip(targets[static_cast<std::size_t>(number - 1)]));
 }
 
+// A saved setup's text as the user would give it: the list's item when it has one, else typed.
+void PickOrType(dlg::Dialog& dialog, dlg::ComboBox& box, int id, const std::string& text) {
+    if (text.empty())
+        return;
+    for (int i = 0; i < box.GetCount(); ++i)
+        if (box.GetLBText(i) == text) {
+            box.SetCurSel(i);
+            return;
+        }
+    dialog.setItemText(id, text);
+}
+
 } // namespace
 
 // Stands in for the list data a dialog template carries: the lists are filled before the
@@ -90,6 +102,21 @@ void CModbusTestDlg::selectStartItems() {
     m_cbCoilType.SetCurSel(0); // 01 Code
 }
 
+void CModbusTestDlg::setStartFields(const StartFields& fields) {
+    m_start = fields;
+    if (fields.plcAddr)
+        m_nPlcAddr = *fields.plcAddr; // shown by the first transfer, as the default is
+}
+
+void CModbusTestDlg::fillStartFields() {
+    PickOrType(*this, m_cbPort, IDC_PORT, m_start.port);
+    PickOrType(*this, m_cbBaud, IDC_BAUD, m_start.baud);
+    if (m_start.parity)
+        m_cbParity.SetCurSel(*m_start.parity);
+    PickOrType(*this, m_cbDataBits, IDC_DATA_BITS, m_start.dataBits);
+    PickOrType(*this, m_cbStopBits, IDC_STOP_BITS, m_start.stopBits);
+}
+
 bool CModbusTestDlg::OnInitDialog() {
     addInitialListItems();
     dlg::Dialog::OnInitDialog(); // members to controls
@@ -104,6 +131,7 @@ bool CModbusTestDlg::OnInitDialog() {
     setIcon(IDR_MAINFRAME);
 
     selectStartItems();
+    fillStartFields();
     setChecked(IDC_WRITE_WORDS, false);
     enableCommandSet(false);
     console_comm::SetBufferSizes(m_comm);

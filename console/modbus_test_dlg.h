@@ -3,6 +3,7 @@
 
 #include "comm_control/ms_comm.h"
 #include "console/comm_steps.h"
+#include "console/start_fields.h"
 #include "dialog/controls.h"
 #include "dialog/dialog.h"
 #include "exchange/outcome.h"
@@ -99,6 +100,8 @@ public:
     void setLineEchoes(bool echoes) { m_bEchoOption = echoes; }
     // The RS-485 direction every open asks for (--rs485); Information says what is in force.
     void setRs485(Rs485Mode mode) { m_comm.SetRs485(mode); }
+    // The fields a saved setup fills as the console opens; before Create or DoModal.
+    void setStartFields(const StartFields& fields);
 
     // Handlers, bound in the constructor.
     void OnOpenPort();
@@ -126,6 +129,7 @@ private:
     void bindHandlers();
     void addInitialListItems();
     void selectStartItems();
+    void fillStartFields();
     void enableCommandSet(bool enable);
     void clearPending();
 
@@ -198,6 +202,7 @@ private:
     bool m_bEchoOption = false;  // said by the command line or the environment
     bool m_bEchoLearned = false; // seen on this port since it opened
     bool m_bNetworkLine = false; // the open port leads to a server: the option does not apply
+    StartFields m_start; // of a saved setup; empty: the start-up state alone
     // Held while the console lives: a call it queued finds it gone and does nothing.
     std::shared_ptr<CModbusTestDlg*> m_alive = std::make_shared<CModbusTestDlg*>(this);
 };

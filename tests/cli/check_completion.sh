@@ -67,6 +67,16 @@ expect_offer read-registers --rs485 = rts-on-send ""
 expect_offer commission --station 7 ""
 expect_exactly "" --station 7 commission ""
 expect_offer COM1 -p ""
+# Saved setups: the command's words, and the names of a private profiles.ini.
+expect_exactly "list save show " profile ""
+config=$(mktemp -d)
+mkdir "$config/ravelin"
+printf '# mine\n[bench]\nport = COM3\n  [ meter.2 ]  \n' >"$config/ravelin/profiles.ini"
+XDG_CONFIG_HOME=$config expect_exactly "bench meter.2 " --profile ""
+XDG_CONFIG_HOME=$config expect_exactly "bench meter.2 " profile show ""
+XDG_CONFIG_HOME=$config expect_exactly "" profile list ""
+XDG_CONFIG_HOME=$config expect_offer read-registers --profile bench ""
+rm -r "$config"
 expect_offer read-registers -a 1,3 --type f32 ""
 
 # -p: the COM names and devices list-ports shows, and nothing else of /dev; never a tty the

@@ -45,6 +45,11 @@ for option in $("$console" --help | grep -oE -- '(^| |\[)--?[a-z][a-z0-9-]*' | t
     expect_offer "$option" _ravelin ravelin "${option:0:2}"
 done
 expect_exactly "--echo " _ravelin ravelin --ec
+config=$(mktemp -d)
+mkdir "$config/ravelin"
+printf '[bench]\nport = COM3\n[meter]\n' >"$config/ravelin/profiles.ini"
+XDG_CONFIG_HOME=$config expect_exactly "bench meter " _ravelin ravelin --profile ""
+rm -r "$config"
 expect_exactly "rts-after-send rts-on-send " _ravelin ravelin --rs485 =
 expect_exactly "rts-on-send " _ravelin ravelin --rs485 = rts-o
 
