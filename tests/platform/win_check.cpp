@@ -1,5 +1,6 @@
 // The Windows side of the platform seam, run under wine: no Qt and no GoogleTest there,
 // so each check prints what broke and the exit code counts the failures.
+#include "platform/config_files.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "link/texts/access_advice.h"
@@ -117,6 +118,38 @@ void CheckListing() {
 
 } // namespace
 
+// The configuration folder and its files: one replaced whole, read back, and what is refused.
+void CheckConfigFiles() {
+    const std::string config = platform::ConfigFolder();
+    std::printf("ConfigFolder: \"%s\"\n", config.c_str());
+    Check(config.size() > 8 && config.substr(config.size() - 8) == "\\Ravelin",
+          "the configuration folder is Ravelin under APPDATA");
+    char temp[MAX_PATH];
+    const DWORD length = ::GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp, length) + "ravelin-config-check";
+    Check(platform::MakeFolders(folder).empty(), "the folder is made");
+    const std::string path = folder + "\\profiles.ini";
+    Check(platform::ReadOwnFile(path, 64).missing, "a file not there is missing");
+    Check(platform::ReplaceOwnFile(path, "[a]\r\nport = COM1\r\n").empty(), "a new file is written");
+    Check(platform::ReplaceOwnFile(path, "[b]\n").empty(), "a file is replaced");
+    const platform::ReadFile read = platform::ReadOwnFile(path, 64);
+    Check(read.refused.empty() && !read.missing && read.text == "[b]\n", "it reads back");
+    Check(platform::ReadOwnFile(path, 2).refused == "it is larger than 2 bytes",
+          "a file larger than asked is refused");
+    Check(platform::ReadOwnFile(folder, 64).refused == "it is not a plain file",
+          "a folder is refused");
+    WIN32_FIND_DATAA found{};
+    int files = 0;
+    const HANDLE search = ::FindFirstFileA((folder + "\\*.*").c_str(), &found);
+    for (bool more = search != INVALID_HANDLE_VALUE; more; more = ::FindNextFileA(search, &found))
+        files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+    if (search != INVALID_HANDLE_VALUE)
+        ::FindClose(search);
+    Check(files == 1, "nothing is left beside the file");
+    ::DeleteFileA(path.c_str());
+    ::RemoveDirectoryA(folder.c_str());
+}
+
 int main() {
     // The executable is built as win_check.exe: the name without folder or extension.
     const std::string name = platform::ExecutableName();
@@ -138,6 +171,7 @@ int main() {
           "a held port names its holder");
     CheckListing();
     CheckFiles();
+    CheckConfigFiles();
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
 }
