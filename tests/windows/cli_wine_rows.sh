@@ -18,16 +18,19 @@ run_side() {
   code=0
   if [ "$side" = linux ]; then
     RAVELIN_COM1=$(cat "$work/com1.pty") RAVELIN_COM2=$(cat "$work/com2.pty") \
-      XDG_STATE_HOME="$work/state" "$cli" "$@" >"$work/out" 2>"$work/err" </dev/null || code=$?
+      XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" "$cli" "$@" >"$work/out" \
+      2>"$work/err" </dev/null || code=$?
   else
     "$wine" "$exe" "$@" >"$work/out" 2>"$work/err" </dev/null || code=$?
   fi
   # Time stamps, round trips and response times differ from run to run; COMn's device on
-  # Linux is its pty, on Windows COMn itself.
+  # Linux is its pty, on Windows COMn itself; profiles.ini is in each system's own folder.
   sed -i -E -e 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+(Z|[+-][0-9:]+)?/TIME/g' \
     -e 's/"elapsed_ms":[0-9]+/"elapsed_ms":N/g' -e 's/"response_ms":[0-9.]+/"response_ms":N/g' \
     -e 's/[0-9]+\.[0-9] ms/N ms/g' -e 's/suggested --wait [0-9]+/suggested --wait N/g' \
-    -e "s#$(cat "$work/com1.pty")\b#COM1#g; s#$(cat "$work/com2.pty")\b#COM2#g" "$work/out" "$work/err"
+    -e "s#$(cat "$work/com1.pty")\b#COM1#g; s#$(cat "$work/com2.pty")\b#COM2#g" \
+    -e "s#$work/config/ravelin/profiles\.ini#PROFILES#g" \
+    -e 's#C:\\users\\[^\\]+\\AppData\\Roaming\\Ravelin\\profiles\.ini#PROFILES#g' "$work/out" "$work/err"
 }
 
 make_prefix() {
@@ -97,7 +100,7 @@ check_help() {
   for word in '%LOCALAPPDATA%\Ravelin\journal-' "the system's COMn" 'Ctrl+C'; do
     grep -qF -- "$word" "$work/help.out" || { echo "FAILED --help: no $word"; status=1; }
   done
-  for word in XDG_STATE_HOME SIGTERM RAVELIN_COMn /dev/; do
+  for word in XDG_STATE_HOME XDG_CONFIG_HOME SIGTERM RAVELIN_COMn /dev/; do
     ! grep -qF -- "$word" "$work/help.out" || { echo "FAILED --help: names $word"; status=1; }
   done
   wide=$(LC_ALL=C.UTF-8 awk 'length($0) > 80' "$work/help.out")
