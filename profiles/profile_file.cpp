@@ -219,27 +219,27 @@ std::variant<ProfileFile, FileError> ParseProfiles(std::string_view text) {
     return file;
 }
 
-std::string WithProfile(std::string_view text, std::string_view name,
-                        const std::vector<Entry>& entries) {
-    const std::size_t firstEnd = text.find('\n');
-    const std::string eol =
-        firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n"
-                                                                                         : "\n";
-    std::vector<Entry> given = entries;
-    std::stable_sort(given.begin(), given.end(), [](const Entry& a, const Entry& b) {
-        return KeyRank(a.key) < KeyRank(b.key);
-    });
-    const auto lineOf = [&](const Entry& e) { return e.key + " = " + e.value + eol; };
-    std::vector<std::string> lines = Lines(text, eol);
+namespace {
+
+// How the file ends its first line, which its new lines follow.
+std::string LineEndOf(std::string_view text) {
+    const std::size_t end = text.find('\n');
+    return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// `lines` with the entry lines of the profile `name` replaced by those of `given` where their
+// key stays, dropped where it goes; `written` marks what was placed. Where the profile's
+// last entry now ends (its name's line when it has none); npos when it is not there.
+std::vector<std::string> Replaced(const std::vector<std::string>& lines, std::string_view name,
+                                  const std::vector<Entry>& given, std::string_view eol,
+                                  std::vector<bool>& written, std::size_t& insertAt) {
     std::vector<std::string> out;
-    std::vector<bool> written(given.size(), false);
-    bool inside = false, found = false;
-    std::size_t insertAt = 0; // in `out`: after the section's last entry
+    bool inside = false;
+    insertAt = std::string::npos;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::optional<LineKind> kind = KindOf(lines[i], i == 0);
         if (kind && kind->is == LineKind::Is::Section) {
             inside = kind->word == name;
-            found = found || inside;
             out.push_back(lines[i]);
             insertAt = inside ? out.size() : insertAt;
             continue;
@@ -250,21 +250,36 @@ std::string WithProfile(std::string_view text, std::string_view name,
         }
         for (std::size_t k = 0; k < given.size(); ++k)
             if (given[k].key == kind->word && !written[k]) {
-                out.push_back(lineOf(given[k]));
+                out.push_back(given[k].key + " = " + given[k].value + std::string(eol));
                 written[k] = true;
                 insertAt = out.size();
             }
     }
-    std::vector<std::string> added;
-    if (!found) {
+    return out;
+}
+
+} // namespace
+
+std::string WithProfile(std::string_view text, std::string_view name,
+                        const std::vector<Entry>& entries) {
+    const std::string eol = LineEndOf(text);
+    std::vector<Entry> given = entries;
+    std::stable_sort(given.begin(), given.end(), [](const Entry& a, const Entry& b) {
+        return KeyRank(a.key) < KeyRank(b.key);
+    });
+    std::vector<bool> written(given.size(), false);
+    std::size_t insertAt = 0;
+    std::vector<std::string> out = Replaced(Lines(text, eol), name, given, eol, written, insertAt);
+    if (insertAt == std::string::npos) { // a new profile at the end, after a blank line
         if (!out.empty() && !Trimmed(WithoutEnd(out.back())).empty())
-            out.push_back(eol); // a blank line between profiles
+            out.push_back(eol);
         out.push_back("[" + std::string(name) + "]" + eol);
         insertAt = out.size();
     }
+    std::vector<std::string> added;
     for (std::size_t k = 0; k < given.size(); ++k)
         if (!written[k])
-            added.push_back(lineOf(given[k]));
+            added.push_back(given[k].key + " = " + given[k].value + eol);
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), added.begin(), added.end());
     std::string result;
     for (const std::string& line : out)
