@@ -1,6 +1,7 @@
 // How ravelin-bus ends: the end of its standard input, SIGTERM or SIGINT, each with exit
-// status 0 and its pseudo-terminals gone; and bad usage.
+// status 0 and its pseudo-terminals gone; bad usage, and the help it points to.
 #include "tests/bus/bus_process.h"
+#include "tests/support/text_columns.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -57,6 +58,14 @@ TEST(BusStop, BadUsageExits64WithoutMakingPorts) {
         EXPECT_EQ(r.out.find("RAVELIN_COM"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("(see --help)"), std::string::npos) << r.out;
     }
+}
+
+// The help an 80-column terminal shows whole, as ravelin-cli's and the console's are.
+TEST(BusStop, HelpExitsZeroAndFitsEightyColumns) {
+    const ToolResult r = RunTool(BUS_PATH, {"--help"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("Usage: ravelin-bus ", 0), 0u) << r.out;
+    EXPECT_EQ(ravelin_test::LinesWiderThan(r.out, 80), std::vector<std::string>{});
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // plcsim as a device on a real line: frames end at the 3.5-character gap, a frame longer than
 // its function is not answered, an unsupported function gets exception 01, a device at
 // another line speed stays silent, a new baud code moves it, --fixed-address keeps its
-// station address, and the help names the program as it was started.
+// station address, and the help names the program as it was started and fits 80 columns.
 #include "plcsim_fixture.h"
 #include "tests/support/frame_text.h"
 #include "tests/support/named_rows.h"
+#include "tests/support/text_columns.h"
 
 #include <chrono>
 #include <cstdio>
@@ -131,7 +132,7 @@ std::size_t OtherNames(const std::string& text) {
     return count;
 }
 
-TEST(PlcsimHelp, NamesTheProgramAsStartedAndSaysAnyBaudCodeIsStored) {
+TEST(PlcsimHelp, NamesTheProgramAsStartedFitsEightyColumnsAndSaysAnyBaudCodeIsStored) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("plcsim-help-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -143,6 +144,7 @@ TEST(PlcsimHelp, NamesTheProgramAsStartedAndSaysAnyBaudCodeIsStored) {
     std::filesystem::remove_all(folder);
     EXPECT_EQ(help.rfind("Usage: ravelin-plcsim [options]\n", 0), 0u) << help;
     EXPECT_EQ(OtherNames(help), 0u) << help;
+    EXPECT_EQ(ravelin_test::LinesWiderThan(help, 80), std::vector<std::string>{});
     EXPECT_EQ(version.rfind("ravelin-plcsim ", 0), 0u) << version;
     EXPECT_EQ(refusal.rfind("ravelin-plcsim: ", 0), 0u) << refusal;
     EXPECT_NE(help.find("any 16-bit value is stored"), std::string::npos) << help;

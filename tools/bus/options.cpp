@@ -120,8 +120,8 @@ bool Chunked(const Options& options, int index) {
 
 std::string HelpText(const std::string& program) {
     return "Usage: " + program +
-           " [--ports N] [--line SETTINGS] [--echo] [--chunk-ms MS [--chunk-ports LIST]]\n"
-           "       [--log]\n"
+           " [--ports N] [--line SETTINGS] [--echo]\n"
+           "       [--chunk-ms MS [--chunk-ports LIST]] [--log]\n"
            "A simulated RS-485 line: N pseudo-terminals on which every byte written on one\n"
            "reaches all the others at the line's speed. Prints RAVELIN_COM1=/dev/pts/a ..\n"
            "RAVELIN_COMn=..., then \"ready\"; runs until SIGTERM, SIGINT or the end of its\n"

@@ -100,8 +100,9 @@ struct OptionRow {
 const OptionRow kOptions[] = {
     {"device", "PATH", kText, kNoNumber,
      [](Options& o, const std::string& t, long) { return !(o.device = t).empty(); },
-     "serve on an existing serial device instead of a new pseudo-terminal;\n"
-     "the program ends when that device goes away"},
+     "serve on an existing serial device instead of a new\n"
+     "pseudo-terminal; the program ends when that device goes\n"
+     "away"},
     {"address", "N", 1, 247,
      [](Options& o, const std::string&, long n) {
          o.address = int(n);
@@ -113,20 +114,22 @@ const OptionRow kOptions[] = {
          o.baudCode = int(n);
          return true;
      },
-     "baud-rate code in register 0x4D01: 0 = 9600, 1 = 19200 (default 0);\n"
-     "any 16-bit value is stored, so a console reading it shows \"data error!\""},
+     "baud-rate code in register 0x4D01: 0 = 9600,\n"
+     "1 = 19200 (default 0); any 16-bit value is stored, so a\n"
+     "console reading it shows \"data error!\""},
     {"line", "SETTINGS", kText, kNoNumber,
      [](Options& o, const std::string& t, long) { return o.lineGiven = ParseLine(t, o.line); },
-     "the device's own line, e.g. 19200,E,8,1 (default 9600,N,8,1). Frames end\n"
-     "after 3.5 characters of silence at its speed (1.75 ms above 19200 baud).\n"
-     "Given, the device stays silent while the port's line speed, and its\n"
-     "parity where the port keeps one (a pty keeps none), differs from this,\n"
-     "as a device at another rate does on a real line; on --device it sets\n"
-     "the device to it"},
+     "the device's own line, e.g. 19200,E,8,1 (default\n"
+     "9600,N,8,1). Frames end after 3.5 characters of silence\n"
+     "at its speed (1.75 ms above 19200 baud). Given, the\n"
+     "device stays silent while the port's line speed, and its\n"
+     "parity where the port keeps one (a pty keeps none),\n"
+     "differs from this, as a device at another rate does on a\n"
+     "real line; on --device it sets the device to it"},
     {"fixed-address", nullptr, kText, kNoNumber,
      [](Options& o, const std::string&, long) { return o.fixedAddress = true; },
-     "answer writes to 0x4D00 but keep the station address, as a device\n"
-     "whose address is set by switches"},
+     "answer writes to 0x4D00 but keep the station address, as\n"
+     "a device whose address is set by switches"},
     {"exception", "A[:C]", kText, kNoNumber,
      [](Options& o, const std::string& t, long) {
          ExceptionRule rule;
@@ -135,8 +138,9 @@ const OptionRow kOptions[] = {
          o.exceptions.push_back(rule);
          return true;
      },
-     "answer any request touching register/coil address A with exception\n"
-     "code C, 1..255 (default 2, illegal data address); repeatable"},
+     "answer any request touching register/coil address A with\n"
+     "exception code C, 1..255 (default 2, illegal data\n"
+     "address); repeatable"},
     {"silent", nullptr, kText, kNoNumber,
      [](Options& o, const std::string&, long) {
          o.faults.emplace_back([](std::vector<std::uint8_t>& r) { r.clear(); });
@@ -166,18 +170,20 @@ const OptionRow kOptions[] = {
          o.echo = true;
          return true;
      },
-     "send every frame back as it came, before any answer, as a two-wire\n"
-     "RS-485 line without echo suppression does (with --silent: the echo alone)"},
+     "send every frame back as it came, before any answer, as a\n"
+     "two-wire RS-485 line without echo suppression does (with\n"
+     "--silent: the echo alone)"},
     {"tcp", "[HOST:]PORT", kText, kNoNumber,
      [](Options& o, const std::string& t, long) { return ParseListen(t, o); },
-     "serve Modbus TCP instead of a serial line, on PORT of 127.0.0.1 (or\n"
-     "of HOST), one connection at a time; 0 takes a free port. The first\n"
-     "line on stdout is the port name for ravelin-cli -p, e.g.\n"
-     "modbus-tcp:127.0.0.1:5020. Each request is the length its MBAP\n"
-     "header gives; one that is not answered is passed over and the next\n"
-     "one served. The reply carries the request's transaction and unit id;\n"
-     "unit id 0xFF is this device's own station. --bad-crc does nothing\n"
-     "here (TCP has no CRC)"},
+     "serve Modbus TCP instead of a serial line, on PORT of\n"
+     "127.0.0.1 (or of HOST), one connection at a time; 0 takes\n"
+     "a free port. The first line on stdout is the port name\n"
+     "for ravelin-cli -p, e.g. modbus-tcp:127.0.0.1:5020. Each\n"
+     "request is the length its MBAP header gives; one that is\n"
+     "not answered is passed over and the next one served. The\n"
+     "reply carries the request's transaction and unit id; unit\n"
+     "id 0xFF is this device's own station. --bad-crc does\n"
+     "nothing here (TCP has no CRC)"},
     {"map", "FILE", kText, kNoNumber,
      [](Options& o, const std::string& t, long) { return !(o.mapFile = t).empty(); },
      "serve the register map in FILE instead of the pattern\n"
@@ -192,7 +198,8 @@ const OptionRow kOptions[] = {
          o.log = true;
          return true;
      },
-     "write each request (\"rx 01 03 ...\") and reply (\"tx ...\") to stderr"},
+     "write each request (\"rx 01 03 ...\") and reply\n"
+     "(\"tx ...\") to stderr"},
     {"help", nullptr, kText, kNoNumber, nullptr, "show this text"},
     {"version", nullptr, kText, kNoNumber, nullptr, "show the version"},
 };
@@ -255,13 +262,14 @@ Functions served, and no others (decimal, hexadecimal in brackets):
   FC03 (0x03) read holding registers     FC16 (0x10) write multiple registers
   FC04 (0x04) read input registers       FC17 (0x11) report server ID
   FC05 (0x05) write single coil
-Report server ID answers the station address as server ID, run status ON (0xFF) and
-")" + std::string(kIdentity) +
-           R"(". Any other function (FC07, FC23 and FC43 among them: 0x07, 0x17,
-0x2B) gets exception 01, illegal function. A quantity out of range (reads of 1..125
-registers or 1..2000 coils, writes of 1..123 registers or 1..1968 coils) gets exception
-03, illegal data value, and so does FC15 or FC16 whose byte count is not the one its
-quantity gives (quantity / 8 rounded up; 2 x quantity).
+Report server ID answers the station address as server ID, run status ON
+(0xFF) and ")" + std::string(kIdentity) +
+           R"(". Any other function (FC07, FC23 and
+FC43 among them: 0x07, 0x17, 0x2B) gets exception 01, illegal function. A
+quantity out of range (reads of 1..125 registers or 1..2000 coils, writes of
+1..123 registers or 1..1968 coils) gets exception 03, illegal data value, and
+so does FC15 or FC16 whose byte count is not the one its quantity gives
+(quantity / 8 rounded up; 2 x quantity).
 )";
 }
 
@@ -303,23 +311,25 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& options, std::string& 
 std::string HelpText(const std::string& program) {
     return "Usage: " + program + R"( [options]
 
-A simulated Modbus RTU controller for the Ravelin console. Without --device it opens a
-pseudo-terminal pair and prints, as its first line on stdout,
+A simulated Modbus RTU controller for the Ravelin console. Without --device
+it opens a pseudo-terminal pair and prints, as its first line on stdout,
     RAVELIN_COM1=/dev/pts/N
 which is the port to give the console. It answers until SIGTERM or SIGINT.
 
 Options:
 )" + OptionHelp() +
            "\n" + ServedHelp() + R"(
-Requests to other station addresses are ignored. Slave 0 is broadcast: the writes FC05,
-FC06, FC15 and FC16 through it are carried out without a reply, nothing else is done or
-answered, except that a request touching 0x4D00 or 0x4D01 through slave 0 is answered
-(reply address byte 0), as the console's "Read PLC Address" and "Write PLC Address"
-expect. Writing 0x4D00 changes the station address (1..247, others get exception 3) once
-the reply is sent; writing 0x4D01 stores the baud-rate code, and a new code 0 or 1 moves the
+Requests to other station addresses are ignored. Slave 0 is broadcast: the
+writes FC05, FC06, FC15 and FC16 through it are carried out without a reply,
+nothing else is done or answered, except that a request touching 0x4D00 or
+0x4D01 through slave 0 is answered (reply address byte 0), as the console's
+"Read PLC Address" and "Write PLC Address" expect. Writing 0x4D00 changes the
+station address (1..247, others get exception 3) once the reply is sent;
+writing 0x4D01 stores the baud-rate code, and a new code 0 or 1 moves the
 device's own line to 9600 or 19200 baud once the reply is sent (see --line).
-A frame ends at 3.5 characters of silence. Frames with a bad CRC, cut short, longer than
-their function's length (a trailing byte) or than 256 bytes are ignored.
+A frame ends at 3.5 characters of silence. Frames with a bad CRC, cut short,
+longer than their function's length (a trailing byte) or than 256 bytes are
+ignored.
 )";
 }
 
