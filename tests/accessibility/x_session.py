@@ -9,16 +9,20 @@ this run (XAUTHORITY), so the machine's host list and any ~/.Xauthority play no
 part. Before COMMAND runs, an X connection setup is made on the display: over the
 abstract socket, else over loopback TCP, else over the socket file; what refused
 each is printed.
-dbus-run-session starts the session bus, runs COMMAND on it and ends the bus when
-COMMAND ends; the accessibility bus and its registry are started on demand by that
-session bus.
-Exit status: COMMAND's; 77 when Xvfb is not installed or takes no client at all;
-1 on a setup failure.
+A session bus of this run (dbus-daemon, listening in a private folder) is started
+beside it and COMMAND runs on it; the accessibility bus and its registry are started
+on demand by that session bus. However this script ends (COMMAND done, no end after
+RAVELIN_X_SESSION_SECONDS, SIGTERM or SIGINT), it ends COMMAND, the bus and Xvfb,
+each by its pid.
+Exit status: COMMAND's (128 + N when signal N ended it); 77 when Xvfb is not
+installed or takes no client at all; 1 on a setup failure or when COMMAND had no
+end in time.
 """
 import os
 import select
 import secrets
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -28,6 +32,7 @@ import time
 
 SKIP = 77
 XVFB_READY_SECONDS = 30
+BUS_READY_SECONDS = 30
 # A command may ask for longer (a wine run on a loaded machine): RAVELIN_X_SESSION_SECONDS.
 COMMAND_SECONDS = int(os.environ.get("RAVELIN_X_SESSION_SECONDS", "120"))
 PROBE_TIMEOUT_SECONDS = 10
@@ -55,19 +60,24 @@ def stop(process, name):
         process.wait()
 
 
-def read_display_number(fd, xvfb):
-    """The line Xvfb writes to -displayfd when it is ready, or None."""
-    deadline = time.monotonic() + XVFB_READY_SECONDS
+def read_line(fd, process, seconds):
+    """The first line `process` writes to fd within `seconds`, stripped; "" if none."""
+    deadline = time.monotonic() + seconds
     text = b""
-    while not text.endswith(b"\n") and time.monotonic() < deadline and xvfb.poll() is None:
+    while not text.endswith(b"\n") and time.monotonic() < deadline and process.poll() is None:
         ready, _, _ = select.select([fd], [], [], 0.5)
         if ready:
-            chunk = os.read(fd, 64)
+            chunk = os.read(fd, 256)
             if not chunk:
                 break
             text += chunk
-    text = text.strip()
-    return text.decode() if text.isdigit() else None
+    return text.strip().decode(errors="replace")
+
+
+def read_display_number(fd, xvfb):
+    """The line Xvfb writes to -displayfd when it is ready, or None."""
+    text = read_line(fd, xvfb, XVFB_READY_SECONDS)
+    return text if text.isdigit() else None
 
 
 def write_authority(path, cookie):
@@ -179,7 +189,8 @@ def open_display(authority, cookie):
 
 def session_environment(display, runtime_dir, authority):
     env = dict(os.environ)
-    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY"):
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "DBUS_SESSION_BUS_PID", "AT_SPI_BUS_ADDRESS",
+                 "WAYLAND_DISPLAY"):
         env.pop(name, None)
     env["DISPLAY"] = display
     env["XAUTHORITY"] = authority
@@ -187,15 +198,56 @@ def session_environment(display, runtime_dir, authority):
     return env
 
 
-def run_in_session(command, env):
-    session = subprocess.Popen(["dbus-run-session", "--", *command], env=env)
+def start_bus(runtime_dir, env):
+    """The session bus of this run, its socket in runtime_dir: (dbus-daemon, its
+    address), or (None, None) when it gave no address."""
+    read_end, write_end = os.pipe()
     try:
-        return session.wait(timeout=COMMAND_SECONDS)
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             f"--address=unix:dir={runtime_dir}", f"--print-address={write_end}"],
+            pass_fds=[write_end], env=env, stdout=subprocess.DEVNULL)
+    finally:
+        os.close(write_end)
+    try:
+        address = read_line(read_end, bus, BUS_READY_SECONDS)
+    finally:
+        os.close(read_end)
+    if not address:
+        stop(bus, "dbus-daemon")
+        return None, None
+    return bus, address
+
+
+def run_command(command, env):
+    """COMMAND's exit status; it is ended, by its pid, on every way out of here."""
+    try:
+        session = subprocess.Popen(command, env=env)
+    except OSError as error:
+        return fail(f"cannot run {command[0]}: {error}")
+    try:
+        status = session.wait(timeout=COMMAND_SECONDS)
+        return 128 - status if status < 0 else status
     except subprocess.TimeoutExpired:
         print(f"x_session: no end after {COMMAND_SECONDS} s", file=sys.stderr)
         return 1
     finally:
-        stop(session, "dbus-run-session")
+        stop(session, command[0])
+
+
+def run_in_session(command, env, runtime_dir):
+    bus, address = start_bus(runtime_dir, env)
+    if bus is None:
+        return fail("dbus-daemon gave no bus address")
+    try:
+        return run_command(command, {**env, "DBUS_SESSION_BUS_ADDRESS": address})
+    finally:
+        stop(bus, "dbus-daemon")
+
+
+def terminated(signum, _frame):
+    """SIGTERM unwinds like SIGINT does, so that every clean-up below runs."""
+    raise SystemExit(128 + signum)
 
 
 def main(argv):
@@ -204,8 +256,9 @@ def main(argv):
     if shutil.which("Xvfb") is None:
         print("x_session: Xvfb is not installed; skipped", file=sys.stderr)
         return SKIP
-    if shutil.which("dbus-run-session") is None:
-        return fail("dbus-run-session is not installed (package dbus)")
+    if shutil.which("dbus-daemon") is None:
+        return fail("dbus-daemon is not installed (package dbus-daemon)")
+    signal.signal(signal.SIGTERM, terminated)
     with tempfile.TemporaryDirectory(prefix="ravelin-a11y-") as runtime_dir:
         os.chmod(runtime_dir, 0o700)
         authority = os.path.join(runtime_dir, "Xauthority")
@@ -221,7 +274,8 @@ def main(argv):
         if reasons:
             print(f"x_session: clients use DISPLAY={display}", file=sys.stderr)
         try:
-            return run_in_session(argv[1:], session_environment(display, runtime_dir, authority))
+            return run_in_session(argv[1:], session_environment(display, runtime_dir, authority),
+                                  runtime_dir)
         finally:
             stop(xvfb, "Xvfb")
 
