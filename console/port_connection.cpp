@@ -1,6 +1,7 @@
 // "Open the serial port" and "Close serial port". Errors of the serial control are not
 // caught here: they end the handler at the failing access and the dispatch shows them.
 #include "console/comm_steps.h"
+#include "console/info_lines.h"
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
 #include "exchange/echo.h"
@@ -45,8 +46,9 @@ void CModbusTestDlg::OnOpenPort() {
                             [this] { enableCommandSet(true); }});
     // Which device the COM name leads to and why, seen without hovering the port list.
     m_strInfo = OpenedNote(m_comm.portTarget()) + "\r\n";
+    // A stale lock file taken over, and whose; where the name led before; a slow adapter.
     if (const std::string notice = m_comm.openNotice(); !notice.empty())
-        m_strInfo += notice + "\r\n"; // a stale lock file taken over, and whose
+        m_strInfo += console_text::InfoLines(notice); // the link joins its lines with "\n"
     const PortTarget opened = m_comm.portTarget();
     const std::string where = serial_text::Where(opened.comName, ShownPath(opened));
     if (const std::string note = Rs485Note(where, m_comm.rs485()); !note.empty())

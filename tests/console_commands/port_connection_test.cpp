@@ -1,6 +1,16 @@
-// Opening and closing the port: the settings text, the command set, errors part-way.
+// Opening and closing the port: the settings text, the command set, errors part-way, and
+// what Information says after an open.
+#include "console/info_lines.h"
+#include "link/serial/lock_file_posix.h"
 #include "tests/console_commands/console_fixture.h"
 #include "tests/support/named_rows.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -180,6 +190,49 @@ TEST_F(PortConnectionTest, OpenShowsWhichDeviceTheComNameLeadsTo) {
     click(IDC_OPEN_PORT);
     EXPECT_EQ(takeBoxes().size(), 1U);
     EXPECT_EQ(text(IDC_INFO), "");
+}
+
+// A stale lock file on the port is taken over at the open, and said on a line of its own under
+// the opened note; the close removes the lock that is ours now.
+TEST_F(PortConnectionTest, OpenSaysAStaleLockTakenOverOnItsOwnLine) {
+    if (::access(lock_file::kFolder, W_OK) != 0)
+        GTEST_SKIP() << lock_file::kFolder << " is not writable by this user ("
+                     << std::strerror(errno) << "): the line opens without a lock file";
+    const pid_t dead = ::fork(); // a pid that no longer runs
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string lockPath = lock_file::PathFor(pty().slavePath());
+    std::ofstream(lockPath, std::ios::trunc) << dead << "\n";
+    openPort();
+    EXPECT_EQ(text(IDC_INFO), "COM1 = " + pty().slavePath() + " (set by RAVELIN_COM1)\r\nCOM1 (" +
+                                  pty().slavePath() + "): took over the lock file " + lockPath +
+                                  " of pid " + std::to_string(dead) +
+                                  ", which is no longer running\r\n");
+    click(IDC_CLOSE_PORT);
+    EXPECT_NE(::access(lockPath.c_str(), F_OK), 0) << lockPath << " stays after the close";
+    std::remove(lockPath.c_str());
+}
+
+// The link's open notice joins its lines (the lock taken over, where the name led before, a
+// slow adapter) with "\n": in Information each ends with "\r\n", which an edit control needs.
+TEST(InfoLines, EveryLineOfANoticeEndsWithCrLf) {
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* lines;
+    };
+    const Row rows[] = {
+        {"one line", "COM1: took over the lock file", "COM1: took over the lock file\r\n"},
+        {"lock and move", "COM1: took over\nCOM1 now leads to /dev/ttyUSB1",
+         "COM1: took over\r\nCOM1 now leads to /dev/ttyUSB1\r\n"},
+        {"three notes", "lock\nmoved\nslow", "lock\r\nmoved\r\nslow\r\n"},
+        {"ended already", "lock\r\nmoved\n", "lock\r\nmoved\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(console_text::InfoLines(row.text), row.lines);
+    }
 }
 
 TEST_F(PortConnectionTest, ReopenOnTheSamePortClosesAndOpensAgain) {
