@@ -51,13 +51,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/COPYING
 file(GLOB RAVELIN_DOC_PAGES CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
      ${PROJECT_SOURCE_DIR}/docs/*.md)
 list(REMOVE_ITEM RAVELIN_DOC_PAGES docs/ARCHITECTURE.md)
+set(RAVELIN_SHIPPED_DOCS README.md COPYING)
 foreach(doc IN LISTS RAVELIN_DOC_PAGES
         ITEMS docs/console-read-register.png docs/console-windows.png
               tools/plcsim/README.md tools/bus/README.md bench/README.md
               tests/README.md)
   get_filename_component(doc_dir ${doc} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${doc} DESTINATION ${RAVELIN_DOC_DIR}/${doc_dir})
+  list(APPEND RAVELIN_SHIPPED_DOCS ${doc})
 endforeach()
+# The same documents at the same places beside the Windows programs, in the zip and the
+# installer: packaging/windows/stage.sh reads this list.
+list(JOIN RAVELIN_SHIPPED_DOCS "\n" RAVELIN_SHIPPED_DOCS_TEXT)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/shipped_docs.txt
+     CONTENT "${RAVELIN_SHIPPED_DOCS_TEXT}\n" @ONLY)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${RAVELIN_DOC_DIR})
 # Compressed as Debian wants it: best compression, no name or time stamp in the header.
 set(RAVELIN_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)

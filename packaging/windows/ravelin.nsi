@@ -1,11 +1,13 @@
-; The Windows installer beside the zip: the programs, README.md and COPYING for the user alone
+; The Windows installer beside the zip: the programs, README.md, COPYING and the documents
+; they link to (packaging/windows/stage.sh puts them in STAGE and names them in DOCS) for the user alone
 ; (no administrator needed: commissioning laptops often have none), a Start menu folder and
 ; an uninstaller listed in the system's installed programs. The journal's folder
 ; (%LOCALAPPDATA%\Ravelin) is the user's data: the uninstaller leaves it.
 ; Its pages show the program's icon and end with "Run Ravelin" (where ravelin.exe is among the
 ; files); the entry in the installed programs names its icon, publisher and size.
-; Usage: makensis -DVERSION=1.0.0.1 -DSTAGE=<folder with the files> -DICON=<ravelin.ico>
-;          -DOUTFILE=<setup.exe> ravelin.nsi   (the icon: res/windows/make_resources.sh makes it)
+; Usage: makensis -DVERSION=1.0.0.1 -DSTAGE=<folder with the files> -DDOCS=<stage.sh's include>
+;          -DICON=<ravelin.ico> -DOUTFILE=<setup.exe> ravelin.nsi
+;          (the icon: res/windows/make_resources.sh makes it)
 ; A 64-bit installer for 64-bit programs (and wine64 runs it without a 32-bit wine).
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -16,6 +18,7 @@ RequestExecutionLevel user
 
 !include MUI2.nsh
 !include FileFunc.nsh
+!include "${DOCS}"
 
 Name "Ravelin ${VERSION}"
 OutFile "${OUTFILE}"
@@ -49,8 +52,7 @@ Section "Ravelin"
   File "${STAGE}\ravelin.exe"
 !endif
   File "${STAGE}\ravelin-cli.exe"
-  File "${STAGE}\README.md"
-  File "${STAGE}\COPYING"
+  !insertmacro DOCS_INSTALL
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$SMPROGRAMS\Ravelin"
@@ -92,8 +94,7 @@ Section "Uninstall"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   Delete "$INSTDIR\ravelin.exe"
   Delete "$INSTDIR\ravelin-cli.exe"
-  Delete "$INSTDIR\README.md"
-  Delete "$INSTDIR\COPYING"
+  !insertmacro DOCS_UNINSTALL
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 SectionEnd

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The NSIS installer under wine: made with makensis from packaging/windows/ravelin.nsi over the
-# programs of the cross build, run silently in a prefix of the test's own (inside the mount
+# programs of the cross build and the documents staged beside them as the zip ships them
+# (packaging/windows/stage.sh), run silently in a prefix of the test's own (inside the mount
 # namespace of tests/platform/wine_sandbox.sh), then its uninstaller. The files, the Start
 # menu entries and the installed-programs entry (with its publisher, icon and size) must be
-# there after the one and gone after the other, and the journal's folder must stay; the
-# installer carries the program's icon. On a display (x_session.py gives one) it is installed
-# once more through its pages, and its last page's "Run Ravelin" starts the program. Skips (77)
-# where makensis or wine is missing.
+# there after the one and gone after the other, every relative link of the installed README
+# and documents must lead to an installed file (packaging/doc_links.sh), and the journal's
+# folder must stay; the installer carries the program's icon. On a display (x_session.py gives
+# one) it is installed once more through its pages, and its last page's "Run Ravelin" starts
+# the program. Skips (77) where makensis or wine is missing.
 # Usage: installer_wine_check.sh <source-dir> <work-dir> <folder with ravelin-cli.exe> <version>
 set -euo pipefail
 src=$1
@@ -46,7 +48,7 @@ if [ "${5:-}" = --inside ]; then
     [ "$icon" != "$file" ] && [ -f "$("$wine" winepath -u "$file" 2>/dev/null)" ] ||
       fail "the entry's DisplayIcon names no installed file: '$icon'"
     size=$(entry EstimatedSize)
-    want=$(($(cat "$installed"/* | wc -c) / 1024))
+    want=$(($(find "$installed" -type f -exec cat {} + | wc -c) / 1024))
     [ -n "$size" ] && [ $((size)) -ge $((want - 1)) ] && [ $((size)) -le $((want + 1)) ] ||
       fail "the entry's EstimatedSize: '$size', the files take $want KiB"
     echo "entry: Publisher $publisher, DisplayIcon $icon, EstimatedSize $((size)) KiB"
@@ -85,6 +87,7 @@ if [ "${5:-}" = --inside ]; then
     [ -f "$installed/$file" ] || fail "not installed: $file"
   done
   cmp -s "$bin/ravelin-cli.exe" "$installed/ravelin-cli.exe" || fail "ravelin-cli.exe differs"
+  "$src/packaging/doc_links.sh" "$installed" || fail "links of the installed documents lead nowhere"
   for link in "Ravelin command line.lnk" "Uninstall Ravelin.lnk"; do
     [ -f "$menu/$link" ] || fail "no Start menu entry: $link"
   done
@@ -93,7 +96,8 @@ if [ "${5:-}" = --inside ]; then
   "$wine" reg query "$key" /v DisplayVersion >"$work/key.log" 2>&1 || fail "no installed-programs entry"
   grep -q "$version" "$work/key.log" || fail "the entry's version: $(cat "$work/key.log")"
   check_entry
-  echo "installed: $(ls "$installed" | paste -sd' ' -); Start menu: $(ls "$menu" | paste -sd'|' -)"
+  echo "installed: $(cd "$installed" && find . -type f | sed 's#^\./##' | LC_ALL=C sort | paste -sd' ' -)"
+  echo "Start menu: $(ls "$menu" | paste -sd'|' -)"
 
   # The uninstaller runs from a copy of itself in the temporary folder, so that it can remove
   # itself too: wine returns at once, the folder goes when that copy is done.
@@ -102,7 +106,7 @@ if [ "${5:-}" = --inside ]; then
     [ -e "$installed" ] || break
     sleep 0.1
   done
-  [ ! -e "$installed" ] || fail "left in the install folder: $(ls "$installed")"
+  [ ! -e "$installed" ] || fail "left in the install folder: $(cd "$installed" && find . | paste -sd' ' -)"
   [ ! -e "$menu" ] || fail "left in the Start menu: $(ls "$menu")"
   if "$wine" reg query "$key" >/dev/null 2>&1; then fail "the installed-programs entry stays"; fi
   [ -f "$journal/journal-2026-01-01.jsonl" ] || fail "the journal went with the program"
@@ -121,16 +125,17 @@ need_wine
 need_sandbox
 
 rm -rf "$work"
-mkdir -p "$work/stage" "$work/prefix-tmp"
+mkdir -p "$work/prefix-tmp"
 trap wine_cleanup EXIT
-cp "$bin/ravelin-cli.exe" "$src/README.md" "$src/COPYING" "$work/stage/"
-[ -f "$bin/ravelin.exe" ] && cp "$bin/ravelin.exe" "$work/stage/"
+programs=("$bin/ravelin-cli.exe")
+[ -f "$bin/ravelin.exe" ] && programs+=("$bin/ravelin.exe")
+"$src/packaging/windows/stage.sh" "$src" "$bin/.." "$work/stage" "$work/docs.nsh" "${programs[@]}"
 "$src/res/windows/make_resources.sh" "$src" "$work/res" "$version" # the installer's icon
 cxx=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++)
 "$cxx" -std=c++20 -Wall -Wextra -Werror -municode -static -o "$work/installer_drive.exe" \
   "$src/tests/windows/installer_drive.cpp"
-"$makensis" -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$work/stage" -DICON="$work/res/ravelin.ico" \
-  -DOUTFILE="$work/ravelin-setup.exe" "$src/packaging/windows/ravelin.nsi"
+"$makensis" -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$work/stage" -DDOCS="$work/docs.nsh" \
+  -DICON="$work/res/ravelin.ico" -DOUTFILE="$work/ravelin-setup.exe" "$src/packaging/windows/ravelin.nsi"
 # The installer and its uninstaller show the program's icon, not NSIS's: the icon file holds
 # the PNG images whole, and so does each program's icon resource.
 for image in "$src"/res/icons/ravelin-*.png; do
