@@ -3,6 +3,8 @@
 #include "exchange/status.h"
 #include "journal/json_line.h"
 
+#include <cstring>
+
 namespace journal {
 namespace {
 
@@ -16,24 +18,38 @@ std::string ExceptionJson(const Transaction& t) {
         .finish(false);
 }
 
-// Each value as {"shown":...,"address":N,"value":N}, all in one string.
-std::string ValuesJson(const std::vector<Value>& values) {
-    std::string json;
-    json.reserve(2 + values.size() * 48);
-    json += '[';
+// Each value as {"shown":...,"address":N,"value":N}, written in place in the line.
+void PutValues(JsonLine& line, const std::vector<Value>& values) {
+    static constexpr std::string_view kShown = "{\"shown\":";
+    static constexpr std::string_view kAddress = ",\"address\":";
+    static constexpr std::string_view kValue = ",\"value\":";
+    const auto put = [](char* at, std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    };
+    char* at = line.rawRoom("values", 2);
+    *at++ = '[';
     for (const Value& value : values) {
-        if (json.size() > 1)
-            json += ',';
-        json += "{\"shown\":";
-        AppendJsonString(json, value.shown);
-        json += ",\"address\":";
-        AppendNumber(json, value.address);
-        json += ",\"value\":";
-        AppendNumber(json, value.value);
-        json += '}';
+        at = line.more(at, 1 + kShown.size() + JsonStringRoom(value.shown.size()) +
+                               kAddress.size() + kValue.size() + 2 * kNumberRoom + 1);
+        if (&value != values.data())
+            *at++ = ',';
+        at = PutJsonString(put(at, kShown), value.shown);
+        at = PutNumber(put(at, kAddress), value.address);
+        at = PutNumber(put(at, kValue), value.value);
+        *at++ = '}';
     }
-    json += ']';
-    return json;
+    at = line.more(at, 1);
+    *at++ = ']';
+    line.written(at);
+}
+
+// What the values take in the line, near enough to size it up front.
+std::size_t ValuesSize(const std::vector<Value>& values) {
+    std::size_t size = 2;
+    for (const Value& value : values)
+        size += 40 + value.shown.size();
+    return size;
 }
 
 } // namespace
@@ -53,9 +69,8 @@ std::string HexListJson(const std::vector<Bytes>& frames) {
 
 std::string TransactionLine(std::string_view time, std::string_view source, std::string_view id,
                             const Transaction& t) {
-    const std::string values = ValuesJson(t.values);
-    JsonLine line(320 + 3 * (t.request.size() + t.response.size() + t.echo.size()) + values.size() +
-                  t.typedJson.size());
+    JsonLine line(320 + 3 * (t.request.size() + t.response.size() + t.echo.size()) +
+                  ValuesSize(t.values) + t.typedJson.size());
     line.string("time", time)
         .string("source", source)
         .string("command", t.command)
@@ -70,8 +85,8 @@ std::string TransactionLine(std::string_view time, std::string_view source, std:
         line.raw("passed_over", HexListJson(t.passedOver));
     line.string("verdict", t.verdict)
         .string("status", exchange::StatusName(t.status))
-        .raw("exception", ExceptionJson(t))
-        .raw("values", values);
+        .raw("exception", ExceptionJson(t));
+    PutValues(line, t.values);
     if (!t.type.empty()) { // the values as the user saw them, beside the registers
         line.string("type", t.type);
         if (!t.order.empty())

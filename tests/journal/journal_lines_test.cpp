@@ -76,6 +76,27 @@ TEST(JournalLines, TransactionCarriesEveryKey) {
 
 // Other stations' frames before the response, each as the hex the other fields show, and
 // only when there were any.
+// The values are written in place in the line: a full read, and texts that take more room
+// escaped than the line was sized for, come out as each value's own JSON in turn.
+TEST(JournalLines, ValuesWrittenInPlaceByteForByte) {
+    Transaction t = ReadRegisters();
+    t.values.clear();
+    std::string expected = "\"values\":[";
+    for (int k = 0; k < 125; ++k) {
+        const std::string shown = k % 25 == 0 ? std::string(40, '\x01') + "\"\\"
+                                              : "R " + std::to_string(k) + " \xEF\xBC\x9A" + "7";
+        const std::int64_t value = k % 2 ? -k * 1000 : k;
+        t.values.push_back({shown, k, value});
+        expected += (k > 0 ? "," : "") + std::string("{\"shown\":") + journal::JsonString(shown) +
+                    ",\"address\":" + std::to_string(k) + ",\"value\":" + std::to_string(value) +
+                    "}";
+    }
+    expected += "],";
+    const std::string line = journal::TransactionLine(kTime, "cli", "ab12-1", t);
+    EXPECT_NE(line.find(expected), std::string::npos) << line;
+    EXPECT_EQ(Parse(line)["values"].toArray().size(), 125);
+}
+
 TEST(JournalLines, FramesPassedOverAreListedBeforeTheVerdict) {
     Transaction t = ReadRegisters();
     t.passedOver = {{0x02, 0x03, 0x02, 0x00, 0x07, 0xBD, 0x86}, {0x02, 0x83, 0x02, 0x31, 0x30}};

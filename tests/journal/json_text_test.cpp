@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -42,7 +43,29 @@ TEST(JsonText, StringsByteForByte) {
         std::string appended = "[";
         journal::AppendJsonString(appended, c.text);
         EXPECT_EQ(appended, std::string("[") + c.json);
+        // Strings are taken eight bytes at a time: the same case at every place in a word
+        // and across two, between plain ASCII, is written the same.
+        const std::string inner = std::string(c.json).substr(1, std::strlen(c.json) - 2);
+        for (std::size_t before = 0; before < 17; ++before) {
+            SCOPED_TRACE(before);
+            const std::string a(before, 'a');
+            const std::string b(17 - before, 'b');
+            EXPECT_EQ(journal::JsonString(a + c.text + b), "\"" + a + inner + b + "\"");
+        }
     }
+}
+
+TEST(JsonText, ALineLongerThanItsExpectedSize) {
+    const std::string text(1000, 'x');
+    const std::string json = "[" + std::string(300, '7') + "]";
+    journal::JsonLine line(8);
+    line.string("t", text).raw("r", json).number("n", 1);
+    for (int k = 0; k < 50; ++k)
+        line.string("k", "v");
+    std::string expected = "{\"t\":\"" + text + "\",\"r\":" + json + ",\"n\":1";
+    for (int k = 0; k < 50; ++k)
+        expected += ",\"k\":\"v\"";
+    EXPECT_EQ(std::move(line).finish(false), expected + "}");
 }
 
 TEST(JsonText, NumbersAsToString) {
