@@ -33,19 +33,37 @@ std::uint64_t LowOf(std::size_t bin, std::uint64_t& width) {
     return (bin % kSub + kSub) << shift;
 }
 
+// The middle of bin `bin`, as a figure is read back.
+RoundTripHistogram::Duration MiddleOf(std::size_t bin) {
+    std::uint64_t width = 1;
+    const std::uint64_t low = LowOf(bin, width);
+    return RoundTripHistogram::Duration(
+        static_cast<RoundTripHistogram::Duration::rep>(low + width / 2));
+}
+
 } // namespace
 
 void RoundTripHistogram::add(Duration roundTrip) {
     const Duration t = std::max(roundTrip, Duration(0));
-    // Grown to the highest bin used so far: a single command's round trip takes a few KiB,
-    // a long poll at most all the bins.
+    min_ = count_ == 0 ? t : std::min(min_, t);
+    max_ = count_ == 0 ? t : std::max(max_, t);
+    ++count_;
+    if (bins_.empty() && few_.size() < kFew) {
+        few_.insert(std::upper_bound(few_.begin(), few_.end(), t), t);
+        return;
+    }
+    for (const Duration kept : few_)
+        addToBins(kept);
+    few_ = {};
+    addToBins(t);
+}
+
+void RoundTripHistogram::addToBins(Duration t) {
+    // Grown to the highest bin used so far; a long poll takes at most all the bins.
     const std::size_t bin = BinOf(static_cast<std::uint64_t>(t.count()));
     if (bin >= bins_.size())
         bins_.resize(std::min(kBins, std::max(bin + 1, 2 * bins_.size())), 0);
     ++bins_[bin];
-    min_ = count_ == 0 ? t : std::min(min_, t);
-    max_ = count_ == 0 ? t : std::max(max_, t);
-    ++count_;
 }
 
 RoundTripHistogram::Duration RoundTripHistogram::atRank(std::int64_t rank) const {
@@ -53,15 +71,15 @@ RoundTripHistogram::Duration RoundTripHistogram::atRank(std::int64_t rank) const
         return min_;
     if (rank >= count_)
         return max_;
+    if (!few_.empty()) {
+        const Duration value = few_[static_cast<std::size_t>(rank - 1)];
+        return std::clamp(MiddleOf(BinOf(static_cast<std::uint64_t>(value.count()))), min_, max_);
+    }
     std::uint64_t seen = 0;
     for (std::size_t bin = 0; bin < bins_.size(); ++bin) {
         seen += bins_[bin];
-        if (seen < static_cast<std::uint64_t>(rank))
-            continue;
-        std::uint64_t width = 1;
-        const std::uint64_t low = LowOf(bin, width);
-        const auto middle = static_cast<Duration::rep>(low + width / 2);
-        return std::clamp(Duration(middle), min_, max_);
+        if (seen >= static_cast<std::uint64_t>(rank))
+            return std::clamp(MiddleOf(bin), min_, max_);
     }
     return max_;
 }

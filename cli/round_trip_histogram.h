@@ -32,7 +32,14 @@ public:
 private:
     Duration atRank(std::int64_t rank) const; // the rank-th smallest, from 1
 
-    std::vector<std::uint64_t> bins_; // up to the highest bin used: little for a single command
+    void addToBins(Duration t);
+
+    // The first round trips as they came, in order: a single command's or a short poll's
+    // figures without zeroing bins up to its round trip (tens of KiB at 9600 baud). Read
+    // back as the bins would read them.
+    static constexpr std::size_t kFew = 64;
+    std::vector<Duration> few_;
+    std::vector<std::uint64_t> bins_; // once past kFew: up to the highest bin used
     std::int64_t count_ = 0;
     Duration min_{0};
     Duration max_{0};

@@ -113,6 +113,35 @@ TEST(RoundTripHistogram, ResolutionIsExactBelowTwoMillisecondsAndAFineShareAbove
     }
 }
 
+// A figure is the middle of the bin its value falls in, the least and the greatest exact:
+// the same for the first round trips (kept as they came) as for many (in bins), at every
+// count up to well past the first ones.
+TEST(RoundTripHistogram, FiguresAreBinMiddlesAtEveryCount) {
+    const auto binMiddle = [](microseconds value) {
+        const long long width = 2 * RoundTripHistogram::resolution(value).count();
+        return width < 2 ? value : microseconds(value.count() / width * width + width / 2);
+    };
+    std::mt19937_64 random(7);
+    std::vector<microseconds> values;
+    RoundTripHistogram h;
+    for (int count = 1; count <= 200; ++count) {
+        SCOPED_TRACE(count);
+        values.emplace_back(Normal(random, 18000, 4000));
+        h.add(values.back());
+        std::vector<microseconds> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        for (const double percent : {1.0, 10.0, 50.0, 90.0, 95.0, 99.0, 100.0}) {
+            const auto rank = static_cast<int>(std::ceil(percent / 100.0 * count));
+            const microseconds expected =
+                rank <= 1       ? sorted.front()
+                : rank >= count ? sorted.back()
+                                : std::clamp(binMiddle(sorted[rank - 1]), sorted.front(),
+                                             sorted.back());
+            EXPECT_EQ(h.percentile(percent), expected) << percent;
+        }
+    }
+}
+
 TEST(RoundTripHistogram, MedianOfOddAndEvenCountsAndOfNone) {
     const auto median = [](std::initializer_list<long long> values) {
         RoundTripHistogram h;
