@@ -13,9 +13,7 @@ namespace cli {
 namespace {
 
 // Read Data lines end in "\t\r\n" in the console's field; a shell wants plain lines.
-std::string ShellLines(const std::string& readData) {
-    std::string out;
-    out.reserve(readData.size());
+void AppendShellLines(std::string& out, const std::string& readData) {
     for (std::size_t at = 0; at < readData.size();) {
         const std::size_t end = std::min(readData.find('\n', at), readData.size());
         std::size_t kept = end;
@@ -26,7 +24,6 @@ std::string ShellLines(const std::string& readData) {
         out += '\n';
         at = end + 1;
     }
-    return out;
 }
 
 // Registers in hexadecimal, bits as 0 or 1, parameters as Read Data shows them.
@@ -65,15 +62,30 @@ std::string ExceptionText(const Outcome& o) {
     return text + o.exceptionName;
 }
 
+// Put together in one string sized up front: it is made for every transaction.
 std::string TextReport(const Record& r) {
-    std::string out = "request:  " + FormatHexBytes(r.outcome.record.request) + "\n";
-    if (!r.outcome.echoHex.empty()) // the line's echo of the request, apart from the reply
-        out += "echo:     " + r.outcome.echoHex + "\n";
-    out += "response: " + r.outcome.responseHex + "\n";
-    out += r.outcome.verdict + "\n";
-    if (r.outcome.exceptionCode)
-        out += ExceptionText(r.outcome) + "\n";
-    out += ShellLines(r.outcome.readData);
+    const Outcome& o = r.outcome;
+    std::string out;
+    out.reserve(64 + 3 * o.record.request.size() + o.echoHex.size() + o.responseHex.size() +
+                o.verdict.size() + o.readData.size());
+    out += "request:  ";
+    journal::AppendHexBytes(out, o.record.request);
+    out += '\n';
+    if (!o.echoHex.empty()) { // the line's echo of the request, apart from the reply
+        out += "echo:     ";
+        out += o.echoHex;
+        out += '\n';
+    }
+    out += "response: ";
+    out += o.responseHex;
+    out += '\n';
+    out += o.verdict;
+    out += '\n';
+    if (o.exceptionCode) {
+        out += ExceptionText(o);
+        out += '\n';
+    }
+    AppendShellLines(out, o.readData);
     return out;
 }
 
@@ -87,10 +99,20 @@ std::string QuietReport(const Record& r) {
 std::string ResponseMsJson(const std::optional<std::chrono::microseconds>& response) {
     if (!response)
         return "null";
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03lld",
-                  static_cast<long long>(response->count() / 1000),
-                  static_cast<long long>(response->count() % 1000));
+    const long long us = response->count();
+    if (us < 0) { // never from a clock that runs forward; written as it always was
+        char text[48];
+        std::snprintf(text, sizeof text, "%lld.%03lld", us / 1000, us % 1000);
+        return text;
+    }
+    // Milliseconds with three decimals, digit by digit: made for every transaction.
+    std::string text;
+    journal::AppendNumber(text, us / 1000);
+    const auto rest = static_cast<int>(us % 1000);
+    const char decimals[] = {'.', static_cast<char>('0' + rest / 100),
+                             static_cast<char>('0' + rest / 10 % 10),
+                             static_cast<char>('0' + rest % 10)};
+    text.append(decimals, sizeof decimals);
     return text;
 }
 
