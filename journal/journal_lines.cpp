@@ -18,11 +18,18 @@ std::string ExceptionJson(const Transaction& t) {
         .finish(false);
 }
 
+constexpr std::string_view kShown = "{\"shown\":";
+constexpr std::string_view kAddress = ",\"address\":";
+constexpr std::string_view kValue = ",\"value\":";
+
+// The most one value can take in the line, its comma included.
+std::size_t ValueRoom(const Value& value) {
+    return 1 + kShown.size() + JsonStringRoom(value.shown.size()) + kAddress.size() +
+           kValue.size() + 2 * kNumberRoom + 1;
+}
+
 // Each value as {"shown":...,"address":N,"value":N}, written in place in the line.
 void PutValues(JsonLine& line, const std::vector<Value>& values) {
-    static constexpr std::string_view kShown = "{\"shown\":";
-    static constexpr std::string_view kAddress = ",\"address\":";
-    static constexpr std::string_view kValue = ",\"value\":";
     const auto put = [](char* at, std::string_view text) {
         std::memcpy(at, text.data(), text.size());
         return at + text.size();
@@ -30,8 +37,7 @@ void PutValues(JsonLine& line, const std::vector<Value>& values) {
     char* at = line.rawRoom("values", 2);
     *at++ = '[';
     for (const Value& value : values) {
-        at = line.more(at, 1 + kShown.size() + JsonStringRoom(value.shown.size()) +
-                               kAddress.size() + kValue.size() + 2 * kNumberRoom + 1);
+        at = line.more(at, ValueRoom(value));
         if (&value != values.data())
             *at++ = ',';
         at = PutJsonString(put(at, kShown), value.shown);
@@ -44,12 +50,13 @@ void PutValues(JsonLine& line, const std::vector<Value>& values) {
     line.written(at);
 }
 
-// What the values take in the line, near enough to size it up front.
-std::size_t ValuesSize(const std::vector<Value>& values) {
-    std::size_t size = 2;
+// The most the values can take: the line is made that large at once (kept, not filled),
+// so that it never grows and copies itself on the way.
+std::size_t ValuesRoom(const std::vector<Value>& values) {
+    std::size_t room = 2;
     for (const Value& value : values)
-        size += 40 + value.shown.size();
-    return size;
+        room += ValueRoom(value);
+    return room;
 }
 
 } // namespace
@@ -69,8 +76,8 @@ std::string HexListJson(const std::vector<Bytes>& frames) {
 
 std::string TransactionLine(std::string_view time, std::string_view source, std::string_view id,
                             const Transaction& t) {
-    JsonLine line(320 + 3 * (t.request.size() + t.response.size() + t.echo.size()) +
-                  ValuesSize(t.values) + t.typedJson.size());
+    JsonLine line(640 + 3 * (t.request.size() + t.response.size() + t.echo.size()) +
+                  ValuesRoom(t.values) + t.typedJson.size());
     line.string("time", time)
         .string("source", source)
         .string("command", t.command)
