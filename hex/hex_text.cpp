@@ -65,15 +65,17 @@ std::string FormatHexByteSpaced(std::uint8_t byte) {
     return text;
 }
 
+// Made whole at once and filled through a pointer: every request and reply is shown.
 std::string FormatHexBytes(std::span<const std::uint8_t> bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 3);
+    if (bytes.empty())
+        return {};
+    std::string text(bytes.size() * 3 - 1, ' ');
+    char* at = text.data();
     for (const std::uint8_t byte : bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
+        at[0] = kDigits[byte >> 4];
+        at[1] = kDigits[byte & 0x0F];
+        at += 3;
     }
     return text;
 }

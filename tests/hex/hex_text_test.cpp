@@ -1,6 +1,7 @@
 #include "hex/hex_text.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -94,6 +95,21 @@ TEST(FormatHexByte, TwoUpperCaseDigits) {
         SCOPED_TRACE(c.plain);
         EXPECT_EQ(FormatHexByte(c.byte), c.plain);
         EXPECT_EQ(FormatHexByteSpaced(c.byte), c.spaced);
+    }
+}
+
+TEST(FormatHexBytes, EachByteAsPrintfWithOneBlankBetween) {
+    const std::vector<Bytes> frames = {
+        {}, {0x00}, {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xC5, 0xCD}, Bytes(255, 0xAF)};
+    for (const Bytes& frame : frames) {
+        SCOPED_TRACE(frame.size());
+        std::string expected;
+        for (const std::uint8_t byte : frame) {
+            char text[4];
+            std::snprintf(text, sizeof text, "%02X", byte);
+            expected += (expected.empty() ? "" : " ") + std::string(text);
+        }
+        EXPECT_EQ(FormatHexBytes(frame), expected);
     }
 }
 
