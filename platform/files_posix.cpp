@@ -1,6 +1,7 @@
 // Files a program keeps for its user, on POSIX.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,12 +139,32 @@ bool LockForAWhile(int fd) {
 
 } // namespace
 
+namespace {
+
+// True when lexically_normal would give `path` back as it is: no empty, "." or ".."
+// component, no trailing slash. Most state folders are, and normalising one costs a
+// path's worth of allocations.
+bool IsNormal(std::string_view path) {
+    for (std::size_t at = path.empty() || path[0] != '/' ? 0 : 1; at <= path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string_view part = path.substr(at, end - at);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string StateFolder() {
     // A relative XDG_STATE_HOME is invalid and is ignored, as the base directory rules say.
     const char* state = std::getenv("XDG_STATE_HOME");
     const std::string base =
         state != nullptr && state[0] == '/' ? std::string(state) : HomeFolder() + "/.local/state";
-    std::string folder = std::filesystem::path(base + "/ravelin").lexically_normal().string();
+    std::string folder = base + "/ravelin";
+    if (!IsNormal(folder))
+        folder = std::filesystem::path(folder).lexically_normal().string();
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +53,23 @@ TEST(JournalPlace, ChosenFromCommandLineThenEnvironment) {
         const Place place = journal::ChoosePlace(c.noJournal, c.file);
         EXPECT_EQ(place.kind, c.kind);
         EXPECT_EQ(place.path, c.path.toStdString());
+    }
+}
+
+// The state folder as the standard library's lexical normal form gives it, whether the
+// variable is already in that form (taken as it is) or not.
+TEST(JournalPlace, StateFolderInItsNormalForm) {
+    const char* const bases[] = {"/tmp/st",   "/tmp/st/",    "/tmp//st",  "/tmp/./st",
+                                 "/tmp/x/../st", "/tmp/st/.", "/tmp/st/..", "/tmp/.../st",
+                                 "/tmp/.st",  "/",           "//tmp/st",  "/tmp/st//"};
+    for (const char* base : bases) {
+        SCOPED_TRACE(base);
+        ScopedEnv stateEnv("XDG_STATE_HOME", std::string(base));
+        std::string expected =
+            std::filesystem::path(std::string(base) + "/ravelin").lexically_normal().string();
+        while (expected.size() > 1 && expected.back() == '/')
+            expected.pop_back();
+        EXPECT_EQ(journal::DefaultFolder(), expected);
     }
 }
 
