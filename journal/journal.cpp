@@ -56,7 +56,7 @@ Journal::Journal(Place place, std::string source) : Journal() {
     if (enabled()) // no id is made for a journal that is off
         session_ = SessionTag();
     if (place_.kind == Place::Kind::DayFiles)
-        RemoveOldDayFiles(place_.path, platform::LocalDay(clock_()));
+        RemoveOldDayFiles(place_.path, localDay(clock_()));
 }
 
 std::string Journal::folder() const {
@@ -121,7 +121,7 @@ void Journal::closed(std::string_view port, std::string_view device) {
 // names it: deleted, or rotated away by another program.
 std::string Journal::openFor(Clock::time_point now) {
     const bool dayFiles = place_.kind == Place::Kind::DayFiles;
-    const std::chrono::year_month_day day = dayFiles ? platform::LocalDay(now) : fileDay_;
+    const std::chrono::year_month_day day = dayFiles ? localDay(now) : fileDay_;
     if (file_.isOpen() && day == fileDay_ && file_.isAt(filePath_))
         return {};
     file_.close();
@@ -132,6 +132,15 @@ std::string Journal::openFor(Clock::time_point now) {
     // Day files sit in a folder that root may share with the user: nothing planted there is
     // followed or written to. A named file is the user's own too, and never a FIFO or device.
     return file_.open(filePath_, dayFiles ? platform::Guard::OwnFolder : platform::Guard::OwnFile);
+}
+
+std::chrono::year_month_day Journal::localDay(Clock::time_point now) {
+    const auto second = std::chrono::floor<std::chrono::seconds>(now);
+    if (!daySeen_.ok() || second != daySecond_) {
+        daySeen_ = platform::LocalDay(now);
+        daySecond_ = second;
+    }
+    return daySeen_;
 }
 
 // Each line is one write with O_APPEND, whole even when two programs write the same file. The

@@ -62,6 +62,9 @@ private:
     // Empty when the file for `now` is open; else why not.
     std::string openFor(Clock::time_point now);
     void lose(const std::string& reason, Clock::time_point now);
+    // The local day of `now`, asked of the system once a second: the local time of a line
+    // is that of its whole second, and a command writes its lines within one.
+    std::chrono::year_month_day localDay(Clock::time_point now);
     void say(std::string notice);
 
     Place place_;
@@ -72,6 +75,8 @@ private:
     platform::AppendFile file_;
     std::string filePath_;
     std::chrono::year_month_day fileDay_{}; // the day filePath_ names, for day files
+    std::chrono::sys_seconds daySecond_{};    // the second localDay() last looked at
+    std::chrono::year_month_day daySeen_{};   // and the day it gave; none at first
     long long lost_ = 0;                    // lines not written since the journal was last written
     std::string lostSince_;                 // the time of the first of them
     std::string notice_;
