@@ -34,7 +34,9 @@ bench_machine
 instructions() {
   local label=$1 out="$work/cg.out"
   shift
-  local toggles=(--toggle-collect='cli::Session::transact*' --toggle-collect='cli::TextReport*')
+  # Each pattern names one function: a toggle turns collection off again in any function
+  # it also matches that the first calls (cli::Session::transactOnLine, say).
+  local toggles=(--toggle-collect='cli::Session::transact(*' --toggle-collect='cli::TextReport*')
   [ "$1" = mbpoll ] && toggles=(--toggle-collect=modbus_read_registers --toggle-collect=vPrintReadValues)
   valgrind --tool=callgrind --callgrind-out-file="$out" "${toggles[@]}" "$@" >/dev/null 2>"$work/cg.err" ||
     { cat "$work/cg.err" >&2; exit 1; }
