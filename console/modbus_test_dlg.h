@@ -144,6 +144,8 @@ private:
     void ShowReadResult();
     void releaseCommEvent();
     bool lineEchoes() const { return (m_bEchoOption && !m_bNetworkLine) || m_bEchoLearned; }
+    // The fixed wait of every command, with what is known of the line's echo.
+    exchange::Wait replyWait() const;
     struct CommLine;
     // The journal's side of a command: the verdict, late bytes, port events.
     void journalTransaction();

@@ -81,13 +81,17 @@ void CModbusTestDlg::TransmitFrame() {
     } hold(*this);
     m_strRequest.clear();
     CommLine line(*this);
+    m_transaction = exchange::Transact(line, m_request, m_frame, replyWait());
+    ReceiveAndEvaluate();
+}
+
+exchange::Wait CModbusTestDlg::replyWait() const {
     exchange::Wait wait;
     wait.kind = exchange::Wait::Kind::Fixed;
     wait.time = m_replyWait;
     wait.lineEchoes = lineEchoes();
     wait.learnsEcho = true;
-    m_transaction = exchange::Transact(line, m_request, m_frame, wait);
-    ReceiveAndEvaluate();
+    return wait;
 }
 
 void CModbusTestDlg::ReceiveAndEvaluate() {

@@ -3,9 +3,14 @@
 #pragma once
 
 #include "console/modbus_test_dlg.h"
+#include "exchange/transaction.h"
+#include "link/serial_error.h"
 
+#include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 struct CModbusTestDlgProbe {
     CModbusTestDlg& dlg;
@@ -36,5 +41,30 @@ struct CModbusTestDlgProbe {
     bool anyPending() const { return dlg.m_pending != nullptr; }
 
     void sysCommand(int id) { dlg.OnSysCommand(id); }
-    void receiveAndEvaluate() { dlg.ReceiveAndEvaluate(); }
+    // The end of a command's cycle over what the line already holds: the engine's fixed
+    // wait with nothing sent (the request is as Prepare left it), then the verdict.
+    void receiveAndEvaluate() {
+        struct HeldLine : exchange::Line {
+            CModbusTestDlg& dlg;
+            std::string lostMessage;
+            explicit HeldLine(CModbusTestDlg& d) : dlg(d) {}
+            void send(std::span<const std::uint8_t>) override {}
+            bool pull(std::vector<std::uint8_t>& into, Clock::time_point) override {
+                dlg.UpdateData(true);
+                try {
+                    const std::vector<std::uint8_t> input = dlg.m_comm.GetInput();
+                    into.insert(into.end(), input.begin(), input.end());
+                } catch (const SerialError& error) {
+                    lostMessage = error.what();
+                    return false;
+                }
+                return true;
+            }
+            std::string lost() const override { return lostMessage; }
+        } line(dlg);
+        exchange::Wait wait = dlg.replyWait();
+        wait.time = std::chrono::milliseconds(0);
+        dlg.m_transaction = exchange::Transact(line, dlg.m_request, dlg.m_frame, wait);
+        dlg.ReceiveAndEvaluate();
+    }
 };
