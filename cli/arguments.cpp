@@ -121,7 +121,7 @@ const OptionRow kOptions[] = {
      [](Invocation& inv, const std::string& v) {
          const auto n = ParseDecimal(v, 1, 999999999);
          inv.line.count = n ? std::optional<std::int64_t>(*n) : std::nullopt;
-         return n ? "" : Bad("--count", v, "a number of polls (1..999999999)");
+         return n ? "" : Bad("--count", v, "a count of polls or transactions (1..999999999)");
      }},
     {0, "csv", nullptr,
      [](Invocation& inv, const std::string&) {
@@ -155,6 +155,24 @@ const OptionRow kOptions[] = {
          const auto n = ParseDecimal(v, 0, 1);
          inv.baudCode = n ? std::optional<int>(int(*n)) : std::nullopt;
          return n ? "" : Bad("--baud-code", v, "a baud-rate code of the table (0 = 9600, 1 = 19200)");
+     }},
+    {0, "pcap", "FILE",
+     [](Invocation& inv, const std::string& v) {
+         inv.pcapFile = v;
+         return v.empty() || HasControlCharacter(v)
+                    ? Bad("--pcap", v, "a file name (without control characters)")
+                    : "";
+     }},
+    {0, "raw", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.raw = true;
+         return std::string();
+     }},
+    {0, "for", "SECONDS",
+     [](Invocation& inv, const std::string& v) {
+         const auto n = ParseDecimal(v, 1, 31622400);
+         inv.forSeconds = n ? std::optional<int>(int(*n)) : std::nullopt;
+         return n ? "" : Bad("--for", v, "a time in seconds (1..31622400)");
      }},
     {0, "echo", nullptr,
      [](Invocation& inv, const std::string&) {

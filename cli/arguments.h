@@ -39,6 +39,10 @@ struct Invocation {
     LineOptions line;
     std::optional<int> station;  // commission --station N
     std::optional<int> baudCode; // commission --baud-code C
+    // monitor: a capture file, every frame in hex, how long to listen
+    std::optional<std::string> pcapFile;
+    bool raw = false;
+    std::optional<int> forSeconds;
 };
 
 // What the caller does instead of running a command.

@@ -9,6 +9,7 @@
 #include "cli/map_plan.h"
 #include "cli/map_report.h"
 #include "cli/messages.h"
+#include "cli/monitor.h"
 #include "cli/outcome.h"
 #include "cli/refusals.h"
 #include "cli/report.h"
@@ -280,6 +281,8 @@ int Run(const Invocation& inv, const Confirm& confirm) {
     try {
         if (inv.command == "commission")
             return Commission(inv, confirm);
+        if (inv.command == "monitor")
+            return RunMonitor(inv);
         if (inv.mapFile || IsMapCommand(inv.command))
             return Map(inv, confirm);
         if (inv.command == "list-ports" || inv.command == "scan") {

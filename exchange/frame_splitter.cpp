@@ -20,10 +20,6 @@ bool CrcAt(std::span<const std::uint8_t> bytes, std::size_t length) {
     return bytes[length - 2] == (crc & 0xFFU) && bytes[length - 1] == (crc >> 8);
 }
 
-bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
-}
-
 } // namespace
 
 std::size_t FrameSplitter::answerLength(std::span<const std::uint8_t> rest) const {
@@ -39,9 +35,8 @@ FrameKind FrameSplitter::classify(std::span<const std::uint8_t> frame,
                                   std::size_t answer) const {
     const bool requestShaped = RequestFrameLength(frame) == frame.size();
     const bool fromAsked = !awaited_.empty() && (awaited_[0] == 0 || frame[0] == awaited_[0]);
-    const bool answers = fromAsked && (Same(frame, awaited_) ||
-                                       (ReplyFrameLength(frame) == frame.size() &&
-                                        ReplyMatchesRequest(awaited_, frame)));
+    const bool answers = fromAsked && ReplyFrameLength(frame) == frame.size() &&
+                         ReplyMatchesRequest(awaited_, frame);
     if (answers || (fromAsked && frame.size() == answer && !requestShaped))
         return FrameKind::Reply;
     return requestShaped ? FrameKind::Request : FrameKind::Reply;
