@@ -181,8 +181,7 @@ int RunMonitor(const Invocation& inv) {
         if (!l.pcap)
             return Refuse(inv.json, kExitUsage, error);
     }
-    if (!inv.json)
-        Say("monitor: listening on " + serial_text::Where(link->name(), link->device()) +
+    Say("monitor: listening on " + serial_text::Where(link->name(), link->device()) +
             " at " + (l.line.settings.empty() ? "the line's own settings" : l.line.settings) +
             "; nothing is sent");
     bool stopped = false;

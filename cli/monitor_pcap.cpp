@@ -52,8 +52,11 @@ bool Put(std::FILE* file, const std::vector<std::uint8_t>& bytes) {
 
 std::vector<std::uint8_t> UpperPduPacket(const exchange::SplitFrame& frame) {
     std::vector<std::uint8_t> packet;
-    const bool noise = frame.kind == exchange::FrameKind::Noise;
-    Tag(packet, kTagDissector, noise ? "data" : "mbrtu");
+    // Wireshark's Modbus RTU dissector takes no frame of station 0 (it reads a 0 there as no
+    // Modbus RTU): a broadcast is kept as data, as noise is.
+    const bool data = frame.kind == exchange::FrameKind::Noise || frame.bytes.empty() ||
+                      frame.bytes[0] == 0;
+    Tag(packet, kTagDissector, data ? "data" : "mbrtu");
     if (frame.kind == exchange::FrameKind::Request || frame.kind == exchange::FrameKind::Reply) {
         const bool request = frame.kind == exchange::FrameKind::Request;
         Tag32(packet, kTagPortType, kPortTypeTcp);

@@ -1,6 +1,7 @@
 // --pcap FILE: every frame the monitor split, in a capture file Wireshark reads as Modbus RTU.
 // Each frame is one packet of the link type "Wireshark Upper PDU export" (252), whose tags name
-// the dissector ("mbrtu"; "data" for noise) and, as ports, the direction: a request goes to
+// the dissector ("mbrtu"; "data" for noise and for frames of station 0, which that dissector
+// refuses) and, as ports, the direction: a request goes to
 // port 502, a reply comes from it. Wireshark decodes every frame as it stands; with
 // `-o mbrtu.tcp.port:502` it also tells a single write from its echo, which look alike.
 // Time stamps are the frames' starts, in microseconds.
