@@ -251,11 +251,19 @@ protected:
     std::vector<std::unique_ptr<PlcsimProcess>> sims_;
 };
 
+// With --echo every writer hears itself, the controllers too: plcsim then answers its own
+// replies that read as requests (a write's echo, an exception) and the line never rests. The
+// echoing rows therefore ask reads only, whose replies no controller takes for a request.
 struct LineRow {
     const char* name;
     std::vector<std::string> bus; // the bus's options
-    bool echo;                    // the master takes its echo off
+    bool echo;                    // the master takes its echo off, and asks reads only
 };
+
+bool OnlyReads(const Master& command) {
+    const std::string name = command.name;
+    return name.rfind("Read", 0) == 0 || name == "Silent"; // no exception either
+}
 
 const LineRow kLines[] = {
     {"Plain", {}, false},
@@ -270,6 +278,8 @@ TEST_P(MonitorBeside, TheMastersJournalTransactionByTransaction) {
     Start(GetParam().bus);
     auto monitor = Listen();
     for (const Master& command : kCommands) {
+        if (GetParam().echo && !OnlyReads(command))
+            continue;
         SCOPED_TRACE(command.name);
         const ToolResult r = Cli(command.args, GetParam().echo);
         EXPECT_NE(r.status, 64) << r.out;
@@ -279,7 +289,12 @@ TEST_P(MonitorBeside, TheMastersJournalTransactionByTransaction) {
     ExpectTheSameTransactions(monitor->Out());
     EXPECT_EQ(Lines(monitor->Out(), "\"noise\"").size(), 0u) << monitor->Out();
     const std::string summary = monitor->Err();
-    EXPECT_NE(summary.find("station 2: requests 5, replies 5"), std::string::npos) << summary;
+    for (const char* line : GetParam().echo ? std::vector<const char*>{"station 2: requests 1, "
+                                                                       "replies 1\n"}
+                                            : std::vector<const char*>{
+                                                  "station 2: requests 5, replies 5\n",
+                                                  "station 2: exception: 2, correct: 3\n"})
+        EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
     EXPECT_NE(summary.find("station 3: no_response: 1"), std::string::npos) << summary;
     ExpectTheMonitorSentNothing();
 }
