@@ -85,7 +85,13 @@ std::string Options(const SystemWords& words) {
                         schedule, one line per poll, then a summary on stderr
                         (polls, each status, round trips); a stop ends it
                         after the poll in flight
-      --count N         end after N polls (with --poll)
+      --count N         end after N polls (with --poll), or N transactions
+                        (monitor)
+      --for SECONDS     monitor: end after SECONDS of listening
+      --raw             monitor: every frame in hex with its time instead
+      --pcap FILE       monitor: every frame to FILE as a capture Wireshark reads
+                        as Modbus RTU (its mbrtu.tcp.port set to 502 tells a
+                        single write from its echo)
       --csv             a header, then time,station,status and the values per
                         row
       --sweep           scan: every station 1..247 at 1200 to 115200 baud,
@@ -170,6 +176,13 @@ inputs, coil:1.. coils; counts and station addresses decimal):
                                      others and comments kept)
   profile list                       the profiles' names, one a line
   profile show NAME                  the profile as the file holds it
+  monitor                            listens and never sends: each request
+                                     paired with its reply, one line each (time,
+                                     station, what it asked, values, verdict,
+                                     response time); --gap MS for an adapter
+                                     that batches; a stop, --count or --for
+                                     ends it with a summary per station on
+                                     stderr
 write-plc-address and commission are broadcasts: they change every device on the
 line. They ask for confirmation on a terminal and need --yes when stdin is not a
 terminal.

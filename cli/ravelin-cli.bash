@@ -39,9 +39,9 @@ _ravelin_cli() {
     prev=${COMP_WORDS[COMP_CWORD-1]}
     local commands="read-registers read-input-registers read-coils read-inputs write-register
         write-registers write-coil write-coils read-plc-address write-plc-address read-baud
-        write-baud scan commission list-ports read write profile"
+        write-baud scan commission list-ports read write profile monitor"
     local options="-p --port -s --settings -a --slave -w --wait --gap --turnaround --type --order --find --map --profile --expect
-        --poll --count --csv --sweep --all --try-wait --station --baud-code --echo --rs485 --json -q --quiet -v --verbose --yes --journal --no-journal
+        --poll --count --for --raw --pcap --csv --sweep --all --try-wait --station --baud-code --echo --rs485 --json -q --quiet -v --verbose --yes --journal --no-journal
         -h --help --version"
 
     # bash breaks "--rs485=rts" at the "=": the value is the word after a lone "=".
@@ -74,7 +74,7 @@ _ravelin_cli() {
         COMPREPLY=($(compgen -W "0 1" -- "$cur"))
         return
         ;;
-    --journal | --map)
+    --journal | --map | --pcap)
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;
@@ -83,7 +83,7 @@ _ravelin_cli() {
         return
         ;;
     -a | --slave | -w | --wait | --gap | --turnaround | --expect | --poll | --count | \
-        --try-wait | --station | --find)
+        --for | --try-wait | --station | --find)
         return # a number the user knows
         ;;
     esac
@@ -102,8 +102,8 @@ _ravelin_cli() {
             ((i++))
             ;;
         -p | --port | -s | --settings | -a | --slave | -w | --wait | --gap | --turnaround | \
-            --type | --order | --expect | --poll | --count | --try-wait | --station | \
-            --baud-code | --journal | --find | --profile)
+            --type | --order | --expect | --poll | --count | --for | --pcap | --try-wait | \
+            --station | --baud-code | --journal | --find | --profile)
             ((i++))
             ;;
         =) ((i++)) ;; # an option's "=VALUE", broken apart by bash

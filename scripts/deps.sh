@@ -25,6 +25,8 @@ test_packages=(
   util-linux procps
   g++-mingw-w64-x86-64 wine64 nsis
   mbpoll
+  # The monitor's captures are read back through Wireshark's Modbus RTU dissector.
+  tshark
 )
 windows_packages=(cmake g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip nsis)
 case "${1:-}" in
