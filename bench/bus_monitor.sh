@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ravelin-cli monitor on ravelin-bus at 115200,N,8,1; a benchmark, never a test.
-#  1. COUNT transactions of ravelin-cli (two plcsim stations, -a 1,2 --poll 1) while the
+#  1. COUNT transactions of ravelin-cli (two plcsim stations, -a 1,2 --poll 1 --gap 2) while the
 #     monitor's port gets its bytes in 16 ms chunks (--chunk-ms 16): the monitor's transactions
 #     against the master's journal, one by one (0 wrong is the goal).
 #  2. The line busy at full speed (requests and replies back to back) for SECONDS: the
@@ -19,14 +19,13 @@ dir="$root/build/bench-monitor"
 . "$root/bench/measure.sh"
 bench_build "$dir" -DRAVELIN_BUILD_TESTS=OFF -DRAVELIN_BUILD_BENCH=OFF
 bin="$dir/bin"
-. "$root/scripts/plcsim.sh"
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/bus_monitor.XXXXXX")
 bus_pid=
 monitor_pid=
+sim_pids=()
 finish() {
-  [ -z "$monitor_pid" ] || kill "$monitor_pid" 2>/dev/null || true
-  plcsim_stop_all
-  [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
+  local pid
+  for pid in $monitor_pid "${sim_pids[@]}" $bus_pid; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -48,8 +47,10 @@ stop_monitor() {
   wait "$monitor_pid" || true
   monitor_pid=
 }
+# plcsim ends a frame after 1.75 ms of silence above 19200 baud, and hears the other
+# station's reply too: --gap 2 leaves it that silence before each request.
 master() { # JOURNAL POLLS
-  "$bin/ravelin-cli" -p "$com1" -s "$line" -w 200 -a 1,2 --poll 1 --count "$2" \
+  "$bin/ravelin-cli" -p "$com1" -s "$line" -w 200 --gap 2 -a 1,2 --poll 1 --count "$2" \
     --journal "$1" read-registers 0 4 >/dev/null 2>>"$work/master.err" || true
 }
 
@@ -62,7 +63,9 @@ com1=$(sed -n 's/^RAVELIN_COM1=//p' "$work/bus.out")
 mon=$(sed -n 's/^RAVELIN_COM4=//p' "$work/bus.out")
 for n in 2 3; do
   port=$(sed -n "s/^RAVELIN_COM$n=//p" "$work/bus.out")
-  plcsim_spawn "$bin/plcsim" "$work/sim$n.out" --device "$port" --address $((n - 1)) --line "$line"
+  "$bin/plcsim" --device "$port" --address $((n - 1)) --line "$line" >"$work/sim$n.out" &
+  sim_pids+=($!)
+  for _ in $(seq 1 50); do grep -q '^plcsim: serving' "$work/sim$n.out" && break; sleep 0.1; done
 done
 
 echo "== 1. $count transactions, the monitor's port in 16 ms chunks"
@@ -79,6 +82,7 @@ start_monitor /dev/null
 before=$(cpu_seconds "$monitor_pid")
 python3 "$helper" flood "$com1" "$busy" frames
 after=$(cpu_seconds "$monitor_pid")
+sleep 1 # what the bus and the pseudo-terminal still hold goes out
 stop_monitor
 awk -v a="$before" -v b="$after" -v s="$busy" \
   'BEGIN {printf "monitor CPU: %.2f s in %d s = %.2f %% of one core\n", b - a, s, 100 * (b - a) / s}'

@@ -45,7 +45,11 @@ def compare(journal, monitor, tail):
             wrong += 1
             if wrong <= 10:
                 print(f"  #{k + 1}: master {a}\n        monitor {b}")
-    print(f"transactions {len(master)} (monitor {len(watched)}), wrong {wrong}")
+    statuses = {}
+    for t in master:
+        statuses[t.get("status")] = statuses.get(t.get("status"), 0) + 1
+    print(f"transactions {len(master)} (monitor {len(watched)}), wrong {wrong}; the master's "
+          f"statuses: {statuses}")
     return 0 if wrong == 0 else 1
 
 

@@ -89,9 +89,9 @@ std::string Options(const SystemWords& words) {
                         (monitor)
       --for SECONDS     monitor: end after SECONDS of listening
       --raw             monitor: every frame in hex with its time instead
-      --pcap FILE       monitor: every frame to FILE as a capture Wireshark reads
-                        as Modbus RTU (its mbrtu.tcp.port set to 502 tells a
-                        single write from its echo)
+      --pcap FILE       monitor: every frame to FILE, a capture that Wireshark
+                        reads as Modbus RTU (its mbrtu.tcp.port set to 502 tells
+                        a single write from its echo)
       --csv             a header, then time,station,status and the values per
                         row
       --sweep           scan: every station 1..247 at 1200 to 115200 baud,
