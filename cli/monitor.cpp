@@ -8,7 +8,7 @@
 #include "cli/stop_signals.h"
 #include "cli/text_out.h"
 #include "link/make_link.h"
-#include "link/serial_messages.h"
+#include "link/texts/serial_messages.h"
 
 #include <algorithm>
 #include <memory>
