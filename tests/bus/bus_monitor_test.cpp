@@ -7,6 +7,7 @@
 #include "tests/bus/bus_process.h"
 #include "tests/support/named_rows.h"
 #include "tests/support/plcsim_process.h"
+#include "tests/support/pty_pair.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,41 @@ TEST_F(BusMonitor, TheCaptureDecodesInTshark) {
           "Write Multiple Registers", "Exception returned"})
         EXPECT_NE(all.find(function), std::string::npos) << function << "\n" << all;
     ExpectTheMonitorSentNothing();
+}
+
+// On a pseudo-terminal of its own: garbage, a request with a reply whose CRC is bad and more
+// than a frame's worth of bytes that fit no frame after it, then a good transaction. The peer's end
+// reads nothing the whole time, and the monitor is back in step at the end.
+TEST(MonitorOnAPty, WritesNothingWhateverComes) {
+    Scratch scratch;
+    ravelin_test::PtyPair pty;
+    Monitor monitor({"-p", pty.slavePath(), "monitor", "--json"}, scratch);
+    ASSERT_TRUE(monitor.Listening()) << monitor.Err();
+    const std::vector<std::vector<std::uint8_t>> bursts = {
+        {0xFF, 0x00, 0x55, 0xAA, 0x01, 0x03},
+        {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B},
+        {0x01, 0x03, 0x04, 0x10, 0x00, 0x10, 0x01, 0x00, 0x00},
+        std::vector<std::uint8_t>(600, 0xF9),
+        {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B},
+        {0x01, 0x03, 0x04, 0x10, 0x00, 0x10, 0x01, 0x32, 0xF3},
+    };
+    for (const auto& burst : bursts) {
+        pty.writeMaster(burst);
+        poll(nullptr, 0, 30); // more than 3.5 characters at 9600 baud
+        EXPECT_TRUE(pty.readMaster(1, 0).empty());
+    }
+    poll(nullptr, 0, 100);
+    monitor.Stop();
+    EXPECT_TRUE(pty.readMaster(1, 200).empty());
+    const std::vector<std::string> watched = Lines(monitor.Out(), "\"request\"");
+    ASSERT_EQ(watched.size(), 2u) << monitor.Out();
+    // Up to the next request, what came is the reply the master would judge.
+    EXPECT_EQ(Member(watched[0], "status"), "crc_error");
+    EXPECT_EQ(Member(watched[0], "response").rfind("01 03 04 10 00 10 01 00 00 F9", 0), 0u);
+    EXPECT_EQ(Member(watched[1], "status"), "correct");
+    const std::vector<std::string> noise = Lines(monitor.Out(), "\"noise\"");
+    ASSERT_EQ(noise.size(), 1u) << monitor.Out();
+    EXPECT_EQ(Member(noise[0], "noise"), "FF 00 55 AA 01 03");
 }
 
 } // namespace
