@@ -75,10 +75,13 @@ std::unique_ptr<PcapFile> PcapFile::Create(const std::string& path, std::string&
         error = "--pcap " + path + ": " + std::strerror(errno);
         return nullptr;
     }
+    // Magic (microsecond time stamps), version 2.4, time zone and accuracy (UTC, none
+    // given), the longest packet, the link type.
     std::vector<std::uint8_t> header;
-    Little32(header, 0xA1B2C3D4); // microsecond time stamps
-    header.insert(header.end(), {2, 0, 4, 0}); // version 2.4
-    Little32(header, 0);                       // the time zone and accuracy: UTC, none given
+    header.reserve(24);
+    Little32(header, 0xA1B2C3D4);
+    Little32(header, 0x00040002);
+    Little32(header, 0);
     Little32(header, 0);
     Little32(header, kSnapLength);
     Little32(header, kLinkTypeUpperPdu);
