@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/messages.h"
+#include "exchange/frame_request.h"
 #include "values/references.h"
 
 #include <cstdio>
@@ -199,8 +200,7 @@ bool ChangesEveryDevice(const Request& request) {
 }
 
 bool NeedsNoReply(const Request& request) {
-    const bool stationAddress = request.function == 0x06 && request.address == kPlcAddrRegister;
-    return ChangesEveryDevice(request) && !stationAddress;
+    return exchange::ExpectsNoReply(request); // the rule a listener keeps too
 }
 
 std::string WhatItWrites(const Request& r) {
