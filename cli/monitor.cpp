@@ -91,11 +91,11 @@ MonitorLine LineOf(const Link& link, const LineSettings& settings, const std::st
     MonitorLine line;
     line.port = link.name();
     line.device = link.target().devicePath;
-    if (link.settingsApplied()) {
+    // A device server's line keeps its own settings: the ones given still time its bytes.
+    if (link.settingsApplied())
         line.settings = text;
-        line.character = CharacterTime(settings);
-        line.silence = FrameSilence(settings);
-    }
+    line.character = CharacterTime(settings);
+    line.silence = FrameSilence(settings);
     return line;
 }
 
