@@ -72,5 +72,8 @@ void CModbusTestDlg::SendRequest() {
     // A write whose transaction the serial control ends leaves nothing pending.
     if (!row.showsReadData)
         clearPending();
+    rememberCommand();
+    // Over the window while the wait blocks it, up to the verdict; an error puts it back too.
+    const dlg::WaitCursor busy;
     TransmitFrame();
 }

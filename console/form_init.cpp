@@ -123,6 +123,7 @@ bool CModbusTestDlg::OnInitDialog() {
 
     if (dialogTemplate().style & dlg::Style::SysMenu) {
         addJournalMenuEntry();
+        addCopyMenuEntries();
         const std::string_view aboutText = res::LoadString(IDS_ABOUTBOX);
         if (!aboutText.empty())
             appendSystemMenuItem(IDM_ABOUTBOX, aboutText);

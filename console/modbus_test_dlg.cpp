@@ -75,6 +75,10 @@ void CModbusTestDlg::OnSysCommand(int commandId) {
             m_showAbout();
     } else if ((commandId & 0xFFF0) == IDM_JOURNAL_FOLDER) {
         openJournalFolder();
+    } else if ((commandId & 0xFFF0) == IDM_COPY_CLI) {
+        copyToClipboard(cliCommandText());
+    } else if ((commandId & 0xFFF0) == IDM_COPY_FRAMES) {
+        copyToClipboard(requestAndResponseText());
     } else {
         dlg::Dialog::OnSysCommand(commandId);
     }

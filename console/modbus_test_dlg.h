@@ -82,12 +82,21 @@ public:
     static_assert(exchange::kStoreSize == console_comm::kInBufferSize);
     static constexpr int IDM_ABOUTBOX = 0x0010;
     static constexpr int IDM_JOURNAL_FOLDER = 0x0020;
+    static constexpr int IDM_COPY_CLI = 0x0030;
+    static constexpr int IDM_COPY_FRAMES = 0x0040;
 
     static std::span<const ConsoleCommand> Commands();
     static const ConsoleCommand* FindCommand(int id);
 
     // Test seam: shortens the wait; the program never calls it.
     void setReplyWaitForTesting(std::chrono::milliseconds wait) { m_replyWait = wait; }
+    // The fixed wait the program was given (--wait), in place of kReplyWait.
+    void setReplyWait(std::chrono::milliseconds wait) { m_replyWait = wait; }
+    std::chrono::milliseconds replyWait() const { return m_replyWait; }
+    // What the system menu's copies put on the clipboard; empty before the first command (and
+    // the command line for a request no ravelin-cli command sends).
+    std::string cliCommandText() const;
+    std::string requestAndResponseText() const;
     CMSComm& comm() { return m_comm; }
     // What the About entry of the system menu runs; its box is owned by the active dialog,
     // the console. The shell above supplies it; without one the entry does nothing.
@@ -157,6 +166,10 @@ private:
     // Lines of the journal lost, or written again after a loss: said in Information too.
     void showJournalNotice();
     void addJournalMenuEntry();
+    void addCopyMenuEntries();
+    // The command being sent, with its port and settings, for the copies.
+    void rememberCommand();
+    void copyToClipboard(const std::string& text);
     void openJournalFolder();
     void startCommand();
 
@@ -205,6 +218,8 @@ private:
     bool m_bEchoLearned = false; // seen on this port since it opened
     bool m_bNetworkLine = false; // the open port leads to a server: the option does not apply
     StartFields m_start; // of a saved setup; empty: the start-up state alone
+    bool m_bSentAny = false;             // a command has been sent since the start
+    std::vector<std::string> m_cliWords; // the last one as ravelin-cli's words; empty: none
     // Held while the console lives: a call it queued finds it gone and does nothing.
     std::shared_ptr<CModbusTestDlg*> m_alive = std::make_shared<CModbusTestDlg*>(this);
 };

@@ -108,4 +108,22 @@ void Dialog::dispatch(const std::function<void()>& handler) {
     }
 }
 
+namespace {
+int waitCursors = 0; // alive now, across dialogs: the cursor is the program's
+} // namespace
+
+WaitCursor::WaitCursor() {
+    if (waitCursors++ == 0)
+        show(true);
+}
+
+WaitCursor::~WaitCursor() {
+    if (--waitCursors == 0)
+        show(false);
+}
+
+bool WaitCursor::shown() {
+    return waitCursors > 0;
+}
+
 } // namespace dlg

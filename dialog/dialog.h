@@ -112,4 +112,25 @@ private:
     std::unique_ptr<Window> window_;
 };
 
+// The busy cursor over the program's windows while a handler blocks their message loop (a
+// fixed wait): shown by the first one made, put back as it was when the last one goes, also
+// when the handler ends in an error.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+    // One is alive now.
+    static bool shown();
+
+private:
+    static void show(bool busy); // the backend's
+};
+
+// The system clipboard as text; line breaks "\r\n" as in the dialog's texts.
+void SetClipboardText(std::string_view text);
+std::string ClipboardText();
+
 } // namespace dlg

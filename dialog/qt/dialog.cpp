@@ -5,6 +5,8 @@
 #include "dialog/qt/window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -167,6 +169,22 @@ void Dialog::setIcon(int resourceId) {
 
 bool Dialog::openFolder(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+// Over every window of the program, as the window system shows it during a wait.
+void WaitCursor::show(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void SetClipboardText(std::string_view text) {
+    QGuiApplication::clipboard()->setText(ToWidgetText(text));
+}
+
+std::string ClipboardText() {
+    return FromWidgetText(QGuiApplication::clipboard()->text());
 }
 
 } // namespace dlg

@@ -6,6 +6,8 @@
 #include "dialog/win32/win32_api.h"
 #include "dialog/win32/window.h"
 
+#include <cstring>
+
 namespace dlg {
 
 Dialog::Dialog(const DialogTemplate& dialogTemplate, Dialog* owner)
@@ -66,6 +68,48 @@ bool Dialog::openFolder(const std::string& path) {
     const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
         window_->hwnd(), L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32; // the shell's success, by its old convention
+}
+
+namespace {
+HCURSOR cursorBeforeWait = nullptr;
+} // namespace
+
+// The window keeps it through WM_SETCURSOR (Window::handle) while the wait runs.
+void WaitCursor::show(bool busy) {
+    if (busy)
+        cursorBeforeWait = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    else
+        ::SetCursor(cursorBeforeWait);
+}
+
+// As CF_UNICODETEXT, which Windows programs paste; the system owns the memory once it is set.
+void SetClipboardText(std::string_view text) {
+    if (!::OpenClipboard(Window::activeWindow()))
+        return;
+    ::EmptyClipboard();
+    const std::wstring wide = Wide(text);
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes); memory != nullptr) {
+        std::memcpy(::GlobalLock(memory), wide.c_str(), bytes);
+        ::GlobalUnlock(memory);
+        if (::SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
+            ::GlobalFree(memory);
+    }
+    ::CloseClipboard();
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (!::OpenClipboard(Window::activeWindow()))
+        return text;
+    if (HANDLE memory = ::GetClipboardData(CF_UNICODETEXT); memory != nullptr) {
+        if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(memory))) {
+            text = Narrow(wide);
+            ::GlobalUnlock(memory);
+        }
+    }
+    ::CloseClipboard();
+    return text;
 }
 
 } // namespace dlg

@@ -163,6 +163,13 @@ std::intptr_t Window::handle(unsigned message, std::uintptr_t wParam) {
     case WM_CLOSE:
         dialog_.dispatch([this] { dialog_.OnCancel(); });
         return TRUE;
+    case WM_SETCURSOR:
+        // The controls ask their dialog first: during a wait it answers for all of them.
+        if (!WaitCursor::shown())
+            return FALSE;
+        ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+        ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
+        return TRUE;
     default:
         return FALSE;
     }
