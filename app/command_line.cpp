@@ -3,6 +3,23 @@
 
 #include <string_view>
 
+namespace {
+
+// Decimal digits only, within the range; else the refusal, as ravelin-cli words its own.
+void TakeWait(CommandLine& line, const std::string& given) {
+    long ms = given.empty() || given.size() > 5 ? -1 : 0;
+    for (const char c : given)
+        ms = ms >= 0 && c >= '0' && c <= '9' ? ms * 10 + (c - '0') : -1;
+    if (ms >= kMinWaitMs && ms <= kMaxWaitMs) {
+        line.waitMs = static_cast<int>(ms);
+    } else if (line.error.empty()) {
+        line.error = "--wait: \"" + EchoArgument(given) + "\" is not a wait in milliseconds (1.." +
+                     std::to_string(kMaxWaitMs) + ")";
+    }
+}
+
+} // namespace
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     constexpr std::string_view kJournalIs = "--journal=";
     CommandLine line;
@@ -23,6 +40,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                                  ? "--rs485= with nothing after \"=\": give --rs485 alone or "
                                    "--rs485=MODE"
                                  : Rs485Refusal("--rs485", value);
+        } else if (arg.starts_with("--wait=")) {
+            TakeWait(line, arg.substr(7));
+        } else if (arg == "--wait") {
+            if (i + 1 < args.size())
+                TakeWait(line, args[++i]);
+            else if (line.error.empty())
+                line.error = "--wait needs a time in milliseconds (1.." +
+                             std::to_string(kMaxWaitMs) + ")";
         } else if (arg == "--no-journal") {
             line.noJournal = true;
         } else if (arg.starts_with(kJournalIs)) {

@@ -20,9 +20,14 @@ struct CommandLine {
     std::optional<Rs485Mode> rs485; // --rs485[=MODE]; none given: RAVELIN_RS485 says
     std::optional<std::string> journalFile;
     std::optional<std::string> profile; // --profile NAME: the saved setup the form starts from
+    std::optional<int> waitMs; // --wait MS: the console's fixed reply wait
     std::string unknown; // the first argument that is not ours
     std::string error;   // "--journal needs a file name"
 };
+
+// The range --wait takes, in milliseconds.
+inline constexpr int kMinWaitMs = 1;
+inline constexpr int kMaxWaitMs = 60000;
 
 // `args` (UTF-8) without the program's name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

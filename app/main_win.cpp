@@ -108,6 +108,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         EndOnceShown();
     CModbusTestApp app(&journal, line.echo, std::get<Rs485Mode>(rs485));
     app.setStartFields(fields);
+    if (line.waitMs)
+        app.setReplyWait(std::chrono::milliseconds(*line.waitMs));
     app.InitInstance();
     return 0;
 }

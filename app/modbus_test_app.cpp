@@ -16,6 +16,8 @@ bool CModbusTestApp::InitInstance() {
         dlg.setLineEchoes(true);
     dlg.setRs485(rs485_);
     dlg.setStartFields(start_);
+    if (replyWait_)
+        dlg.setReplyWait(*replyWait_);
     dlg.DoModal(); // its result is of no use: the program ends either way
     // However the console ended (Esc, its close box, a stop signal), its port closes as "Close
     // serial port" closes it, and the journal has the close line.

@@ -4,6 +4,9 @@
 #include "console/start_fields.h"
 #include "link/serial/rs485.h"
 
+#include <chrono>
+#include <optional>
+
 class CModbusTestDlg;
 namespace journal {
 class Journal;
@@ -19,6 +22,9 @@ public:
     // The fields a saved setup fills as the console opens (--profile).
     void setStartFields(const StartFields& fields) { start_ = fields; }
 
+    // The console's fixed reply wait (--wait); none: its own.
+    void setReplyWait(std::chrono::milliseconds wait) { replyWait_ = wait; }
+
     // Gives the console what it takes from the shell: the About box.
     static void Compose(CModbusTestDlg& console);
 
@@ -30,4 +36,5 @@ private:
     bool lineEchoes_; // --echo
     Rs485Mode rs485_; // --rs485
     StartFields start_;
+    std::optional<std::chrono::milliseconds> replyWait_;
 };

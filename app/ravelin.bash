@@ -20,6 +20,10 @@ _ravelin() {
         COMPREPLY=($(compgen -W "rts-on-send rts-after-send" -- "$cur"))
         return
     fi
+    if [[ $prev == --wait ]]; then
+        COMPREPLY=() # a time in milliseconds
+        return
+    fi
     if [[ $prev == --journal ]]; then
         COMPREPLY=($(compgen -f -- "$cur"))
         return
@@ -28,7 +32,7 @@ _ravelin() {
         COMPREPLY=($(compgen -W "$(_ravelin_profiles)" -- "$cur"))
         return
     fi
-    COMPREPLY=($(compgen -W "--journal --no-journal --echo --rs485 --profile -h --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "--journal --no-journal --echo --rs485 --profile --wait -h --help --version" -- "$cur"))
 }
 
 complete -F _ravelin ravelin

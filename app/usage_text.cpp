@@ -30,7 +30,7 @@ constexpr SystemWords kWindows{
 std::string UsageText(platform::System system) {
     const SystemWords& words = system == platform::System::Windows ? kWindows : kPosix;
     return std::string("Usage: ravelin [--journal FILE | --no-journal] [--echo] [--rs485[=MODE]]\n"
-                       "               [--profile NAME]\n"
+                       "               [--profile NAME] [--wait MS]\n"
                        "The Modbus RTU test console: one window, seven commands, on a serial port.\n"
                        "\n"
                        "  --journal FILE  append the journal to FILE instead of the day files\n") +
@@ -45,6 +45,9 @@ std::string UsageText(platform::System system) {
            "  --profile NAME  open with the port, line settings and station of the saved\n"
            "                  setup NAME (and its echo and rs485) filled in, from\n" +
            words.profiles +
+           "  --wait MS       wait MS milliseconds (1..60000, default 2000) after each\n"
+           "                  request before its reply is read, for a device that answers\n"
+           "                  sooner or later than that\n"
            "  -h, --help      show this help and end\n"
            "      --version   show the version and end\n"
            "\n" +

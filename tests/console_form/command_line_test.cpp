@@ -127,12 +127,50 @@ TEST(CommandLine, ArgumentsRepeatedInAMessage) {
     }
 }
 
+// --wait takes decimal milliseconds 1..60000 as the next word or after "="; anything else is
+// the usage error, naming what was given.
+TEST(CommandLine, WaitOption) {
+    const std::string range = " is not a wait in milliseconds (1..60000)";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<int> waitMs;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"not given: the console's own", {}, std::nullopt, ""},
+        {"the next word", {"--wait", "100"}, 100, ""},
+        {"after =", {"--wait=250"}, 250, ""},
+        {"the least", {"--wait", "1"}, 1, ""},
+        {"the most", {"--wait", "60000"}, 60000, ""},
+        {"leading zeros", {"--wait", "00050"}, 50, ""},
+        {"zero", {"--wait", "0"}, std::nullopt, "--wait: \"0\"" + range},
+        {"above the most", {"--wait", "60001"}, std::nullopt, "--wait: \"60001\"" + range},
+        {"a unit", {"--wait=2s"}, std::nullopt, "--wait: \"2s\"" + range},
+        {"negative", {"--wait", "-5"}, std::nullopt, "--wait: \"-5\"" + range},
+        {"a fraction", {"--wait", "1.5"}, std::nullopt, "--wait: \"1.5\"" + range},
+        {"many digits", {"--wait", "000000100"}, std::nullopt, "--wait: \"000000100\"" + range},
+        {"empty after =", {"--wait="}, std::nullopt, "--wait: \"\"" + range},
+        {"without its time", {"--wait"}, std::nullopt,
+         "--wait needs a time in milliseconds (1..60000)"},
+        {"the first error is said", {"--journal=", "--wait", "x"}, std::nullopt,
+         "--journal needs a file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.waitMs, c.waitMs);
+        EXPECT_EQ(line.error, c.error);
+        EXPECT_EQ(line.unknown, "");
+    }
+}
+
 TEST(CommandLine, UsageNamesEveryOptionAndTheSwitchOff) {
     const std::string usage = UsageText();
     EXPECT_EQ(usage, UsageText(platform::System::Posix)) << "this build's own system's text";
     for (const char* word : {"--journal FILE", "--no-journal", "RAVELIN_JOURNAL=off", "--help",
                              "--version", "~/.local/state/ravelin", "--rs485[=MODE]",
-                             "rts-after-send", "RAVELIN_RS485=MODE"})
+                             "rts-after-send", "RAVELIN_RS485=MODE", "--wait MS", "1..60000"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
@@ -146,11 +184,12 @@ TEST(CommandLine, UsageOfEachSystemFitsEightyColumnsAndNamesItsOwnSystem) {
     };
     const Case cases[] = {
         {"posix", platform::System::Posix,
-         {"$XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl", "RAVELIN_COM1=/dev/ttyUSB0"},
+         {"$XDG_STATE_HOME/ravelin/journal-YYYY-MM-DD.jsonl", "RAVELIN_COM1=/dev/ttyUSB0",
+          "--wait MS"},
          {"LOCALAPPDATA", "Device Manager"}},
         {"windows", platform::System::Windows,
          {"%LOCALAPPDATA%\\Ravelin\\journal-YYYY-MM-DD.jsonl", "the system's COMn",
-          "Device Manager"},
+          "Device Manager", "--wait MS"},
          {"XDG_STATE_HOME", ".local", "RAVELIN_COM", "/dev/"}},
     };
     for (const Case& c : cases) {

@@ -53,6 +53,9 @@ expect "console, long argument" 64 "ravelin: " "$console" "$long"
 expect "console, unknown --rs485 mode" 64 "ravelin: " "$console" --rs485=sideways
 expect "console, long --rs485 mode" 64 "ravelin: " "$console" "--rs485=$long"
 expect "console, bad RAVELIN_RS485" 64 "ravelin: " env RAVELIN_RS485=sideways "$console"
+expect "console, --wait out of range" 64 "ravelin: --wait: " "$console" --wait 60001
+expect "console, --wait not a number" 64 "ravelin: --wait: " "$console" --wait=2s
+expect "console, --wait without its time" 64 "ravelin: --wait needs" "$console" --wait
 expect "cli, long --rs485 mode" 64 "ravelin-cli: " "$cli" -p /dev/null "--rs485=$long" read-baud
 expect "cli, unknown option" 64 "ravelin-cli: " "$cli" --bogus read-baud
 expect "cli, long command" 64 "ravelin-cli: " "$cli" "$long"
