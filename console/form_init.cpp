@@ -122,8 +122,8 @@ bool CModbusTestDlg::OnInitDialog() {
     dlg::Dialog::OnInitDialog(); // members to controls
 
     if (dialogTemplate().style & dlg::Style::SysMenu) {
-        addJournalMenuEntry();
         addCopyMenuEntries();
+        addJournalMenuEntry();
         const std::string_view aboutText = res::LoadString(IDS_ABOUTBOX);
         if (!aboutText.empty())
             appendSystemMenuItem(IDM_ABOUTBOX, aboutText);
