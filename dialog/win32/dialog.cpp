@@ -77,7 +77,7 @@ HCURSOR cursorBeforeWait = nullptr;
 // The window keeps it through WM_SETCURSOR (Window::handle) while the wait runs.
 void WaitCursor::show(bool busy) {
     if (busy)
-        cursorBeforeWait = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+        cursorBeforeWait = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
     else
         ::SetCursor(cursorBeforeWait);
 }

@@ -167,7 +167,7 @@ std::intptr_t Window::handle(unsigned message, std::uintptr_t wParam) {
         // The controls ask their dialog first: during a wait it answers for all of them.
         if (!WaitCursor::shown())
             return FALSE;
-        ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+        ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
         ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
         return TRUE;
     default:

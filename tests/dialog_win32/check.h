@@ -71,5 +71,7 @@ void CheckRadioButtons();
 void CheckCaptionsFit();
 void CheckGlyphs();
 void CheckBehaviour();
+void CheckWaitCursor();
+void CheckClipboard();
 
 } // namespace wincheck

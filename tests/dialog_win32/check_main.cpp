@@ -123,6 +123,8 @@ int main() {
     CheckCaptionsFit();
     CheckGlyphs();
     CheckBehaviour();
+    CheckWaitCursor();
+    CheckClipboard();
     std::printf("%d failure(s)\n", Failures());
     return Failures();
 }

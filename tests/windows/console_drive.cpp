@@ -148,6 +148,63 @@ void FurtherPort() {
     }
 }
 
+// The system menu's copies, chosen as the menu sends them; what they left on the clipboard.
+std::string Copied(int command) {
+    ::SendMessageTimeoutW(console, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0, SMTO_NORMAL,
+                          5000, nullptr);
+    std::string text = "(no clipboard)";
+    if (!::OpenClipboard(nullptr))
+        return text;
+    text = "(no text)";
+    if (HANDLE memory = ::GetClipboardData(CF_UNICODETEXT); memory != nullptr) {
+        if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(memory))) {
+            text = Narrow(wide);
+            ::GlobalUnlock(memory);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+constexpr int kCopyCli = 0x0030;
+constexpr int kCopyFrames = 0x0040;
+
+// The clipboard as the user left it stays until a command has been sent.
+void CopiesBeforeAnyCommand() {
+    if (::OpenClipboard(nullptr)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+    Check(Copied(kCopyCli) == "(no text)", "before any command the command line copies nothing");
+    Check(Copied(kCopyFrames) == "(no text)", "nor the request and response");
+}
+
+// The command line names the port by its Windows COM name and quotes for cmd.exe.
+void CopiesOfTheLastCommand() {
+    const std::string line = Copied(kCopyCli);
+    Check(line == "ravelin-cli -p COM1 -s 9600,N,8,1 -a 1 read-registers 0x0100 1",
+          "the last command as a ravelin-cli command: " + line);
+    const std::string frames = Copied(kCopyFrames);
+    Check(frames == "request:  01 03 01 00 00 01 85 F6\r\nresponse: 01 83 02 C0 F1\r\n",
+          "its request and response: " + frames);
+}
+
+// Sampled while the click's wait runs: the pointer's cursor is the system's busy one.
+void BusyWhileWaiting() {
+    ::PostMessageW(::GetDlgItem(console, IDC_READ_REGISTER), BM_CLICK, 0, 0);
+    ::Sleep(700); // inside the two-second wait
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    const bool got = ::GetCursorInfo(&info) != FALSE;
+    Check(got && info.hCursor == ::LoadCursorA(nullptr, IDC_WAIT),
+          "the busy cursor during the wait");
+    // Taken after the click's handler: back once its wait is over.
+    ::SendMessageTimeoutW(console, WM_NULL, 0, 0, SMTO_NORMAL, 15000, nullptr);
+    info.cbSize = sizeof info;
+    Check(::GetCursorInfo(&info) != FALSE && info.hCursor != ::LoadCursorA(nullptr, IDC_WAIT),
+          "not after it");
+}
+
 void Commands() {
     for (const auto& c : ravelin_test::kPlcsimCommandCases) {
         for (const auto& field : c.fields)
@@ -187,6 +244,7 @@ int main() {
     Check(Text(IDC_PORT) == "COM1", "COM1 is chosen at the start: " + Text(IDC_PORT));
     Check(!::IsWindowEnabled(::GetDlgItem(console, IDC_READ_REGISTER)),
           "the command set waits for an open port");
+    CopiesBeforeAnyCommand();
     Click(IDC_OPEN_PORT);
     Check(::IsWindowEnabled(::GetDlgItem(console, IDC_READ_REGISTER)) != FALSE,
           "COM1 opens: the command set is enabled");
@@ -199,6 +257,9 @@ int main() {
     Check(Text(IDC_REQUEST) == "01 03 01 00 00 01 85 F6 ", "the exception's request: " + Text(IDC_REQUEST));
     Check(Text(IDC_RESPONSE) == "01 83 02 C0 F1 ", "the exception reply shown: " + Text(IDC_RESPONSE));
     Check(Text(IDC_INFO) == "Function returns an Error Code!\r\n", "its verdict: " + Text(IDC_INFO));
+    CopiesOfTheLastCommand();
+    BusyWhileWaiting();
+    ExpectFrame("01 03 01 00 00 01 85 F6");
 
     Commands();
 
