@@ -50,10 +50,12 @@ void CheckWaitCursor() {
     Check(::GetCursor() != Shape(IDC_WAIT), "after the wait the edit sets its own again");
 
     ::SetCursor(Shape(IDC_ARROW));
+    RecordedBoxes said; // the error's box, answered
     form.dispatch([] {
         const dlg::WaitCursor busy;
         throw std::runtime_error("the line is gone");
     });
+    Check(said.boxes.size() == 1, "the error is said");
     Check(!dlg::WaitCursor::shown(), "a handler that throws ends its wait");
     Check(::GetCursor() == Shape(IDC_ARROW), "and the cursor from before is back");
 }
