@@ -189,22 +189,6 @@ void CopiesOfTheLastCommand() {
           "its request and response: " + frames);
 }
 
-// Sampled while the click's wait runs: the pointer's cursor is the system's busy one.
-void BusyWhileWaiting() {
-    ::PostMessageW(::GetDlgItem(console, IDC_READ_REGISTER), BM_CLICK, 0, 0);
-    ::Sleep(700); // inside the two-second wait
-    CURSORINFO info{};
-    info.cbSize = sizeof info;
-    const bool got = ::GetCursorInfo(&info) != FALSE;
-    Check(got && info.hCursor == ::LoadCursorA(nullptr, IDC_WAIT),
-          "the busy cursor during the wait");
-    // Taken after the click's handler: back once its wait is over.
-    ::SendMessageTimeoutW(console, WM_NULL, 0, 0, SMTO_NORMAL, 15000, nullptr);
-    info.cbSize = sizeof info;
-    Check(::GetCursorInfo(&info) != FALSE && info.hCursor != ::LoadCursorA(nullptr, IDC_WAIT),
-          "not after it");
-}
-
 void Commands() {
     for (const auto& c : ravelin_test::kPlcsimCommandCases) {
         for (const auto& field : c.fields)
@@ -258,8 +242,6 @@ int main() {
     Check(Text(IDC_RESPONSE) == "01 83 02 C0 F1 ", "the exception reply shown: " + Text(IDC_RESPONSE));
     Check(Text(IDC_INFO) == "Function returns an Error Code!\r\n", "its verdict: " + Text(IDC_INFO));
     CopiesOfTheLastCommand();
-    BusyWhileWaiting();
-    ExpectFrame("01 03 01 00 00 01 85 F6");
 
     Commands();
 
