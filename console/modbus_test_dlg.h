@@ -92,7 +92,7 @@ public:
     void setReplyWaitForTesting(std::chrono::milliseconds wait) { m_replyWait = wait; }
     // The fixed wait the program was given (--wait), in place of kReplyWait.
     void setReplyWait(std::chrono::milliseconds wait) { m_replyWait = wait; }
-    std::chrono::milliseconds replyWait() const { return m_replyWait; }
+    std::chrono::milliseconds replyWaitTime() const { return m_replyWait; }
     // What the system menu's copies put on the clipboard; empty before the first command (and
     // the command line for a request no ravelin-cli command sends).
     std::string cliCommandText() const;

@@ -83,7 +83,7 @@ TEST_F(WaitCursorTest, PutBackWhenTheTransactionThrows) {
 // after about 100 ms, well before the two seconds of the console's own.
 TEST_F(WaitCursorTest, TheGivenWaitIsTheOneWaited) {
     dlg_.setReplyWait(std::chrono::milliseconds(100));
-    EXPECT_EQ(dlg_.replyWait(), std::chrono::milliseconds(100));
+    EXPECT_EQ(dlg_.replyWaitTime(), std::chrono::milliseconds(100));
     const Bytes read = Frame("01 03 00 00 00 01 84 0A");
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(exchange(IDC_READ_REGISTER, read.size(), Frame("01 03 02 AB CD 06 E1")), read);
