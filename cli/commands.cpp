@@ -9,6 +9,8 @@
 
 namespace cli {
 
+using F = protocol::Function;
+
 namespace {
 
 UsageError BadArgument(const char* command, const char* name, const std::string& given,
@@ -71,15 +73,20 @@ bool Count(const Invocation& inv, long hi, unsigned& count, BuildResult& error) 
     return true;
 }
 
-Request Read(const Invocation& inv, std::uint8_t function, std::uint8_t station,
+Request Read(const Invocation& inv, protocol::Function function, std::uint8_t station,
              std::int32_t start, unsigned count, exchange::Display display) {
     return {inv.command, function, station, start, count, {}, display};
 }
 
-Request Write(const Invocation& inv, std::uint8_t function, std::uint8_t station,
+Request Write(const Invocation& inv, protocol::Function function, std::uint8_t station,
               std::int32_t address, std::vector<std::int32_t> values) {
     const auto count = static_cast<unsigned>(values.size());
-    return {inv.command, function, station, address, count, std::move(values),
+    return {inv.command,
+            function,
+            station,
+            address,
+            count,
+            std::move(values),
             exchange::Display::Values};
 }
 
@@ -87,7 +94,7 @@ std::uint8_t Slave(const Invocation& inv) {
     return static_cast<std::uint8_t>(inv.slave);
 }
 
-template <std::uint8_t Function, long Max>
+template <protocol::Function Function, long Max>
 BuildResult MakeRead(const Invocation& inv) {
     BuildResult result;
     std::int32_t start = 0;
@@ -106,7 +113,8 @@ BuildResult MakeWriteRegister(const Invocation& inv) {
     if (!value)
         return BadArgument("write-register", "VALUE", inv.arguments[1],
                            "a register value (hexadecimal 0..FFFF)");
-    return Write(inv, 0x06, Slave(inv), address, {static_cast<std::int32_t>(*value)});
+    return Write(inv, F::WriteSingleRegister, Slave(inv), address,
+                 {static_cast<std::int32_t>(*value)});
 }
 
 BuildResult MakeWriteRegisters(const Invocation& inv) {
@@ -128,7 +136,7 @@ BuildResult MakeWriteRegisters(const Invocation& inv) {
         inv.arguments[1].back() == ',')
         return BadArgument("write-registers", "V1,V2,...", inv.arguments[1],
                            "a list of 1..123 values");
-    return Write(inv, 0x10, Slave(inv), address, std::move(values));
+    return Write(inv, F::WriteMultipleRegisters, Slave(inv), address, std::move(values));
 }
 
 BuildResult MakeWriteCoils(const Invocation& inv) {
@@ -148,7 +156,7 @@ BuildResult MakeWriteCoils(const Invocation& inv) {
         inv.arguments[1].back() == ',')
         return BadArgument("write-coils", "S1,S2,...", inv.arguments[1],
                            "a list of 1..1968 coil states");
-    return Write(inv, 0x0F, Slave(inv), address, std::move(states));
+    return Write(inv, F::WriteMultipleCoils, Slave(inv), address, std::move(states));
 }
 
 BuildResult MakeWriteCoil(const Invocation& inv) {
@@ -159,7 +167,7 @@ BuildResult MakeWriteCoil(const Invocation& inv) {
     const std::string& state = inv.arguments[1];
     if (state != "on" && state != "off")
         return BadArgument("write-coil", "state", state, "on or off");
-    return Write(inv, 0x05, Slave(inv), address, {state == "on" ? 1 : 0});
+    return Write(inv, F::WriteSingleCoil, Slave(inv), address, {state == "on" ? 1 : 0});
 }
 
 BuildResult MakeReadPlcAddr(const Invocation& inv) {
@@ -173,11 +181,13 @@ BuildResult MakeWritePlcAddr(const Invocation& inv) {
     if (!address)
         return BadArgument("write-plc-address", "N", inv.arguments[0],
                            "a station address (decimal 1..247)");
-    return Write(inv, 0x06, 0, kPlcAddrRegister, {static_cast<std::int32_t>(*address)});
+    return Write(inv, F::WriteSingleRegister, 0, kPlcAddrRegister,
+                 {static_cast<std::int32_t>(*address)});
 }
 
 BuildResult MakeReadBaud(const Invocation& inv) {
-    return Read(inv, 0x03, Slave(inv), kBaudRegister, 1, exchange::Display::Baud);
+    return Read(inv, F::ReadHoldingRegisters, Slave(inv), kBaudRegister, 1,
+                exchange::Display::Baud);
 }
 
 BuildResult MakeWriteBaud(const Invocation& inv) {
@@ -186,13 +196,15 @@ BuildResult MakeWriteBaud(const Invocation& inv) {
     if (!code)
         return BadArgument("write-baud", "CODE", inv.arguments[0],
                            "a baud-rate code (hexadecimal 0..FFFF; 0 = 9600, 1 = 19200)");
-    return Write(inv, 0x06, Slave(inv), kBaudRegister, {static_cast<std::int32_t>(*code)});
+    return Write(inv, F::WriteSingleRegister, Slave(inv), kBaudRegister,
+                 {static_cast<std::int32_t>(*code)});
 }
 
 } // namespace
 
 Request PlcAddrRead() {
-    return {"read-plc-address", 0x03, 0, kPlcAddrRegister, 1, {}, exchange::Display::PlcAddr};
+    return {"read-plc-address",        F::ReadHoldingRegisters, 0, kPlcAddrRegister, 1, {},
+            exchange::Display::PlcAddr};
 }
 
 bool ChangesEveryDevice(const Request& request) {
@@ -212,18 +224,15 @@ std::string WhatItWrites(const Request& r) {
     const std::int32_t first = r.values.empty() ? 0 : r.values.front();
     std::string list;
     for (const std::int32_t v : r.values)
-        list += (list.empty() ? "" : ",") + (r.function == 0x0F ? std::to_string(v) : hex(v));
+        list += (list.empty() ? "" : ",") +
+                (r.function == F::WriteMultipleCoils ? std::to_string(v) : hex(v));
     const std::string last = hex(r.address + static_cast<std::int32_t>(r.count) - 1);
-    switch (r.function) {
-    case 0x05:
+    if (r.function == F::WriteSingleCoil)
         return "sets coil " + hex(r.address) + (first != 0 ? " on" : " off");
-    case 0x0F:
+    if (r.function == F::WriteMultipleCoils)
         return "sets coils " + hex(r.address) + ".." + last + " to " + Echo(list);
-    case 0x10:
+    if (r.function == F::WriteMultipleRegisters)
         return "writes " + Echo(list) + " to registers " + hex(r.address) + ".." + last;
-    default:
-        break;
-    }
     if (r.address == kPlcAddrRegister)
         return "takes station address " + std::to_string(first);
     return "writes " + hex(first) + " to register " + hex(r.address);
@@ -231,10 +240,10 @@ std::string WhatItWrites(const Request& r) {
 
 const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> rows = {
-        {"read-registers", "ADDR [COUNT]", 1, 2, MakeRead<0x03, 125>},
-        {"read-input-registers", "ADDR [COUNT]", 1, 2, MakeRead<0x04, 125>},
-        {"read-coils", "ADDR [COUNT]", 1, 2, MakeRead<0x01, kMaxReadBits>},
-        {"read-inputs", "ADDR [COUNT]", 1, 2, MakeRead<0x02, kMaxReadBits>},
+        {"read-registers", "ADDR [COUNT]", 1, 2, MakeRead<F::ReadHoldingRegisters, 125>},
+        {"read-input-registers", "ADDR [COUNT]", 1, 2, MakeRead<F::ReadInputRegisters, 125>},
+        {"read-coils", "ADDR [COUNT]", 1, 2, MakeRead<F::ReadCoils, kMaxReadBits>},
+        {"read-inputs", "ADDR [COUNT]", 1, 2, MakeRead<F::ReadDiscreteInputs, kMaxReadBits>},
         {"write-register", "ADDR VALUE", 2, 2, MakeWriteRegister},
         {"write-registers", "ADDR V1,V2,...", 2, 2, MakeWriteRegisters},
         {"write-coil", "ADDR on|off", 2, 2, MakeWriteCoil},

@@ -53,16 +53,16 @@ private:
                      StepJson("found").number("station", station).string("settings", settings));
                 return 0;
             }
-            if (r.outcome.status != STATUS_NO_RESPONSE)
+            if (r.outcome.status != exchange::Status::NoResponse)
                 answered += (answered.empty() ? "" : ", ") + std::string(settings);
         }
         if (!answered.empty()) {
             Say("commission: no station found; answers with errors at " + answered);
-            return exchange::ExitStatus(STATUS_MISMATCH);
+            return exchange::ExitStatus(exchange::Status::Mismatch);
         }
         Say("commission: no controller answered Read PLC Address at 9600 or 19200 baud with "
             "parity N, E or O (nothing written)");
-        return exchange::ExitStatus(STATUS_NO_RESPONSE);
+        return exchange::ExitStatus(exchange::Status::NoResponse);
     }
 
     // The broadcast write, then a read at the same settings: a device that kept its address
@@ -71,7 +71,7 @@ private:
         const std::string n = std::to_string(station_);
         const Record w = send("write-plc-address", Command("write-plc-address", n, 0),
                               "write-plc-address " + n + " (broadcast)");
-        if (w.outcome.status != STATUS_CORRECT)
+        if (w.outcome.status != exchange::Status::Correct)
             return Failed("write-plc-address", w);
         return checkAddress();
     }
@@ -82,7 +82,7 @@ private:
         const std::string c = std::to_string(*inv_.baudCode);
         const Record w = send("write-baud", Command("write-baud", c, station_),
                               "write-baud " + c + " at station " + std::to_string(station_));
-        if (w.outcome.status != STATUS_CORRECT)
+        if (w.outcome.status != exchange::Status::Correct)
             return Failed("write-baud", w);
         settings_ = SettingsOfCode(settings_, *inv_.baudCode);
         return 0;
@@ -92,7 +92,7 @@ private:
         if (const int status = checkAddress(); status != 0)
             return status;
         const Record r = send("read-baud", Command("read-baud", "", station_), "read-baud");
-        if (r.outcome.status != STATUS_CORRECT || r.outcome.values.empty())
+        if (r.outcome.status != exchange::Status::Correct || r.outcome.values.empty())
             return Failed("read-baud", r);
         const int code = r.outcome.values.front().value;
         if (inv_.baudCode && code != *inv_.baudCode)
@@ -102,15 +102,15 @@ private:
         if (inv_.quiet && !inv_.json)
             Out() << station_ << "\n" << settings_ << "\n";
         step("commissioned: station " + done, StepJson("commissioned")
-                                                   .number("station", station_)
-                                                   .number("baud_code", code)
-                                                   .string("settings", settings_));
+                                                  .number("station", station_)
+                                                  .number("baud_code", code)
+                                                  .string("settings", settings_));
         return 0;
     }
 
     int checkAddress() {
         const Record r = send("read-plc-address", PlcAddrRead(), "read-plc-address");
-        if (r.outcome.status != STATUS_CORRECT || r.outcome.values.empty())
+        if (r.outcome.status != exchange::Status::Correct || r.outcome.values.empty())
             return Failed("read-plc-address", r);
         const int station = static_cast<int>(r.outcome.values.front().value & 0xFFu);
         if (station != station_)
@@ -122,8 +122,8 @@ private:
     Request Command(const char* name, const std::string& argument, int slave) const {
         Invocation one = inv_;
         one.command = name;
-        one.arguments = argument.empty() ? std::vector<std::string>{}
-                                         : std::vector<std::string>{argument};
+        one.arguments =
+            argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument};
         one.slave = slave;
         return std::get<Request>(BuildRequest(one));
     }
@@ -136,11 +136,11 @@ private:
             json.insert(1, "\"step\":\"" + std::string(name) + "\",");
             Out() << json;
         } else if (!inv_.quiet) {
-            Out() << label << ": " << r.outcome.verdict;
-            if (r.outcome.exceptionCode)
+            Out() << label << ": " << exchange::VerdictOf(r.outcome);
+            if (r.outcome.exception)
                 Out() << " " << ExceptionText(r.outcome);
-            if (r.outcome.status == STATUS_CORRECT && !r.outcome.values.empty() &&
-                request.function == 0x03)
+            if (r.outcome.status == exchange::Status::Correct && !r.outcome.values.empty() &&
+                request.function == protocol::Function::ReadHoldingRegisters)
                 Out() << " (" << ShownValue(r) << ")";
             Out() << "\n";
         }
@@ -164,7 +164,8 @@ private:
     }
 
     int Failed(const char* name, const Record& r) const {
-        Say(std::string("commission: ") + name + ": " + r.outcome.verdict + " (stopped here)");
+        Say(std::string("commission: ") + name + ": " + exchange::VerdictOf(r.outcome) +
+            " (stopped here)");
         return exchange::ExitStatus(r.outcome.status);
     }
 
@@ -184,7 +185,7 @@ private:
     }
 
     static int StationOf(const Record& r) {
-        if (r.outcome.status != STATUS_CORRECT || r.outcome.values.empty())
+        if (r.outcome.status != exchange::Status::Correct || r.outcome.values.empty())
             return 0;
         const int station = static_cast<int>(r.outcome.values.front().value & 0xFFu);
         return station >= kFirstStation && station <= kLastStation ? station : 0;

@@ -7,7 +7,7 @@
 namespace cli {
 
 std::vector<values::Match> FindMatches(const Record& r, const std::string& wanted) {
-    if (r.outcome.status != STATUS_CORRECT)
+    if (r.outcome.status != exchange::Status::Correct)
         return {};
     std::vector<std::uint16_t> registers;
     for (const ReadValue& v : r.outcome.values)

@@ -172,7 +172,7 @@ void LineReport::found(const Record& r, StepResult& result) {
         result.exit = kExitOutsideLimits;
         result.status = "none_found";
     }
-    const bool correct = r.outcome.status == STATUS_CORRECT;
+    const bool correct = r.outcome.status == exchange::Status::Correct;
     if (plan_.inv.json) {
         JsonMembers more = ReferenceMembers();
         more.emplace_back("find", journal::JsonString(*plan_.inv.line.find));
@@ -187,7 +187,7 @@ void LineReport::found(const Record& r, StepResult& result) {
     if (!plan_.inv.quiet)
         out_ << TextReport(r);
     else if (!correct)
-        say_(r.outcome.verdict);
+        say_(exchange::VerdictOf(r.outcome));
     if (correct)
         out_ << FindLines(matches, *plan_.inv.line.find);
 }
@@ -207,16 +207,14 @@ void LineReport::text(const Record& r, const std::vector<ShownValue>& values) {
         out_ << TextReport(r);
         return;
     }
-    Record bare = r;
-    bare.outcome.readData.clear();
-    out_ << TextReport(bare);
+    out_ << TextReport(r, false);
     if (plan_.typed) {
         for (const ShownValue& v : values)
             out_ << TypedLine(v) << OutsideMark(v) << "\n";
         return;
     }
     // The console's Read Data lines, one per value, each marked when outside its limit.
-    const std::vector<std::string> lines = Lines(TextReport(r).substr(TextReport(bare).size()));
+    const std::vector<std::string> lines = Lines(TextReport(r).substr(TextReport(r, false).size()));
     for (std::size_t k = 0; k < lines.size(); ++k)
         out_ << lines[k] << (lines.size() == values.size() ? OutsideMark(values[k]) : "") << "\n";
 }
@@ -233,16 +231,17 @@ void LineReport::quiet(const Record& r, const std::vector<ShownValue>& values) {
             say_(station + address + ": " + texts[k] + OutsideMark(values[k]));
         }
     }
-    if (r.outcome.status != STATUS_CORRECT && r.outcome.status != STATUS_BROADCAST)
-        say_(station + r.outcome.verdict);
+    if (r.outcome.status != exchange::Status::Correct &&
+        r.outcome.status != exchange::Status::Broadcast)
+        say_(station + exchange::VerdictOf(r.outcome));
 }
 
 void LineReport::pollLine(const Record& r, const std::vector<ShownValue>& values,
                           const std::string& status) {
     const std::vector<std::string> texts = QuietTexts(r, values, plan_.typed);
     std::string line = r.time + " station " + std::to_string(r.request.station) + ": ";
-    line += plan_.inv.quiet ? status : r.outcome.verdict;
-    if (r.outcome.exceptionCode)
+    line += plan_.inv.quiet ? status : exchange::VerdictOf(r.outcome);
+    if (r.outcome.exception)
         line += " " + ExceptionText(r.outcome);
     for (std::size_t k = 0; k < texts.size(); ++k)
         line += " " + texts[k] + (k < values.size() ? OutsideMark(values[k]) : "");

@@ -40,7 +40,10 @@ Request ReadRequest(const Invocation& inv, const values::PlannedRead& read) {
 Request WriteRequest(const Invocation& inv, const values::PlannedWrite& w) {
     std::vector<std::int32_t> words(w.words.begin(), w.words.end());
     const bool coil = w.table == values::Table::Coils;
-    const std::uint8_t function = coil ? 0x05 : words.size() == 1 ? 0x06 : 0x10;
+    using F = protocol::Function;
+    const F function = coil                ? F::WriteSingleCoil
+                       : words.size() == 1 ? F::WriteSingleRegister
+                                           : F::WriteMultipleRegisters;
     const auto count = static_cast<unsigned>(words.size());
     return {inv.command,
             function,
@@ -103,18 +106,18 @@ bool IsMapCommand(const std::string& command) {
     return command == "read" || command == "write";
 }
 
-std::uint8_t ReadFunction(values::Table table) {
+protocol::Function ReadFunction(values::Table table) {
     switch (table) {
     case values::Table::Coils:
-        return 0x01;
+        return protocol::Function::ReadCoils;
     case values::Table::DiscreteInputs:
-        return 0x02;
+        return protocol::Function::ReadDiscreteInputs;
     case values::Table::InputRegisters:
-        return 0x04;
+        return protocol::Function::ReadInputRegisters;
     case values::Table::HoldingRegisters:
         break;
     }
-    return 0x03;
+    return protocol::Function::ReadHoldingRegisters;
 }
 
 std::variant<MapPlan, UsageError> PlanMap(const Invocation& inv) {

@@ -30,6 +30,6 @@ bool IsMapCommand(const std::string& command);
 std::variant<MapPlan, UsageError> PlanMap(const Invocation& inv);
 
 // The function that reads a table: 01, 02, 04 or 03.
-std::uint8_t ReadFunction(values::Table table);
+protocol::Function ReadFunction(values::Table table);
 
 } // namespace cli

@@ -47,7 +47,7 @@ std::string ArrayOf(const std::vector<std::string>& items) {
 
 std::vector<std::uint16_t> WordsOf(const Record& r) {
     std::vector<std::uint16_t> words;
-    if (r.outcome.status == STATUS_CORRECT)
+    if (r.outcome.status == exchange::Status::Correct)
         for (const ReadValue& v : r.outcome.values)
             words.push_back(static_cast<std::uint16_t>(v.value & 0xFFFFu));
     return words;
@@ -98,7 +98,7 @@ StepResult MapReport::show(const std::vector<Record>& records,
         const int exit = exchange::ExitStatus(r.outcome.status);
         if (exit > result.exit || (result.exit == 0 && exit != 0))
             result = {exit, std::string(exchange::StatusName(r.outcome.status)), std::nullopt};
-        if (!r.outcome.record.response.empty())
+        if (!r.outcome.response.empty())
             result.roundTrip = roundTrip;
     }
     const std::vector<PointReading> points = Readings(plan_, records);
@@ -119,12 +119,10 @@ StepResult MapReport::show(const std::vector<Record>& records,
 
 void MapReport::text(const std::vector<Record>& records, const std::vector<PointReading>& points) {
     for (const Record& r : records) {
-        Record bare = r;
-        bare.outcome.readData.clear();
         if (!inv_.quiet)
-            out_ << TextReport(bare);
-        else if (r.outcome.status != STATUS_CORRECT)
-            say_(r.outcome.verdict);
+            out_ << TextReport(r, false);
+        else if (r.outcome.status != exchange::Status::Correct)
+            say_(exchange::VerdictOf(r.outcome));
     }
     if (plan_.write && !inv_.quiet)
         out_ << plan_.points.front()->name << " = " << Echo(plan_.value)

@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "exchange/outcome.h"
+#include "exchange/outcome_text.h"
 
 namespace cli {
 

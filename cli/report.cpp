@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace cli {
 
@@ -58,34 +59,37 @@ std::string ValuesJson(const std::vector<ReadValue>& values) {
 
 std::string ExceptionText(const Outcome& o) {
     char text[16];
-    std::snprintf(text, sizeof text, "exception %02X: ", o.exceptionCode.value_or(0));
-    return text + o.exceptionName;
+    std::snprintf(text, sizeof text, "exception %02X: ",
+                  o.exception ? static_cast<unsigned>(*o.exception) : 0u);
+    return text + exchange::ExceptionNameOf(o);
 }
 
 // Put together in one string sized up front: it is made for every transaction.
-std::string TextReport(const Record& r) {
+std::string TextReport(const Record& r, bool withReadData) {
     const Outcome& o = r.outcome;
+    const std::string readData = withReadData ? exchange::ReadDataText(r.request, o) : "";
+    const char* verdict = exchange::StatusText(o.status); // with its line break
     std::string out;
-    out.reserve(64 + 3 * o.record.request.size() + o.echoHex.size() + o.responseHex.size() +
-                o.verdict.size() + o.readData.size());
+    out.reserve(64 + 3 * (o.request.size() + o.echo.size() + o.response.size()) +
+                std::strlen(verdict) + readData.size());
     out += "request:  ";
-    journal::AppendHexBytes(out, o.record.request);
+    journal::AppendHexBytes(out, o.request);
     out += '\n';
-    if (!o.echoHex.empty()) { // the line's echo of the request, apart from the reply
+    if (!o.echo.empty()) { // the line's echo of the request, apart from the reply
         out += "echo:     ";
-        out += o.echoHex;
+        journal::AppendHexBytes(out, o.echo);
         out += '\n';
     }
     out += "response: ";
-    out += o.responseHex;
+    journal::AppendHexBytes(out, o.framed ? exchange::ResponseFrame(o) : o.response);
     out += '\n';
-    out += o.verdict;
+    out += exchange::VerdictOf(o);
     out += '\n';
-    if (o.exceptionCode) {
+    if (o.exception) {
         out += ExceptionText(o);
         out += '\n';
     }
-    AppendShellLines(out, o.readData);
+    AppendShellLines(out, readData);
     return out;
 }
 
@@ -118,23 +122,23 @@ std::string ResponseMsJson(const std::optional<std::chrono::microseconds>& respo
 
 std::string JsonReport(const Record& r, const std::string& valuesJson, const JsonMembers& more) {
     std::string exception = "null";
-    if (r.outcome.exceptionCode)
+    if (r.outcome.exception)
         exception = journal::JsonLine()
-                        .number("code", *r.outcome.exceptionCode)
-                        .string("name", r.outcome.exceptionName)
+                        .number("code", static_cast<unsigned>(*r.outcome.exception))
+                        .string("name", exchange::ExceptionNameOf(r.outcome))
                         .finish(false);
     journal::JsonLine line;
     line.string("command", r.command).string("port", r.port).string("device", r.device);
     if (!r.settings.empty()) // none on a line that applies none (a device server's)
         line.string("settings", r.settings);
-    line.number("slave", r.outcome.record.slave)
-        .string("request", FormatHexBytes(r.outcome.record.request))
-        .string("response", r.outcome.responseHex);
-    if (!r.outcome.echoHex.empty())
-        line.string("echo", r.outcome.echoHex);
-    if (!r.outcome.record.passedOver.empty())
-        line.raw("passed_over", journal::HexListJson(r.outcome.record.passedOver));
-    line.string("verdict", r.outcome.verdict)
+    line.number("slave", r.outcome.slave)
+        .string("request", FormatHexBytes(r.outcome.request))
+        .string("response", exchange::ResponseHex(r.outcome));
+    if (!r.outcome.echo.empty())
+        line.string("echo", exchange::EchoHex(r.outcome));
+    if (!r.outcome.passedOver.empty())
+        line.raw("passed_over", journal::HexListJson(r.outcome.passedOver));
+    line.string("verdict", exchange::VerdictOf(r.outcome))
         .string("status", exchange::StatusName(r.outcome.status))
         .raw("exception", exception)
         .raw("values", valuesJson.empty() ? ValuesJson(r.outcome.values) : valuesJson);

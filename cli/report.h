@@ -18,7 +18,7 @@ struct Record {
     std::string device;   // where it led: "/dev/ttyUSB0"
     std::string settings; // "9600,N,8,1"
     Request request;
-    Outcome outcome;          // with the frames sent and received
+    Outcome outcome; // with the frames sent and received
 
     long long elapsedMs = 0; // from sending to the verdict
     std::string time;        // when the request went out, UTC, RFC 3339 with milliseconds
@@ -26,7 +26,9 @@ struct Record {
     std::optional<std::chrono::microseconds> response;
 };
 
-std::string TextReport(const Record& record);
+// Request, echo, response, verdict, exception, and Read Data unless `withReadData` is false
+// (for a report that shows the values its own way).
+std::string TextReport(const Record& record, bool withReadData = true);
 std::string QuietReport(const Record& record);
 // Ends in "\n". `valuesJson`, when given, stands for the values (typed, with their limits);
 // `more` adds members after them, each a key and its JSON.

@@ -48,8 +48,7 @@ std::chrono::microseconds LineTime(const Record& r) {
     const auto* settings = std::get_if<LineSettings>(&parsed);
     if (r.settings.empty() || settings == nullptr)
         return std::chrono::microseconds(0);
-    const auto bytes =
-        static_cast<long long>(r.outcome.record.request.size() + r.outcome.record.response.size());
+    const auto bytes = static_cast<long long>(r.outcome.request.size() + r.outcome.response.size());
     return CharacterTime(*settings) * bytes + FrameSilence(*settings);
 }
 
@@ -71,7 +70,7 @@ int RunCommand(Session& session, const LinePlan& plan, const std::vector<Request
 // The station a correct Read PLC Address reply names, as Read Data shows it; none when the
 // reply is not correct or names no station a device can have.
 std::optional<unsigned> FoundStation(const Outcome& outcome) {
-    if (outcome.status != STATUS_CORRECT || outcome.values.empty())
+    if (outcome.status != exchange::Status::Correct || outcome.values.empty())
         return std::nullopt;
     const unsigned station = outcome.values.front().value & 0xFFu;
     if (station < kFirstStation || station > kLastStation)
@@ -82,7 +81,7 @@ std::optional<unsigned> FoundStation(const Outcome& outcome) {
 // What is wrong with a correct Read PLC Address reply that names no station; empty for any
 // other reply.
 std::string NoStationWhy(const Outcome& outcome) {
-    if (outcome.status != STATUS_CORRECT || FoundStation(outcome))
+    if (outcome.status != exchange::Status::Correct || FoundStation(outcome))
         return "";
     if (outcome.values.empty())
         return "the reply carries no station address";
@@ -104,7 +103,7 @@ int NoStationFound(const std::string& noStation, const std::string& errors) {
     if (!errors.empty())
         message += "; answers with errors at " + errors;
     Say(message);
-    return exchange::ExitStatus(STATUS_MISMATCH);
+    return exchange::ExitStatus(exchange::Status::Mismatch);
 }
 
 // scan --sweep; the progress line goes to stderr when that is a terminal.
@@ -162,8 +161,8 @@ int Scan(const Invocation& inv, Session& session) {
         if (inv.json)
             Out() << JsonReport(r);
         else if (!inv.quiet)
-            Out() << settings << ": " << r.outcome.verdict << (why.empty() ? "" : ", but " + why)
-                  << "\n";
+            Out() << settings << ": " << exchange::VerdictOf(r.outcome)
+                  << (why.empty() ? "" : ", but " + why) << "\n";
         if (station) {
             if (inv.quiet && !inv.json)
                 Out() << *station << "\n" << settings << "\n";
@@ -173,7 +172,7 @@ int Scan(const Invocation& inv, Session& session) {
         }
         if (!why.empty())
             AddTo(noStation, settings);
-        else if (r.outcome.status != STATUS_NO_RESPONSE)
+        else if (r.outcome.status != exchange::Status::NoResponse)
             AddTo(errors, settings);
         Out().flush();
     }
@@ -181,7 +180,7 @@ int Scan(const Invocation& inv, Session& session) {
         return NoStationFound(noStation, errors);
     Say("scan: no controller answered Read PLC Address at 9600 or 19200 baud with parity N, E "
         "or O; try scan --sweep, which asks every station at 1200 to 115200 baud");
-    return exchange::ExitStatus(STATUS_NO_RESPONSE);
+    return exchange::ExitStatus(exchange::Status::NoResponse);
 }
 
 int ListPorts(const Invocation& inv) {
@@ -310,12 +309,10 @@ int Run(const Invocation& inv, const Confirm& confirm) {
         if (error)
             return Refuse(inv.json, kExitUsage, error->message);
         const LinePlan& plan = std::get<LinePlan>(planned);
-        if (const std::string refusal = Refusal(plan.inv, requests, confirm);
-            !refusal.empty())
+        if (const std::string refusal = Refusal(plan.inv, requests, confirm); !refusal.empty())
             return Refuse(inv.json, kExitUsage, refusal);
-        return InSession(plan.inv, [&](Session& session) {
-            return RunCommand(session, plan, requests);
-        });
+        return InSession(plan.inv,
+                         [&](Session& session) { return RunCommand(session, plan, requests); });
     } catch (const SerialError& error) {
         return Refuse(inv.json, kExitPortError, error.what());
     }

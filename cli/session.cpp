@@ -5,6 +5,7 @@
 #include "cli/messages.h"
 #include "cli/text_out.h"
 #include "exchange/echo.h"
+#include "exchange/outcome_text.h"
 #include "exchange/reply_frames.h"
 #include "exchange/status.h"
 #include "exchange/transaction.h"
@@ -28,10 +29,7 @@ std::string Now() {
 
 // A write no device answers is done once it is sent.
 void SentAsBroadcast(Outcome& outcome) {
-    outcome.status = STATUS_BROADCAST;
-    outcome.verdict = exchange::Verdict(outcome.status);
-    outcome.record.status = outcome.status;
-    outcome.record.verdict = outcome.verdict;
+    outcome.status = exchange::Status::Broadcast;
 }
 
 journal::Journal OpenJournal(const Invocation& inv) {
@@ -116,7 +114,10 @@ Record Session::transact(const std::string& command, const Request& request, int
         transactOnLine(request, frame, noReply, waitMs > 0 ? waitMs : inv_.waitMs);
     r.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(t.elapsed).count();
     if (inv_.verbose && !noReply) {
-        Err() << "rx " << journal::HexText(t.received) << '\n';
+        // A framed reply as the same reply on a line, as the journal keeps it.
+        Err() << "rx "
+              << journal::HexText(t.outcome.framed ? exchange::FramedAsRtu(t.received) : t.received)
+              << '\n';
         Err().flush();
     }
     r.response = t.responseTime;
@@ -157,7 +158,7 @@ void Session::said(const exchange::Transaction& t) {
         cutShort_ = true;
     if (t.end != exchange::Transaction::End::Waited)
         return;
-    if (const std::string note = exchange::PassedOverNote(t.outcome.record.passedOver);
+    if (const std::string note = exchange::PassedOverNote(t.outcome.passedOver);
         !note.empty())
         Say(note);
     if (echoSaid_ || port_.networkLine() || !t.echoSeen)
@@ -172,7 +173,7 @@ void Session::lost(const std::string& message) {
 }
 
 void Session::log(const Record& r) {
-    journal::Transaction t = r.outcome.record;
+    journal::Transaction t = exchange::RecordOf(r.request, r.outcome);
     t.command = r.command;
     t.port = r.port;
     t.device = r.device;

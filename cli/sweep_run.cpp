@@ -17,15 +17,16 @@ namespace {
 // The station a try finds: the one a correct broadcast read names, or the station addressed
 // when it answers at all (an exception says as much as a value).
 std::optional<int> Found(const SweepTry& t, const Record& r) {
-    const std::uint8_t status = r.outcome.status;
+    const exchange::Status status = r.outcome.status;
     if (t.station != 0)
-        return status == STATUS_CORRECT || status == STATUS_EXCEPTION ? std::optional(t.station)
-                                                                       : std::nullopt;
-    if (status != STATUS_CORRECT || r.outcome.values.empty())
+        return status == exchange::Status::Correct || status == exchange::Status::Exception
+                   ? std::optional(t.station)
+                   : std::nullopt;
+    if (status != exchange::Status::Correct || r.outcome.values.empty())
         return std::nullopt;
     const int station = static_cast<int>(r.outcome.values.front().value & 0xFFu);
     return station >= kFirstSweepStation && station <= kLastSweepStation ? std::optional(station)
-                                                                          : std::nullopt;
+                                                                         : std::nullopt;
 }
 
 void Print(const Invocation& inv, const Record& r, int station, const std::string& settings) {
@@ -64,7 +65,7 @@ int RunSweep(const Invocation& inv, const SweepLine& line) {
         request.station = static_cast<std::uint8_t>(t.station);
         const Record r = line.transact(request, t.waitMs);
         doneMs += t.waitMs;
-        answered = answered || r.outcome.status != STATUS_NO_RESPONSE;
+        answered = answered || r.outcome.status != exchange::Status::NoResponse;
         const std::optional<int> station = Found(t, r);
         if (!station || !found.insert({*station, settings}).second)
             continue;
@@ -80,11 +81,11 @@ int RunSweep(const Invocation& inv, const SweepLine& line) {
         return 0;
     if (answered) {
         Say("scan: no station found; only answers with errors");
-        return exchange::ExitStatus(STATUS_MISMATCH);
+        return exchange::ExitStatus(exchange::Status::Mismatch);
     }
     Say("scan: no controller answered at any speed from 1200 to 115200 baud, parity N, E or O, "
         "station 1..247");
-    return exchange::ExitStatus(STATUS_NO_RESPONSE);
+    return exchange::ExitStatus(exchange::Status::NoResponse);
 }
 
 } // namespace cli

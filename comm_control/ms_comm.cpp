@@ -191,6 +191,10 @@ bool CMSComm::networkLine() const {
     return d_->isOpen() && !d_->link->settingsApplied();
 }
 
+bool CMSComm::framesReplies() const {
+    return d_->isOpen() && d_->link->framesReplies();
+}
+
 PortTarget CMSComm::portTarget() const {
     if (d_->isOpen())
         return d_->openTarget;

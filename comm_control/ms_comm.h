@@ -69,6 +69,8 @@ public:
     Rs485State rs485() const;
     // The open line leads to a server (tcp:, modbus-tcp:), whose serial side is its own.
     bool networkLine() const;
+    // The open line hands over each reply whole, as its station and PDU (Modbus TCP).
+    bool framesReplies() const;
 
     // Receive event; never raised between SetOutput and the next GetInput.
     void setOnComm(std::function<void()> handler);

@@ -3,6 +3,7 @@
 // entry that opens the journal's folder.
 #include "console/modbus_test_dlg.h"
 #include "dialog/message_box.h"
+#include "exchange/outcome_text.h"
 #include "exchange/status.h"
 #include "journal/journal.h"
 #include "link/serial_error.h"
@@ -10,7 +11,7 @@
 void CModbusTestDlg::journalTransaction() {
     if (m_journal == nullptr)
         return;
-    journal::Transaction t = m_outcome.record;
+    journal::Transaction t = exchange::RecordOf(m_request, m_outcome);
     // The caption of the button pressed; a handler run otherwise has none.
     if (const int id = clickedControl())
         t.command = itemText(id);

@@ -35,9 +35,9 @@ struct CommandRequest {
         PlcAddr,   // the PLC Address field, one value
     };
     // The Coil Type selector's function, 0x01 ("01 Code") or 0x02: a row's `function`.
-    static constexpr std::uint8_t kByCoilType = 0;
+    static constexpr protocol::Function kByCoilType{};
 
-    std::uint8_t function;
+    protocol::Function function;
     bool wordsBox;  // "Write words" ticked: function 0x10 with Register Number values from
                     // the comma list of Write Data
     bool station0;  // the broadcast address; else the PLC Address field

@@ -13,18 +13,14 @@ namespace {
 constexpr unsigned kMaxShownRegisters = (kDecodeResultSize - 1) / 2;
 
 // Coil type selector: "01 Code" reads coils, anything else discrete inputs.
-std::uint8_t CoilTypeFunction(int index) {
-    return index == 0 ? 0x01 : 0x02;
+protocol::Function CoilTypeFunction(int index) {
+    return index == 0 ? protocol::Function::ReadCoils : protocol::Function::ReadDiscreteInputs;
 }
 
 // Single-register write: the first four narrow characters (as the address fields count them);
 // line breaks and commas among them count.
 std::int32_t FirstFourValue(const std::string& text) {
     return ParseHex(NarrowPrefix(text, 4));
-}
-
-bool ReadsRegisters(std::uint8_t function) {
-    return function == 0x03 || function == 0x04;
 }
 
 } // namespace
@@ -72,7 +68,7 @@ std::optional<exchange::Request> CModbusTestDlg::makeRequest(const ConsoleComman
                 "Register number out of range (0.." + std::to_string(kMaxWriteRegisters) + ")!\r\n";
             return std::nullopt;
         }
-        r.function = 0x10;
+        r.function = protocol::Function::WriteMultipleRegisters;
         r.count = static_cast<unsigned>(m_nRegCount);
         r.values = parseWriteValues();
         return r;
@@ -90,7 +86,7 @@ std::optional<exchange::Request> CModbusTestDlg::makeRequest(const ConsoleComman
         r.values = {m_nPlcAddr};
         break;
     }
-    if (ReadsRegisters(r.function) && r.count > kMaxShownRegisters) {
+    if (exchange::ReadsRegisters(r.function) && r.count > kMaxShownRegisters) {
         m_strInfo = "Read Number too large: at most " + std::to_string(kMaxShownRegisters) +
                     " registers!\r\n";
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "console/modbus_test_dlg.h"
 #include "exchange/echo.h"
+#include "exchange/outcome_text.h"
 #include "exchange/reply_frames.h"
 #include "exchange/status.h"
 #include "hex/hex_text.h"
@@ -25,10 +26,12 @@ constexpr const char* kSharedLineNote =
 // Read PLC Address goes to every device: a CRC error or more bytes than one reply are what
 // two controllers answering at once leave.
 bool ManyMayHaveAnswered(const exchange::Request& request, const exchange::Frame& frame,
-                         std::uint8_t status, std::size_t received) {
-    const bool plcAddressRead =
-        request.station == 0 && request.function == 0x03 && request.address == kPlcAddrRegister;
-    return plcAddressRead && (status == STATUS_CRC_ERROR || received > frame.info.expectedLength);
+                         exchange::Status status, std::size_t received) {
+    const bool plcAddressRead = request.station == 0 &&
+                                request.function == protocol::Function::ReadHoldingRegisters &&
+                                request.address == kPlcAddrRegister;
+    return plcAddressRead &&
+           (status == exchange::Status::CrcError || received > frame.info.expectedLength);
 }
 
 } // namespace
@@ -67,6 +70,7 @@ struct CModbusTestDlg::CommLine : exchange::Line {
     }
 
     std::string lost() const override { return lostMessage; }
+    bool framesReplies() const override { return dlg.m_comm.framesReplies(); }
 };
 
 void CModbusTestDlg::TransmitFrame() {
@@ -109,7 +113,11 @@ void CModbusTestDlg::ReceiveAndEvaluate() {
     if (!echo.empty())
         m_strResponse = exchange::EchoLine(echo);
     exchange::TakeIntoStore(m_recvBuf, reply);
-    m_response.append(reply, m_comm.takeDroppedCount());
+    // A framed reply (Modbus TCP) is shown as the same reply on a line.
+    const std::vector<std::uint8_t> shown = m_transaction.outcome.framed
+                                                ? exchange::FramedAsRtu(reply)
+                                                : std::vector(reply.begin(), reply.end());
+    m_response.append(shown, m_comm.takeDroppedCount());
     UpdateData(false);
     EvaluateResponse();
     if (m_pending != nullptr && m_pending->showsReadData)
@@ -119,7 +127,7 @@ void CModbusTestDlg::ReceiveAndEvaluate() {
         m_strInfo = std::string(exchange::kEchoLearnedNote) + "\r\n" + m_strInfo;
         UpdateData(false);
     }
-    if (ManyMayHaveAnswered(m_request, m_frame, m_nStatus, reply.size())) {
+    if (ManyMayHaveAnswered(m_request, m_frame, m_outcome.status, shown.size())) {
         m_strInfo += std::string(kSharedLineNote) + "\r\n";
         UpdateData(false);
     }
@@ -135,15 +143,15 @@ void CModbusTestDlg::EvaluateResponse() {
 
 void CModbusTestDlg::ShowReadResult() {
     UpdateData(true);
-    m_strReadData = m_outcome.readData;
+    m_strReadData = exchange::ReadDataText(m_request, m_outcome);
     UpdateData(false);
 }
 
 void CModbusTestDlg::ShowStatus() {
-    m_nStatus = m_outcome.status;
-    m_strInfo = exchange::StatusText(m_nStatus);
+    m_nStatus = protocol::Code(m_outcome.status);
+    m_strInfo = exchange::StatusText(m_outcome.status);
     // Said once, under the verdict: what came from other stations before the reply.
-    if (std::string note = exchange::PassedOverNote(m_outcome.record.passedOver); !note.empty()) {
+    if (std::string note = exchange::PassedOverNote(m_outcome.passedOver); !note.empty()) {
         note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
         m_strInfo += note + "\r\n";
     }

@@ -1,5 +1,5 @@
 // A transaction that ended before its reply could be judged: the line was lost during the
-// wait (STATUS_PORT_ERROR), or a stop cut the wait short (STATUS_INTERRUPTED). The record
+// wait (Status::PortError), or a stop cut the wait short (Status::Interrupted). The record
 // keeps what was sent and what had come, unjudged.
 #pragma once
 
@@ -11,9 +11,9 @@
 namespace exchange {
 
 Outcome CutShort(const Request& request, std::span<const std::uint8_t> received,
-                 std::uint8_t status);
+                 protocol::Status status);
 // The same with the request's frame as built for it.
 Outcome CutShort(const Request& request, const Frame& frame, std::span<const std::uint8_t> received,
-                 std::uint8_t status);
+                 protocol::Status status);
 
 } // namespace exchange

@@ -29,7 +29,7 @@ bool ShowsEcho(const Request& request, const Frame& frame, std::span<const std::
         !std::equal(sent.begin(), sent.end(), received.begin()))
         return false;
     // Judged as a reply, the request itself would have to be a correct one to be no echo.
-    return Judge(request, frame, received).status != STATUS_CORRECT;
+    return Judge(request, frame, received).status != protocol::Status::Correct;
 }
 
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received, bool lineEchoes) {
@@ -40,10 +40,7 @@ Outcome Judge(const Request& request, const Frame& frame, std::span<const std::u
               bool lineEchoes) {
     const Echoed parts = SplitEcho(frame.sent(), received, lineEchoes);
     Outcome o = Judge(request, frame, parts.reply);
-    if (!parts.echo.empty()) {
-        o.echoHex = FormatHexBytes(parts.echo);
-        o.record.echo.assign(parts.echo.begin(), parts.echo.end());
-    }
+    o.echo.assign(parts.echo.begin(), parts.echo.end());
     return o;
 }
 

@@ -2,7 +2,7 @@
 
 #include "exchange/reply_frames.h"
 #include "exchange/status.h"
-#include "hex/hex_text.h"
+#include "protocol/rtu_frame.h"
 
 #include <algorithm>
 
@@ -10,85 +10,61 @@ namespace exchange {
 
 namespace {
 
+using protocol::Function;
+
 // The check of the protocol core that the request's function calls for; only its status
-// counts for a bit read, whose bits are decoded one by one afterwards.
-void Check(const Request& r, std::span<const std::uint8_t> store, ExchangeInfo& info,
+// counts for a bit read, whose bits are decoded one by one afterwards. A function without a
+// builder sent nothing, and gets the write's check.
+void Check(const Request& r, std::span<const std::uint8_t> store, const ExpectedReply& info,
            std::span<std::uint8_t> result) {
-    switch (r.function) {
-    case 0x01:
-    case 0x02:
-        ModbusRtuProcess(MODE_CHECK_READ, r.station, READ_COILS, r.address,
-                         static_cast<std::uint8_t>(r.count), 0, {}, store, info, result);
-        break;
-    case 0x03:
-        ModbusRtuProcess(MODE_CHECK_READ, r.station, READ_REGISTERS, 0, 1, 0, {}, store, info,
-                         result);
-        break;
-    case 0x04:
+    if (ReadsBits(r.function))
+        CheckBitResponse(store, result, info, static_cast<std::uint8_t>(r.count));
+    else if (r.function == Function::ReadHoldingRegisters)
+        CheckRegisterResponse(store, result, info);
+    else if (r.function == Function::ReadInputRegisters)
         CheckInputRegisterResponse(store, result, info);
-        break;
-    default:
-        ModbusRtuProcess(MODE_CHECK_WRITE, r.station, TYPE_NONE, 0, 1, 0, {}, store, info, result);
-        break;
-    }
+    else
+        CheckWriteResponse(store, info, result);
 }
 
-std::string WithoutLineEnd(std::string line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == '\t'))
-        line.pop_back();
-    return line;
-}
-
-// The parameter register's low byte is what Read Data shows; the journal keeps it whole.
-void DecodeParameter(const Request& r, std::span<const std::uint8_t> store,
-                     std::span<const std::uint8_t> result, Outcome& o) {
-    o.values = RegisterValues(r.address, 1, store[2], result);
-    if (o.values.empty())
-        return;
-    const unsigned shown = o.values.front().value & 0xFFu;
-    o.readData = r.display == Display::PlcAddr ? PlcAddrText(shown) : BaudText(shown);
-    o.record.values.push_back({o.readData, o.values.front().address, o.values.front().value});
-}
-
-void Decode(const Request& r, std::span<const std::uint8_t> store, ExchangeInfo& info,
+void Decode(const Request& r, std::span<const std::uint8_t> store, const ExpectedReply& info,
             std::span<std::uint8_t> result, Outcome& o) {
-    if (r.display != Display::Values) {
-        DecodeParameter(r, store, result, o);
+    if (r.display != Display::Values) { // a parameter register
+        o.values = RegisterValues(r.address, 1, store[2], result);
         return;
     }
     if (IsWrite(r.function))
         return;
-    const bool bits = ReadsBits(r.function);
-    o.values = bits ? CoilValues(r.station, r.address, r.count, store, info, result)
-                    : RegisterValues(r.address, r.count, store[2], result);
-    o.readData.reserve(o.readData.size() + o.values.size() * (bits ? 8 : 17));
-    o.record.values.reserve(o.record.values.size() + o.values.size());
-    for (const ReadValue& v : o.values) {
-        const std::size_t at = o.readData.size();
-        bits ? AppendCoilLine(o.readData, v) : AppendRegisterLine(o.readData, v);
-        o.record.values.push_back({WithoutLineEnd(o.readData.substr(at)), v.address, v.value});
-    }
+    o.values = ReadsBits(r.function) ? CoilValues(r.address, r.count, store, info, result)
+                                     : RegisterValues(r.address, r.count, store[2], result);
 }
 
 // The check's status, then what it cannot see: a whole frame with a good CRC that is not the
 // reply it expects (another length, another function's exception) answers some other request,
 // and so does a reply or an exception that does not match this one.
-std::uint8_t Status(std::uint8_t checked, std::span<const std::uint8_t> sent,
-                    const ExchangeInfo& info, std::span<const std::uint8_t> reply,
-                    const Store& store) {
-    if (checked == STATUS_CRC_ERROR && IsWholeFrame(reply, info))
-        return STATUS_MISMATCH;
-    if ((checked == STATUS_CORRECT || checked == STATUS_EXCEPTION) &&
+protocol::Status StatusOf(std::uint8_t checked, std::span<const std::uint8_t> sent,
+                          const ExpectedReply& info, std::span<const std::uint8_t> reply,
+                          const Store& store) {
+    const auto status = static_cast<protocol::Status>(checked);
+    if (status == Status::CrcError && IsWholeFrame(reply, info))
+        return Status::Mismatch;
+    if ((status == Status::Correct || status == Status::Exception) &&
         !ReplyMatchesRequest(sent, store))
-        return STATUS_MISMATCH;
-    return checked;
+        return Status::Mismatch;
+    return status;
 }
 
-void Keep(std::span<const std::uint8_t> sent, const ReplyFrames& found, Outcome& o) {
-    o.record.request.assign(sent.begin(), sent.end());
-    o.record.response.assign(found.reply.begin(), found.reply.end());
+Outcome Sent(const Request& request, const Frame& frame) {
+    Outcome o;
+    o.slave = frame.info.requestLength > 0 ? frame.bytes[0] : request.station;
+    o.request.assign(frame.sent().begin(), frame.sent().end());
+    return o;
+}
+
+void Keep(const ReplyFrames& found, Outcome& o) {
+    o.response.assign(found.reply.begin(), found.reply.end());
     for (const std::span<const std::uint8_t> frame : found.passedOver)
-        o.record.passedOver.emplace_back(frame.begin(), frame.end());
+        o.passedOver.emplace_back(frame.begin(), frame.end());
 }
 
 } // namespace
@@ -110,26 +86,42 @@ Outcome Judge(const Request& request, const Frame& frame, std::span<const std::u
     Store store;
     const std::size_t taken = TakeIntoStore(store, found.reply);
     std::array<std::uint8_t, kDecodeResultSize> result{};
-    ExchangeInfo info = frame.info;
-    Check(request, store, info, result);
+    Check(request, store, frame.info, result);
 
-    Outcome o;
-    o.status = taken == 0 ? STATUS_NO_RESPONSE
-                          : Status(result[0], frame.sent(), frame.info, found.reply, store);
-    if (request.display == Display::PlcAddr)
-        o.readData = kPlcAddrLabel;
-    if (o.status == STATUS_CORRECT)
-        Decode(request, store, info, result, o);
-    o.exceptionCode = ExceptionCode(o.status, found.reply);
-    if (o.exceptionCode)
-        o.exceptionName = ExceptionName(*o.exceptionCode);
-    o.verdict = Verdict(o.status);
-    o.responseHex = FormatHexBytes(found.reply);
+    Outcome o = Sent(request, frame);
+    o.status = taken == 0 ? Status::NoResponse
+                          : StatusOf(result[0], frame.sent(), frame.info, found.reply, store);
+    if (o.status == Status::Correct)
+        Decode(request, store, frame.info, result, o);
+    o.exception = ExceptionOf(o.status, found.reply);
+    Keep(found, o);
+    return o;
+}
 
-    o.record.slave = frame.info.requestLength > 0 ? frame.bytes[0] : request.station;
-    Keep(frame.sent(), found, o);
-    o.record.verdict = o.verdict;
-    o.record.status = o.status;
+Outcome JudgeFramed(const Request& request, std::span<const std::uint8_t> received) {
+    return JudgeFramed(request, BuildFrame(request), received);
+}
+
+Outcome JudgeFramed(const Request& request, const Frame& frame,
+                    std::span<const std::uint8_t> received) {
+    Outcome o = Sent(request, frame);
+    const std::span<const std::uint8_t> kept =
+        received.first(std::min(received.size(), kStoreSize));
+    o.response.assign(kept.begin(), kept.end());
+    if (kept.empty())
+        return o; // no response
+    o.framed = true;
+    const std::optional<protocol::StationPdu> asked = protocol::UnwrapRtu(frame.sent());
+    const std::optional<protocol::Pdu> pdu = protocol::Pdu::From(kept.subspan(1));
+    if (!asked || !pdu) { // a station byte alone answers nothing
+        o.status = Status::Mismatch;
+        return o;
+    }
+    o.status = protocol::CheckFramedReply(*asked, {kept[0], *pdu});
+    if (o.status == Status::Exception)
+        o.exception = static_cast<protocol::ExceptionCode>(pdu->data()[0]);
+    if (o.status == Status::Correct && !IsWrite(request.function))
+        o.values = DataValues(request, pdu->data());
     return o;
 }
 

@@ -1,16 +1,17 @@
 // What came of a transaction: a received byte run judged against its request, once, for the
-// console and ravelin-cli alike.
+// console and ravelin-cli alike. Data only: what the front ends show of it, its verdict, Read
+// Data, hex and journal record, comes from exchange/outcome_text.h.
 #pragma once
 
 #include "exchange/read_data.h"
-#include "exchange/record.h"
 #include "exchange/request.h"
+#include "exchange/status.h"
+#include "protocol/codes.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace exchange {
@@ -26,16 +27,22 @@ using Store = std::array<std::uint8_t, kStoreSize>;
 // Fills the store and copies the first bytes of `received` in; returns how many it took.
 std::size_t TakeIntoStore(Store& store, std::span<const std::uint8_t> received);
 
+using Bytes = std::vector<std::uint8_t>;
+
 struct Outcome {
-    std::uint8_t status = STATUS_NO_RESPONSE; // STATUS_*
-    std::optional<std::uint8_t> exceptionCode;
-    std::string exceptionName;     // "illegal data address"; empty without a code
-    std::vector<ReadValue> values; // the whole registers or bits a correct reply carries
-    std::string verdict;           // "Correct!"
-    std::string readData;          // as Read Data shows it: "R 0000 ：1000\t\r\n" ...
-    std::string responseHex;       // "01 03 02 10 00 B4 44"
-    std::string echoHex;           // on a line that echoes: the request as it came back
-    Record record;                 // everything but command, port, device and settings
+    protocol::Status status = protocol::Status::NoResponse;
+    std::optional<protocol::ExceptionCode> exception; // what an exception reply says
+    // The whole registers or bits a correct reply carries; of a parameter read its register.
+    std::vector<ReadValue> values;
+    int slave = 0;  // the request's station byte: 0 for a broadcast
+    Bytes request;  // the frame sent
+    Bytes response; // the reply judged: after the echo and the frames passed over
+    // The reply came whole from a line that frames it (Modbus TCP): `response` is its station
+    // and PDU, without a CRC.
+    bool framed = false;
+    Bytes echo; // on a line that echoes: the request as it came back
+    // Whole frames from other stations that came before the reply and were passed over.
+    std::vector<Bytes> passedOver;
 };
 
 // The check of the protocol core, then the match against the request; no bytes at all is no
@@ -48,5 +55,10 @@ Outcome Judge(const Request& request, const Frame& frame, std::span<const std::u
 Outcome Judge(const Request& request, std::span<const std::uint8_t> received, bool lineEchoes);
 Outcome Judge(const Request& request, const Frame& frame, std::span<const std::uint8_t> received,
               bool lineEchoes);
+// A reply from a line that frames its replies (Link::framesReplies): `received` is one whole
+// reply's station and PDU, judged by protocol::CheckFramedReply, so it is never a CRC error.
+Outcome JudgeFramed(const Request& request, std::span<const std::uint8_t> received);
+Outcome JudgeFramed(const Request& request, const Frame& frame,
+                    std::span<const std::uint8_t> received);
 
 } // namespace exchange

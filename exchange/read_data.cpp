@@ -29,8 +29,8 @@ void AppendHexDigits(std::string& out, unsigned value, int width, char pad, bool
 
 } // namespace
 
-std::vector<ReadValue> CoilValues(std::uint8_t slave, std::int32_t start, unsigned count,
-                                  std::span<const std::uint8_t> reply, ExchangeInfo& info,
+std::vector<ReadValue> CoilValues(std::int32_t start, unsigned count,
+                                  std::span<const std::uint8_t> reply, const ExpectedReply& info,
                                   std::span<std::uint8_t> result) {
     std::vector<ReadValue> values;
     if (reply.size() < 3 || result.size() < 2)
@@ -46,8 +46,7 @@ std::vector<ReadValue> CoilValues(std::uint8_t slave, std::int32_t start, unsign
             values.push_back({AsAddress(start) + k, (reply[3 + k / 8] >> (k % 8)) & 1u});
             continue;
         }
-        ModbusRtuProcess(MODE_CHECK_READ, slave, READ_COILS, start, static_cast<std::uint8_t>(k), 0,
-                         {}, reply, info, result);
+        CheckBitResponse(reply, result, info, static_cast<std::uint8_t>(k));
         values.push_back({AsAddress(start) + k, result[1]});
     }
     return values;
@@ -72,6 +71,29 @@ std::vector<ReadValue> RegisterValues(std::int32_t start, unsigned count, std::u
     const unsigned shown = std::min(count, byteCount / 2u);
     for (unsigned j = 0; j < shown; ++j)
         values.push_back({AsAddress(start) + j, data[2 * j] * 256u + data[2 * j + 1]});
+    return values;
+}
+
+std::vector<ReadValue> DataValues(const exchange::Request& request,
+                                  std::span<const std::uint8_t> data) {
+    std::vector<ReadValue> values;
+    if (data.empty())
+        return values;
+    const std::span<const std::uint8_t> carried =
+        data.subspan(1, std::min<std::size_t>(data[0], data.size() - 1));
+    const bool parameter = request.display != exchange::Display::Values;
+    if (!parameter && exchange::ReadsBits(request.function)) {
+        const auto shown =
+            static_cast<unsigned>(std::min<std::size_t>(request.count, carried.size() * 8u));
+        for (unsigned k = 0; k < shown; ++k)
+            values.push_back({AsAddress(request.address) + k, (carried[k / 8] >> (k % 8)) & 1u});
+        return values;
+    }
+    const auto shown = static_cast<unsigned>(
+        std::min<std::size_t>(parameter ? 1 : request.count, carried.size() / 2));
+    for (unsigned j = 0; j < shown; ++j)
+        values.push_back(
+            {AsAddress(request.address) + j, carried[2 * j] * 256u + carried[2 * j + 1]});
     return values;
 }
 

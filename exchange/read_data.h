@@ -1,6 +1,7 @@
 // What a checked reply shows in Read Data: its values and their lines.
 #pragma once
 
+#include "exchange/request.h"
 #include "protocol/modbus_rtu.h"
 
 #include <cstdint>
@@ -16,16 +17,22 @@ struct ReadValue {
 };
 
 // The coils or inputs of a correct bit reply, at most `count` and no more than the reply's
-// byte count carries. Each bit is decoded through the dispatcher, one call per bit, which
+// byte count carries. Each bit is decoded through the bit check, one call per bit, which
 // overwrites result[0..1].
-std::vector<ReadValue> CoilValues(std::uint8_t slave, std::int32_t start, unsigned count,
-                                  std::span<const std::uint8_t> reply, ExchangeInfo& info,
+std::vector<ReadValue> CoilValues(std::int32_t start, unsigned count,
+                                  std::span<const std::uint8_t> reply, const ExpectedReply& info,
                                   std::span<std::uint8_t> result);
 // The registers of a correct register reply, from the result the check left (pairs stored
 // from the reply's end), at most `count` and only the whole registers the reply's byte count
 // carries, each under its own address.
 std::vector<ReadValue> RegisterValues(std::int32_t start, unsigned count, std::uint8_t byteCount,
                                       std::span<const std::uint8_t> result);
+
+// The values a correct reply's data (byte count, then the bytes) carries for `request`, as
+// CoilValues and RegisterValues give them: for a line that frames its replies, whose PDU
+// comes without a CRC.
+std::vector<ReadValue> DataValues(const exchange::Request& request,
+                                  std::span<const std::uint8_t> data);
 
 // "M%02x:%2x\r\n" per coil.
 std::string CoilLines(const std::vector<ReadValue>& values);

@@ -1,6 +1,8 @@
 // The journal's record of one transaction: what was sent, what came back and what it meant.
 #pragma once
 
+#include "protocol/codes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,8 +27,8 @@ struct Record {
     std::vector<std::uint8_t> echo;     // the request as the line gave it back
     // Whole frames from other stations that came before the response and were passed over.
     std::vector<std::vector<std::uint8_t>> passedOver;
-    std::string verdict;     // as the user saw it, without the line break
-    std::uint8_t status = 0; // STATUS_*
+    std::string verdict; // as the user saw it, without the line break
+    protocol::Status status = protocol::Status::NoResponse;
     std::vector<RecordValue> values;
     // A read shown as typed values (ravelin-cli --type): the type, the word order of a 32-bit
     // type, and the values as its --json shows them, a JSON array; all empty otherwise.

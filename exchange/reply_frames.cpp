@@ -15,7 +15,7 @@ bool FromStationAsked(std::span<const std::uint8_t> sent, std::span<const std::u
 
 } // namespace
 
-ReplyFrames FindReply(std::span<const std::uint8_t> sent, const ExchangeInfo& info,
+ReplyFrames FindReply(std::span<const std::uint8_t> sent, const ExpectedReply& info,
                       std::span<const std::uint8_t> received) {
     ReplyFrames found;
     std::size_t at = 0;
@@ -41,7 +41,7 @@ ReplyFrames FindReply(std::span<const std::uint8_t> sent, const ExchangeInfo& in
     return found;
 }
 
-bool IsWholeFrame(std::span<const std::uint8_t> bytes, const ExchangeInfo& info) {
+bool IsWholeFrame(std::span<const std::uint8_t> bytes, const ExpectedReply& info) {
     if (WholeFrameLength(bytes, info) != 0)
         return true;
     if (bytes.size() < kShortestFrame || bytes.size() > kLongestFrame)

@@ -24,13 +24,13 @@ struct ReplyFrames {
 };
 
 // `sent` is the request frame, `info` what its builder left.
-ReplyFrames FindReply(std::span<const std::uint8_t> sent, const ExchangeInfo& info,
+ReplyFrames FindReply(std::span<const std::uint8_t> sent, const ExpectedReply& info,
                       std::span<const std::uint8_t> received);
 
 // A whole frame with a good CRC: at the length its request or its own byte count gives
 // (WholeFrameLength), or with the CRC over all of `bytes` at their end (a line that frames
 // its replies, as Modbus TCP does, hands over whole frames of any length).
-bool IsWholeFrame(std::span<const std::uint8_t> bytes, const ExchangeInfo& info);
+bool IsWholeFrame(std::span<const std::uint8_t> bytes, const ExpectedReply& info);
 
 // What a front end says once of the frames passed over: "passed over, from another station:
 // 02 03 02 00 07 BD 86"; several are parted by "; ". Empty for none.

@@ -8,66 +8,43 @@ std::int32_t FirstValue(const Request& r) {
     return r.values.empty() ? 0 : r.values.front();
 }
 
-// The read type of ModbusRtuProcess for a read function; TYPE_NONE for any other.
-std::uint8_t ReadType(std::uint8_t function) {
-    switch (function) {
-    case 0x01:
-        return READ_COILS;
-    case 0x02:
-        return READ_INPUTS;
-    case 0x03:
-        return READ_REGISTERS;
-    default:
-        return TYPE_NONE;
-    }
-}
-
 } // namespace
 
-bool IsWrite(std::uint8_t function) {
-    return function == 0x05 || function == 0x06 || function == 0x0F || function == 0x10;
-}
-
-bool ReadsBits(std::uint8_t function) {
-    return function == 0x01 || function == 0x02;
-}
-
 Frame BuildFrame(const Request& r) {
+    using protocol::Function;
     Frame f;
     const auto count = static_cast<std::uint8_t>(r.count);
     switch (r.function) {
-    case 0x01:
-    case 0x02:
+    case Function::ReadCoils:
+    case Function::ReadDiscreteInputs:
         // Past the console's one-byte quantity, the two-byte builder.
-        if (r.count > 0xFF) {
-            BuildReadBits(r.station, r.function, r.address, r.count, f.bytes, f.info);
-            break;
-        }
-        [[fallthrough]];
-    case 0x03:
-        ModbusRtuProcess(MODE_BUILD_READ, r.station, ReadType(r.function), r.address, count, 1,
-                         f.bytes, {}, f.info, {});
+        if (r.count > 0xFF)
+            BuildReadBits(r.station, protocol::Code(r.function), r.address, r.count, f.bytes,
+                          f.info);
+        else if (r.function == Function::ReadCoils)
+            BuildReadCoils(r.station, r.address, count, f.bytes, f.info);
+        else
+            BuildReadInputs(r.station, r.address, count, f.bytes, f.info);
         break;
-    case 0x04:
+    case Function::ReadHoldingRegisters:
+        BuildReadRegisters(r.station, r.address, count, f.bytes, f.info);
+        break;
+    case Function::ReadInputRegisters:
         BuildReadInputRegisters(r.station, r.address, count, f.bytes, f.info);
         break;
-    case 0x05:
-        ModbusRtuProcess(MODE_BUILD_WRITE, r.station, WRITE_COIL, r.address, 1, FirstValue(r),
-                         f.bytes, {}, f.info, {});
+    case Function::WriteSingleCoil:
+        // Any non-zero value means ON, so the whole value is tested, not its low 16 bits.
+        BuildWriteCoil(r.station, r.address, FirstValue(r) != 0, f.bytes, f.info);
         break;
-    case 0x06:
-        ModbusRtuProcess(MODE_BUILD_WRITE, r.station, WRITE_REGISTER, r.address, 1,
-                         FirstValue(r), f.bytes, {}, f.info, {});
+    case Function::WriteSingleRegister:
+        BuildWriteRegister(r.station, r.address, FirstValue(r), f.bytes, f.info);
         break;
-    case 0x0F:
-        BuildWriteCoils(r.station, r.address, static_cast<int>(r.count), r.values, f.bytes,
-                        f.info);
+    case Function::WriteMultipleCoils:
+        BuildWriteCoils(r.station, r.address, static_cast<int>(r.count), r.values, f.bytes, f.info);
         break;
-    case 0x10:
+    case Function::WriteMultipleRegisters:
         BuildWriteRegisters(r.station, r.address, static_cast<int>(r.count), r.values, f.bytes,
                             f.info);
-        break;
-    default:
         break;
     }
     return f;

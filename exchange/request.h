@@ -2,6 +2,7 @@
 // from the protocol core's builders, so the console and ravelin-cli send the same bytes.
 #pragma once
 
+#include "protocol/codes.h"
 #include "protocol/modbus_rtu.h"
 
 #include <array>
@@ -21,12 +22,12 @@ enum class Display {
 };
 
 struct Request {
-    std::string command;       // the command it comes from: "ReadRegister", "read-registers"
-    std::uint8_t function = 0; // 0x01 .. 0x06, 0x0F, 0x10
-    std::uint8_t station = 0;  // 0 reaches every device
-    std::int32_t address = 0;  // as given; the frame carries its low 16 bits, Read Data all
-    unsigned count = 0;        // bits or registers read, coils or registers written by 0x0F
-                               // and 0x10
+    std::string command;              // the command it comes from: "ReadRegister", "read-registers"
+    protocol::Function function{};    // 0x01 .. 0x06, 0x0F, 0x10
+    std::uint8_t station = 0;         // 0 reaches every device
+    std::int32_t address = 0;         // as given; the frame carries its low 16 bits, Read Data all
+    unsigned count = 0;               // bits or registers read, coils or registers written by 0x0F
+                                      // and 0x10
     std::vector<std::int32_t> values; // written: one for 0x05 (non-zero is ON) and 0x06,
                                       // `count` for 0x0F (non-zero is ON) and 0x10, low 16
                                       // bits each
@@ -35,10 +36,10 @@ struct Request {
     friend bool operator==(const Request&, const Request&) = default;
 };
 
-// The request frame and what its builder left for the check.
+// The request frame and what reply it expects, as its builder left them for the check.
 struct Frame {
     std::array<std::uint8_t, kMaxRequestLength> bytes{};
-    ExchangeInfo info{};
+    ExpectedReply info{};
 
     std::span<const std::uint8_t> sent() const { return {bytes.data(), info.requestLength}; }
 };
@@ -48,7 +49,8 @@ struct Frame {
 // frame. A bit read of more than 255 takes the two-byte builder.
 Frame BuildFrame(const Request& request);
 
-bool IsWrite(std::uint8_t function);
-bool ReadsBits(std::uint8_t function);
+using protocol::IsWrite;
+using protocol::ReadsBits;
+using protocol::ReadsRegisters;
 
 } // namespace exchange

@@ -62,17 +62,23 @@ void AwaitReply(Line& line, const Frame& frame, const Wait& wait, Clock::time_po
     }
 }
 
-void Judged(const Request& request, const Frame& frame, const Wait& wait, Transaction& t) {
+void Judged(const Line& line, const Request& request, const Frame& frame, const Wait& wait,
+            Transaction& t) {
     if (t.end != Transaction::End::Waited) {
-        const std::uint8_t status =
-            t.end == Transaction::End::Lost ? STATUS_PORT_ERROR : STATUS_INTERRUPTED;
+        const Status status =
+            t.end == Transaction::End::Lost ? Status::PortError : Status::Interrupted;
         t.outcome = CutShort(request, frame, t.received, status);
+        return;
+    }
+    // A reply that comes whole, as its station and PDU, is judged on its PDU: no CRC, no echo.
+    if (line.framesReplies()) {
+        t.outcome = JudgeFramed(request, frame, t.received);
         return;
     }
     t.echoSeen = !wait.lineEchoes && ShowsEcho(request, frame, t.received);
     const bool echoes = wait.lineEchoes || (wait.learnsEcho && t.echoSeen);
     t.outcome = Judge(request, frame, t.received, echoes);
-    t.echoed = t.outcome.record.echo.size();
+    t.echoed = t.outcome.echo.size();
 }
 
 } // namespace
@@ -97,7 +103,7 @@ Transaction Transact(Line& line, const Request& request, const Frame& frame, con
         break;
     }
     t.elapsed = Clock::now() - start;
-    Judged(request, frame, wait, t);
+    Judged(line, request, frame, wait, t);
     return t;
 }
 

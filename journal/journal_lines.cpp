@@ -9,11 +9,11 @@ namespace journal {
 namespace {
 
 std::string ExceptionJson(const Transaction& t) {
-    const auto code = exchange::ExceptionCode(t.status, t.response);
+    const auto code = exchange::ExceptionOf(t.status, t.response);
     if (!code)
         return "null";
     return JsonLine()
-        .number("code", *code)
+        .number("code", static_cast<unsigned>(*code))
         .string("name", exchange::ExceptionName(*code))
         .finish(false);
 }

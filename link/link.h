@@ -47,7 +47,8 @@ public:
     // Drops every byte received and not yet taken, the driver's included.
     virtual void discardInput() = 0;
     // The line hands over each reply whole and nothing else after it (Modbus TCP frames by
-    // its header): once bytes came, the reply is all there.
+    // its header): once bytes came, the reply is all there, as its station and PDU without a
+    // CRC (exchange::JudgeFramed).
     virtual bool framesReplies() const { return false; }
 
     // What an event loop watches for readable input (a descriptor, a HANDLE); -1 when none.

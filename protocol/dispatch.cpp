@@ -3,7 +3,7 @@
 #include "protocol/modbus_rtu.h"
 
 void BuildReadRequest(std::uint8_t slave, std::uint8_t type, std::int32_t address,
-                      std::uint8_t count, std::span<std::uint8_t> request, ExchangeInfo& info) {
+                      std::uint8_t count, std::span<std::uint8_t> request, ExpectedReply& info) {
     switch (type) {
     case READ_INPUTS:
         BuildReadInputs(slave, address, count, request, info);
@@ -20,7 +20,7 @@ void BuildReadRequest(std::uint8_t slave, std::uint8_t type, std::int32_t addres
 }
 
 void CheckReadResponse(std::uint8_t type, std::uint8_t bitIndex,
-                       std::span<const std::uint8_t> reply, const ExchangeInfo& info,
+                       std::span<const std::uint8_t> reply, const ExpectedReply& info,
                        std::span<std::uint8_t> result) {
     switch (type) {
     case READ_INPUTS:
@@ -36,7 +36,7 @@ void CheckReadResponse(std::uint8_t type, std::uint8_t bitIndex,
 }
 
 void BuildWriteRequest(std::uint8_t slave, std::uint8_t type, std::int32_t address,
-                       std::int32_t value, std::span<std::uint8_t> request, ExchangeInfo& info) {
+                       std::int32_t value, std::span<std::uint8_t> request, ExpectedReply& info) {
     switch (type) {
     case WRITE_COIL:
         // Any non-zero value means ON, so the whole value is tested, not its low 16 bits.
@@ -53,7 +53,7 @@ void BuildWriteRequest(std::uint8_t slave, std::uint8_t type, std::int32_t addre
 void ModbusRtuProcess(std::uint8_t mode, std::uint8_t slave, std::uint8_t type,
                       std::int32_t address, std::uint8_t count, std::int32_t value,
                       std::span<std::uint8_t> request, std::span<const std::uint8_t> reply,
-                      ExchangeInfo& info, std::span<std::uint8_t> result) {
+                      ExpectedReply& info, std::span<std::uint8_t> result) {
     switch (mode) {
     case MODE_BUILD_READ:
         BuildReadRequest(slave, type, address, count, request, info);

@@ -4,23 +4,21 @@
 // unit id (1); each word high byte first. Pure functions over caller-owned buffers.
 #pragma once
 
+#include "protocol/pdu.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 inline constexpr std::size_t kMbapHeaderSize = 7;
 inline constexpr std::uint16_t kModbusTcpPort = 502;
-// The largest PDU, as on a serial line: 256-byte RTU frame less station and CRC.
-inline constexpr std::size_t kMaxPduSize = 253;
-inline constexpr std::size_t kMaxMbapAduSize = kMbapHeaderSize + kMaxPduSize;
-// An RTU frame that fits any reply ADU: station, PDU, CRC.
-inline constexpr std::size_t kMaxRtuFrameSize = 1 + kMaxPduSize + 2;
+inline constexpr std::size_t kMaxMbapAduSize = kMbapHeaderSize + protocol::kMaxPduSize;
 
-// Writes the ADU of an RTU request frame (station, PDU, CRC): the unit id is the station and
-// the CRC is left off; the CRC is not checked. Returns the ADU's size, or 0 when the frame
-// holds no function code or the ADU does not fit in `adu`.
-std::size_t MbapFromRtu(std::span<const std::uint8_t> rtuFrame, std::uint16_t transaction,
-                        std::span<std::uint8_t> adu);
+// Writes the ADU of `message`: the header with `transaction` and the station as unit id,
+// then the PDU. Returns the ADU's size, or 0 when it does not fit in `adu`.
+std::size_t WrapMbap(const protocol::StationPdu& message, std::uint16_t transaction,
+                     std::span<std::uint8_t> adu);
 
 struct MbapHeader {
     std::uint16_t transaction = 0;
@@ -43,11 +41,6 @@ MbapFrame FrameMbap(std::span<const std::uint8_t> received);
 // The size of the ADU at the start of `received` (header and PDU); needs a whole header.
 std::size_t MbapAduSize(std::span<const std::uint8_t> received);
 
-// Writes the RTU frame of a whole ADU: unit id, PDU, and the CRC over them. Returns its size,
-// or 0 when it does not fit in `rtu`.
-std::size_t RtuFromMbap(std::span<const std::uint8_t> adu, std::span<std::uint8_t> rtu);
-
-// The size of the normal reply PDU to a request PDU of function 01, 02, 03, 04, 05, 06, 0F
-// or 10 (a read's from its quantity); 0 for other functions, or a PDU too short to tell.
-// An exception reply's PDU is 2 bytes whatever the request.
-std::size_t ReplyPduSize(std::span<const std::uint8_t> requestPdu);
+// The unit id and PDU of a whole ADU (FrameMbap gives Whole, and `adu` is MbapAduSize(...)
+// bytes); nothing for fewer or more bytes than its header says.
+std::optional<protocol::StationPdu> UnwrapMbap(std::span<const std::uint8_t> adu);

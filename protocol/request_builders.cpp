@@ -1,5 +1,9 @@
-// Request frames of functions 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0F and 0x10.
+// Request frames of functions 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0F and 0x10: each a PDU
+// in RTU framing.
 #include "protocol/modbus_rtu.h"
+#include "protocol/rtu_frame.h"
+
+#include <array>
 
 namespace {
 
@@ -13,30 +17,30 @@ std::uint8_t LowByte(std::int32_t value) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFU);
 }
 
-// The low order byte of the CRC goes out first.
-void AppendCrc(std::span<std::uint8_t> frame, std::size_t payloadLength) {
-    const std::uint16_t crc = ModbusCrc16(frame.data(), static_cast<std::uint8_t>(payloadLength));
-    frame[payloadLength] = static_cast<std::uint8_t>(crc & 0xFFU);
-    frame[payloadLength + 1] = static_cast<std::uint8_t>(crc >> 8);
+// The PDU of `function` and `data` behind `slave`, with its CRC; the frame's length, or 0
+// when it does not fit.
+std::size_t Frame(std::uint8_t slave, std::uint8_t function, std::span<const std::uint8_t> data,
+                  std::span<std::uint8_t> frame) {
+    const auto pdu = protocol::Pdu::Of(static_cast<protocol::Function>(function), data);
+    return pdu ? protocol::WrapRtu({slave, *pdu}, frame) : 0;
+}
+
+void Expect(ExpectedReply& info, std::uint8_t expectedLength, std::uint8_t function,
+            std::size_t requestLength) {
+    info.expectedLength = expectedLength;
+    info.exceptionCode = static_cast<std::uint8_t>(function + 0x80);
+    info.requestLength = static_cast<std::uint8_t>(requestLength);
 }
 
 // Every fixed request is slave, function, two 16-bit words and the CRC.
 void BuildFixedFrame(std::uint8_t slave, std::uint8_t function, std::int32_t word1,
                      std::uint8_t word2High, std::uint8_t word2Low, std::uint8_t expectedLength,
-                     std::span<std::uint8_t> frame, ExchangeInfo& info) {
-    if (frame.size() < kFixedFrameLength) {
+                     std::span<std::uint8_t> frame, ExpectedReply& info) {
+    const std::uint8_t data[] = {HighByte(word1), LowByte(word1), word2High, word2Low};
+    if (frame.size() < kFixedFrameLength || Frame(slave, function, data, frame) == 0) {
         return;
     }
-    frame[0] = slave;
-    frame[1] = function;
-    frame[2] = HighByte(word1);
-    frame[3] = LowByte(word1);
-    frame[4] = word2High;
-    frame[5] = word2Low;
-    AppendCrc(frame, kFixedFrameLength - 2);
-    info.expectedLength = expectedLength;
-    info.exceptionCode = static_cast<std::uint8_t>(function + 0x80);
-    info.requestLength = static_cast<std::uint8_t>(kFixedFrameLength);
+    Expect(info, expectedLength, function, kFixedFrameLength);
 }
 
 // Slave, function, byte count, ceil(quantity / 8) data bytes, CRC.
@@ -55,39 +59,39 @@ std::uint8_t RegisterReplyLength(std::uint8_t quantity) {
 } // namespace
 
 void BuildReadCoils(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
-                    std::span<std::uint8_t> frame, ExchangeInfo& info) {
+                    std::span<std::uint8_t> frame, ExpectedReply& info) {
     BuildFixedFrame(slave, 0x01, start, 0x00, quantity, BitReplyLength(quantity), frame, info);
 }
 
 void BuildReadInputs(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
-                     std::span<std::uint8_t> frame, ExchangeInfo& info) {
+                     std::span<std::uint8_t> frame, ExpectedReply& info) {
     BuildFixedFrame(slave, 0x02, start, 0x00, quantity, BitReplyLength(quantity), frame, info);
 }
 
 void BuildReadRegisters(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
-                        std::span<std::uint8_t> frame, ExchangeInfo& info) {
+                        std::span<std::uint8_t> frame, ExpectedReply& info) {
     BuildFixedFrame(slave, 0x03, start, 0x00, quantity, RegisterReplyLength(quantity), frame, info);
 }
 
 void BuildReadInputRegisters(std::uint8_t slave, std::int32_t start, std::uint8_t quantity,
-                             std::span<std::uint8_t> frame, ExchangeInfo& info) {
+                             std::span<std::uint8_t> frame, ExpectedReply& info) {
     BuildFixedFrame(slave, 0x04, start, 0x00, quantity, RegisterReplyLength(quantity), frame, info);
 }
 
 void BuildWriteCoil(std::uint8_t slave, std::int32_t coilAddress, bool on,
-                    std::span<std::uint8_t> frame, ExchangeInfo& info) {
+                    std::span<std::uint8_t> frame, ExpectedReply& info) {
     const std::uint8_t state = on ? 0xFF : 0x00;
     BuildFixedFrame(slave, 0x05, coilAddress, state, 0x00, 8, frame, info);
 }
 
 void BuildWriteRegister(std::uint8_t slave, std::int32_t registerAddress, std::int32_t value,
-                        std::span<std::uint8_t> frame, ExchangeInfo& info) {
+                        std::span<std::uint8_t> frame, ExpectedReply& info) {
     BuildFixedFrame(slave, 0x06, registerAddress, HighByte(value), LowByte(value), 8, frame, info);
 }
 
 void BuildWriteRegisters(std::uint8_t slave, std::int32_t start, int quantity,
                          std::span<const std::int32_t> values, std::span<std::uint8_t> frame,
-                         ExchangeInfo& info) {
+                         ExpectedReply& info) {
     // Above 123 registers the frame no longer fits the one-byte request length.
     if (quantity < 0 || quantity > kMaxWriteRegisters) {
         return;
@@ -97,25 +101,24 @@ void BuildWriteRegisters(std::uint8_t slave, std::int32_t start, int quantity,
     if (frame.size() < length || values.size() < count) {
         return;
     }
-    frame[0] = slave;
-    frame[1] = 0x10;
-    frame[2] = HighByte(start);
-    frame[3] = LowByte(start);
-    frame[4] = 0x00;
-    frame[5] = static_cast<std::uint8_t>(count);
-    frame[6] = static_cast<std::uint8_t>(2 * count);
+    std::array<std::uint8_t, protocol::kMaxPduSize> data{};
+    data[0] = HighByte(start);
+    data[1] = LowByte(start);
+    data[2] = 0x00;
+    data[3] = static_cast<std::uint8_t>(count);
+    data[4] = static_cast<std::uint8_t>(2 * count);
     for (std::size_t k = 0; k < count; ++k) {
-        frame[7 + 2 * k] = HighByte(values[k]);
-        frame[8 + 2 * k] = LowByte(values[k]);
+        data[5 + 2 * k] = HighByte(values[k]);
+        data[6 + 2 * k] = LowByte(values[k]);
     }
-    AppendCrc(frame, length - 2);
-    info.expectedLength = 8;
-    info.exceptionCode = 0x90;
-    info.requestLength = static_cast<std::uint8_t>(length);
+    if (Frame(slave, 0x10, std::span(data).first(length - 4), frame) == 0) {
+        return;
+    }
+    Expect(info, 8, 0x10, length);
 }
 
-void BuildReadBits(std::uint8_t slave, std::uint8_t function, std::int32_t start,
-                   unsigned quantity, std::span<std::uint8_t> frame, ExchangeInfo& info) {
+void BuildReadBits(std::uint8_t slave, std::uint8_t function, std::int32_t start, unsigned quantity,
+                   std::span<std::uint8_t> frame, ExpectedReply& info) {
     if ((function != 0x01 && function != 0x02) || quantity < 1 || quantity > kMaxReadBits) {
         return;
     }
@@ -126,7 +129,7 @@ void BuildReadBits(std::uint8_t slave, std::uint8_t function, std::int32_t start
 
 void BuildWriteCoils(std::uint8_t slave, std::int32_t start, int quantity,
                      std::span<const std::int32_t> values, std::span<std::uint8_t> frame,
-                     ExchangeInfo& info) {
+                     ExpectedReply& info) {
     if (quantity < 1 || quantity > kMaxWriteCoils) {
         return;
     }
@@ -136,23 +139,19 @@ void BuildWriteCoils(std::uint8_t slave, std::int32_t start, int quantity,
     if (frame.size() < length || values.size() < count) {
         return;
     }
-    frame[0] = slave;
-    frame[1] = 0x0F;
-    frame[2] = HighByte(start);
-    frame[3] = LowByte(start);
-    frame[4] = HighByte(quantity);
-    frame[5] = LowByte(quantity);
-    frame[6] = static_cast<std::uint8_t>(dataBytes);
-    for (std::size_t k = 0; k < dataBytes; ++k) {
-        frame[7 + k] = 0;
-    }
+    std::array<std::uint8_t, protocol::kMaxPduSize> data{};
+    data[0] = HighByte(start);
+    data[1] = LowByte(start);
+    data[2] = HighByte(quantity);
+    data[3] = LowByte(quantity);
+    data[4] = static_cast<std::uint8_t>(dataBytes);
     for (std::size_t k = 0; k < count; ++k) {
         if (values[k] != 0) {
-            frame[7 + k / 8] = static_cast<std::uint8_t>(frame[7 + k / 8] | (1U << (k % 8)));
+            data[5 + k / 8] = static_cast<std::uint8_t>(data[5 + k / 8] | (1U << (k % 8)));
         }
     }
-    AppendCrc(frame, length - 2);
-    info.expectedLength = 8;
-    info.exceptionCode = 0x8F;
-    info.requestLength = static_cast<std::uint8_t>(length);
+    if (Frame(slave, 0x0F, std::span(data).first(length - 4), frame) == 0) {
+        return;
+    }
+    Expect(info, 8, 0x0F, length);
 }

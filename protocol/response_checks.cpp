@@ -1,4 +1,4 @@
-// Reply checks: classify a reply against the ExchangeInfo its request left behind and decode it.
+// Reply checks: classify a reply against the ExpectedReply its request left behind and decode it.
 //
 // Order of the status tests (all checks):
 //  1. A standard exception reply (slave, info.exceptionCode, code, CRC over those three bytes)
@@ -26,13 +26,13 @@ bool CrcMatchesAt(std::span<const std::uint8_t> reply, std::size_t crcAt) {
            reply[crcAt + 1] == static_cast<std::uint8_t>(crc >> 8);
 }
 
-bool IsExceptionReply(std::span<const std::uint8_t> reply, const ExchangeInfo& info) {
+bool IsExceptionReply(std::span<const std::uint8_t> reply, const ExpectedReply& info) {
     return reply.size() >= kExceptionReplyLength && reply[1] == info.exceptionCode &&
            CrcMatchesAt(reply, kExceptionReplyLength - 2);
 }
 
 // Status of a reply whose normal length is `length`; STATUS_CORRECT means "go on decoding".
-std::uint8_t ClassifyReply(std::span<const std::uint8_t> reply, const ExchangeInfo& info,
+std::uint8_t ClassifyReply(std::span<const std::uint8_t> reply, const ExpectedReply& info,
                            std::size_t length) {
     if (IsExceptionReply(reply, info)) {
         return STATUS_EXCEPTION;
@@ -53,7 +53,7 @@ bool SetStatus(std::span<std::uint8_t> result, std::uint8_t status) {
 } // namespace
 
 void CheckBitResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
-                      const ExchangeInfo& info, std::uint8_t bitIndex) {
+                      const ExpectedReply& info, std::uint8_t bitIndex) {
     if (result.empty() || !SetStatus(result, ClassifyReply(reply, info, info.expectedLength))) {
         return;
     }
@@ -66,7 +66,7 @@ void CheckBitResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_
 }
 
 void CheckRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
-                           const ExchangeInfo& info) {
+                           const ExpectedReply& info) {
     if (result.empty() || !SetStatus(result, ClassifyReply(reply, info, info.expectedLength))) {
         return;
     }
@@ -93,11 +93,11 @@ void CheckRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::u
 }
 
 void CheckInputRegisterResponse(std::span<const std::uint8_t> reply, std::span<std::uint8_t> result,
-                                const ExchangeInfo& info) {
+                                const ExpectedReply& info) {
     CheckRegisterResponse(reply, result, info);
 }
 
-bool IsReplyComplete(std::span<const std::uint8_t> reply, const ExchangeInfo& info) {
+bool IsReplyComplete(std::span<const std::uint8_t> reply, const ExpectedReply& info) {
     if (IsExceptionReply(reply, info))
         return true;
     // Station, function, at least one byte and the CRC: no reply is shorter, whatever
@@ -129,7 +129,7 @@ std::size_t OwnFrameLength(std::span<const std::uint8_t> frame) {
     }
 }
 
-std::size_t WholeFrameLength(std::span<const std::uint8_t> bytes, const ExchangeInfo& info) {
+std::size_t WholeFrameLength(std::span<const std::uint8_t> bytes, const ExpectedReply& info) {
     // The normal reply's length first, as the checks take it; then the frame's own.
     for (const std::size_t length : {std::size_t{info.expectedLength}, OwnFrameLength(bytes)})
         if (length >= kShortestReplyLength && length <= bytes.size() &&
@@ -138,7 +138,7 @@ std::size_t WholeFrameLength(std::span<const std::uint8_t> bytes, const Exchange
     return 0;
 }
 
-void CheckWriteResponse(std::span<const std::uint8_t> reply, const ExchangeInfo& info,
+void CheckWriteResponse(std::span<const std::uint8_t> reply, const ExpectedReply& info,
                         std::span<std::uint8_t> result) {
     if (result.empty()) {
         return;

@@ -22,7 +22,7 @@ journal::Transaction ReadOf(int registers) {
     t.request = {0x01, 0x03, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(registers), 0x00, 0x00};
     t.response.assign(5 + 2 * registers, 0x5A);
     t.verdict = "Correct!";
-    t.status = STATUS_CORRECT;
+    t.status = protocol::Status::Correct;
     for (int k = 0; k < registers; ++k)
         t.values.push_back({"R 0000 \xEF\xBC\x9A" "5A5A", k, 0x5A5A});
     return t;

@@ -34,7 +34,7 @@ void ReadOf125Registers(benchmark::State& state) {
     AppendCrc(reply.data(), 253);
     std::array<std::uint8_t, kMaxRequestLength> request{};
     std::array<std::uint8_t, kDecodeResultSize> result{};
-    ExchangeInfo info;
+    ExpectedReply info;
     for (auto _ : state) {
         ModbusRtuProcess(MODE_BUILD_READ, 1, READ_REGISTERS, 0, 125, 0, request, {}, info, {});
         ModbusRtuProcess(MODE_CHECK_READ, 1, READ_REGISTERS, 0, 0, 0, {}, reply, info, result);
@@ -56,7 +56,7 @@ void WriteOf123Registers(benchmark::State& state) {
     AppendCrc(echo.data(), 6);
     std::array<std::uint8_t, kMaxRequestLength> request{};
     std::array<std::uint8_t, kDecodeResultSize> result{};
-    ExchangeInfo info;
+    ExpectedReply info;
     for (auto _ : state) {
         BuildWriteRegisters(1, 0, kMaxWriteRegisters, values, request, info);
         ModbusRtuProcess(MODE_CHECK_WRITE, 1, TYPE_NONE, 0, 0, 0, {}, echo, info, result);

@@ -51,7 +51,7 @@ const char* ExpectedInfo(std::uint8_t status) {
         return "CRC checksum error!\r\n";
     case STATUS_CORRECT:
         return "Correct!\r\n";
-    case STATUS_MISMATCH:
+    case protocol::Code(protocol::Status::Mismatch):
         return "Reply does not match the request!\r\n";
     default:
         return "Error! No Respond!\r\n";
@@ -81,6 +81,11 @@ void WaitQueued(std::size_t count) {
     }
 }
 
+// A function code as the case gives it; 0 has no builder.
+protocol::Function Function(int code) {
+    return static_cast<protocol::Function>(code);
+}
+
 // The request a command would have sent, as the case describes it.
 exchange::Request MakeRequest(const ReplyCase& c) {
     exchange::Request r;
@@ -89,20 +94,23 @@ exchange::Request MakeRequest(const ReplyCase& c) {
     switch (c.request) {
     case RequestKind::Raw: {
         // By operation code: 3 reads registers, 4 coils, 5 writes; anything else has no builder.
-        r.function = c.operation == 3 ? 0x03 : c.operation == 4 ? 0x01 : c.operation == 5 ? 0x06 : 0;
+        r.function = Function(c.operation == 3   ? 0x03
+                              : c.operation == 4 ? 0x01
+                              : c.operation == 5 ? 0x06
+                                                 : 0);
         r.address = c.start;
         r.values = {c.writeValue};
         break;
     }
     case RequestKind::Read: {
         static constexpr std::uint8_t kFunctions[] = {0x03, 0x01, 0x02};
-        r.function = kFunctions[c.requestType % 3];
-        r.address = ParseHex(r.function == 0x03 ? c.readAddrText : c.coilAddrText);
+        r.function = Function(kFunctions[c.requestType % 3]);
+        r.address = ParseHex(r.function == Function(0x03) ? c.readAddrText : c.coilAddrText);
         break;
     }
     case RequestKind::ParamRead: {
         const bool baud = (c.requestType & 1) != 0;
-        r.function = 0x03;
+        r.function = Function(0x03);
         r.station = baud ? c.plcAddr : 0;
         r.address = baud ? kBaudRegister : kPlcAddrRegister;
         r.count = 1;
@@ -111,13 +119,15 @@ exchange::Request MakeRequest(const ReplyCase& c) {
     }
     case RequestKind::SingleWrite:
         // Write types 1 (coil) and 2 (register); 0 and 3 build nothing.
-        r.function = c.requestType % 4 == 1 ? 0x05 : c.requestType % 4 == 2 ? 0x06 : 0;
+        r.function = Function(c.requestType % 4 == 1   ? 0x05
+                              : c.requestType % 4 == 2 ? 0x06
+                                                       : 0);
         r.address = c.start;
         r.count = 1;
         r.values = {c.writeValue};
         break;
     case RequestKind::MultiWrite:
-        r.function = 0x10;
+        r.function = Function(0x10);
         r.address = c.start;
         r.count = c.writeQuantity;
         for (unsigned i = 0; i < kMaxWriteRegisters; ++i)
@@ -168,7 +178,7 @@ void CheckVerdict(CModbusTestDlgProbe p, const ReplyCase& c, const ConsoleComman
     Check(!p.anyPending(), "a command still pending after its verdict");
     if (c.early.empty())
         Check(p.status() == STATUS_NO_RESPONSE, "no bytes but not no response");
-    Check(p.status() == p.outcome().status, "status is not the outcome's");
+    Check(p.status() == protocol::Code(p.outcome().status), "status is not the outcome's");
     // Under the verdict, once, what came from other stations before the reply.
     Check(p.info().rfind(ExpectedInfo(p.status()), 0) == 0,
           "Information text does not match the status");
@@ -178,12 +188,12 @@ void CheckVerdict(CModbusTestDlgProbe p, const ReplyCase& c, const ConsoleComman
     std::string_view info = p.info();
     if (info.ends_with(kShared))
         info.remove_suffix(kShared.size());
-    Check(p.outcome().record.passedOver.empty() ==
+    Check(p.outcome().passedOver.empty() ==
               (info.size() == std::string(ExpectedInfo(p.status())).size()),
           "Information says more or less than the frames passed over");
     Check(p.dlg.itemText(IDC_INFO) == p.info(), "Information field differs from its member");
     if (p.status() == STATUS_CORRECT)
-        Check(ReplyMatchesRequest(p.frame().sent(), p.outcome().record.response),
+        Check(ReplyMatchesRequest(p.frame().sent(), p.outcome().response),
               "correct but the reply does not answer the request");
     if (pending == nullptr) {
         Check(p.readData().empty(), "Read Data written without a pending read");

@@ -1,9 +1,14 @@
-// Arbitrary replies, ExchangeInfo, bit index, type and store size through the check modes of
+// Arbitrary replies, ExpectedReply, bit index, type and store size through the check modes of
 // ModbusRtuProcess, plus the build modes, the coil write and the two-byte bit read into
-// requests of arbitrary size. The reply store and
+// requests of arbitrary size, and arbitrary bytes through RTU and MBAP framing and the check
+// of a framed reply. The reply store and
 // the buffers are heap blocks of exactly their size, so any access past them is reported.
+#include "protocol/mbap.h"
 #include "protocol/modbus_rtu.h"
+#include "protocol/rtu_frame.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +51,7 @@ void FuzzCheck(Input& in) {
     const std::uint8_t mode = (in.Byte() & 1) != 0 ? MODE_CHECK_READ : MODE_CHECK_WRITE;
     const std::uint8_t type = in.Byte();
     const std::uint8_t bitIndex = in.Byte();
-    ExchangeInfo info{in.Byte(), in.Byte(), in.Byte()};
+    ExpectedReply info{in.Byte(), in.Byte(), in.Byte()};
     const std::uint8_t resultPick = in.Byte();
     const std::size_t resultSize = resultPick == 0 ? kDecodeResultSize : resultPick - 1U;
     const std::size_t storeSize = in.Word(2) % (kMaxStore + 1);
@@ -58,7 +63,7 @@ void FuzzCheck(Input& in) {
     std::memset(result.get(), kFill, resultSize);
     std::uint8_t request[8];
     std::memset(request, kFill, sizeof request);
-    const ExchangeInfo before = info;
+    const ExpectedReply before = info;
 
     ModbusRtuProcess(mode, 1, type, 0, bitIndex, 0, request, std::span(store.get(), storeSize),
                      info, std::span(result.get(), resultSize));
@@ -92,7 +97,7 @@ void FuzzBuild(Input& in) {
     const auto address = static_cast<std::int32_t>(in.Word(4));
     const std::size_t requestSize = in.Byte() % 12;
     const auto request = std::make_unique<std::uint8_t[]>(requestSize);
-    ExchangeInfo info;
+    ExpectedReply info;
     ModbusRtuProcess(mode, slave, type, address, count, address,
                      std::span(request.get(), requestSize), {}, info, {});
     if (info.requestLength != 0) {
@@ -110,7 +115,7 @@ void FuzzMultipleWrite(Input& in) {
         values[k] = static_cast<std::int32_t>(in.Word(4));
     }
     const auto frame = std::make_unique<std::uint8_t[]>(frameSize);
-    ExchangeInfo info;
+    ExpectedReply info;
     BuildWriteRegisters(1, 0, quantity, std::span(values.get(), valueCount),
                         std::span(frame.get(), frameSize), info);
     if (info.requestLength != 0) {
@@ -128,7 +133,7 @@ void FuzzCoilWrite(Input& in) {
         values[k] = static_cast<std::int32_t>(in.Byte() & 1U);
     }
     const auto frame = std::make_unique<std::uint8_t[]>(frameSize);
-    ExchangeInfo info;
+    ExpectedReply info;
     BuildWriteCoils(1, 0, quantity, std::span(values.get(), valueCount),
                     std::span(frame.get(), frameSize), info);
     if (info.requestLength != 0) {
@@ -142,12 +147,39 @@ void FuzzBitRead(Input& in) {
     const unsigned quantity = in.Word(2);
     const std::size_t frameSize = in.Byte() % 12;
     const auto frame = std::make_unique<std::uint8_t[]>(frameSize);
-    ExchangeInfo info;
+    ExpectedReply info;
     BuildReadBits(1, function, 0, quantity, std::span(frame.get(), frameSize), info);
     if (info.requestLength != 0) {
         Require(info.requestLength == 8 && frameSize >= 8 && quantity >= 1 && quantity <= 2000);
         Require(info.expectedLength == (quantity + 7) / 8 + 5);
         Require(ModbusCrc16(frame.get(), 8) == 0);
+    }
+}
+
+// Whatever framing takes apart, it puts back together byte for byte; a framed reply is never
+// a CRC error.
+void FuzzFraming(Input& in) {
+    const std::size_t size = in.Byte();
+    const auto bytes = std::make_unique<std::uint8_t[]>(size);
+    for (std::size_t k = 0; k < size; ++k)
+        bytes[k] = in.Byte();
+    const std::span<const std::uint8_t> given(bytes.get(), size);
+    if (const auto message = protocol::UnwrapRtu(given)) {
+        std::array<std::uint8_t, protocol::kMaxRtuFrameSize> frame{};
+        Require(protocol::WrapRtu(*message, frame) == size);
+        Require(std::memcmp(frame.data(), bytes.get(), size) == 0);
+    }
+    if (const auto message = UnwrapMbap(given)) {
+        std::array<std::uint8_t, kMaxMbapAduSize> adu{};
+        Require(WrapMbap(*message, ReadMbapHeader(given).transaction, adu) == size);
+        Require(std::memcmp(adu.data(), bytes.get(), size) == 0);
+    }
+    const auto request = protocol::Pdu::From(given.first(std::min<std::size_t>(size, 6)));
+    const auto reply = size > 1 ? protocol::Pdu::From(given.subspan(1)) : std::nullopt;
+    if (request && reply) {
+        const protocol::Status s = protocol::CheckFramedReply({1, *request}, {given[0], *reply});
+        Require(s == protocol::Status::Correct || s == protocol::Status::Exception ||
+                s == protocol::Status::Mismatch);
     }
 }
 
@@ -167,6 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 3:
         FuzzBitRead(in);
+        break;
+    case 15:
+        FuzzFraming(in);
         break;
     default:
         FuzzCheck(in);

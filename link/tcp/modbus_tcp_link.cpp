@@ -1,6 +1,7 @@
 #include "link/tcp/modbus_tcp_link.h"
 
 #include "protocol/mbap.h"
+#include "protocol/rtu_frame.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +29,8 @@ void ModbusTcpLink::open(const LineSettings& settings) {
 void ModbusTcpLink::write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
     std::array<std::uint8_t, kMaxMbapAduSize> adu{};
     const std::uint16_t id = ++transaction_;
-    const std::size_t size = MbapFromRtu(bytes, id, adu);
+    const std::optional<protocol::StationPdu> request = protocol::UnwrapRtu(bytes);
+    const std::size_t size = request ? WrapMbap(*request, id, adu) : 0;
     if (size == 0)
         throw SerialError(name() + ": " + std::to_string(bytes.size()) +
                           " bytes are no Modbus request; nothing was sent");
@@ -55,10 +57,8 @@ void ModbusTcpLink::frameReplies() {
         }
         const std::size_t size = MbapAduSize(stream_);
         const std::span<const std::uint8_t> adu(stream_.data(), size);
-        if (answersPending(adu)) {
-            std::array<std::uint8_t, kMaxRtuFrameSize> rtu{};
-            const std::size_t n = RtuFromMbap(adu, rtu);
-            ready_.insert(ready_.end(), rtu.begin(), rtu.begin() + static_cast<std::ptrdiff_t>(n));
+        if (answersPending(adu)) { // the unit id and the PDU, as they came
+            ready_.insert(ready_.end(), adu.begin() + kMbapHeaderSize - 1, adu.end());
             pending_ = false;
         }
         stream_.erase(stream_.begin(), stream_.begin() + static_cast<std::ptrdiff_t>(size));
@@ -102,7 +102,8 @@ std::unique_ptr<Link> MakeModbusTcpLink(const std::string& device, const std::st
     const auto endpoint = ParseEndpoint(std::string_view(device).substr(kModbusTcpPrefix.size()),
                                         std::to_string(kModbusTcpPort));
     if (!endpoint) {
-        const std::string where = name.empty() || name == device ? device : name + " (" + device + ")";
+        const std::string where =
+            name.empty() || name == device ? device : name + " (" + device + ")";
         throw SerialError(where + ": not the address of a Modbus TCP server (modbus-tcp:HOST or "
                                   "modbus-tcp:HOST:PORT, e.g. modbus-tcp:192.168.1.20:502)");
     }

@@ -1,9 +1,8 @@
 // Modbus TCP to a server or gateway ("modbus-tcp:HOST[:PORT]", port 502 by default), behind
-// the same interface as a serial line: each RTU request frame written goes out as an MBAP
-// ADU (transaction id, unit id = station, no CRC), and the reply ADU to it comes back as the
-// RTU frame a device on a line would have sent, CRC included. So a reply is judged exactly
-// as on a line, and a CRC error cannot arise: TCP checked the bytes, and an ADU of any size
-// comes through whole, with its CRC at its end.
+// the same interface as a serial line: the PDU of each RTU request frame written goes out in
+// an MBAP ADU (transaction id, unit id = station, no CRC), and the reply to it comes back
+// whole as its unit id and PDU, with nothing behind it (framesReplies). TCP checked the
+// bytes, so there is no CRC to judge: exchange::JudgeFramed judges the PDU.
 #pragma once
 
 #include "link/tcp/tcp_link.h"
@@ -27,7 +26,7 @@ public:
     void apply(const LineSettings& settings) override { tcp_.apply(settings); }
     bool settingsApplied() const override { return false; }
 
-    // `bytes` is one whole RTU request frame.
+    // `bytes` is one whole RTU request frame with its CRC.
     void write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) override;
     std::size_t take(std::vector<std::uint8_t>& into, std::size_t max) override;
     bool waitReadable(Clock::time_point deadline) override;
@@ -48,10 +47,10 @@ private:
 
     TcpLink tcp_;
     std::uint16_t transaction_ = 0;
-    bool pending_ = false;          // a request waits for its reply
-    std::uint16_t pendingId_ = 0;   // its transaction id
+    bool pending_ = false;             // a request waits for its reply
+    std::uint16_t pendingId_ = 0;      // its transaction id
     std::vector<std::uint8_t> stream_; // received, not yet framed
-    std::vector<std::uint8_t> ready_;  // replies as RTU frames, not yet taken
+    std::vector<std::uint8_t> ready_;  // the reply's unit id and PDU, not yet taken
 };
 
 // The link a "modbus-tcp:HOST[:PORT]" device leads to, called `name` when given; nullptr for

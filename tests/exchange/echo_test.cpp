@@ -2,6 +2,7 @@
 // and the verdicts on what follows the echo. Frames written out here, CRCs by the test.
 #include "exchange/echo.h"
 #include "exchange/outcome.h"
+#include "exchange/outcome_text.h"
 #include "exchange/status.h"
 #include "tests/support/frame_text.h"
 #include "tests/support/named_rows.h"
@@ -12,11 +13,14 @@ namespace {
 
 using exchange::Display;
 using exchange::Request;
+using F = protocol::Function;
+using S = exchange::Status;
 using ravelin_test::PrintTo;
 
-const Request kRead{"ReadRegister", 0x03, 1, 0, 1, {}, Display::Values};
-const Request kWrite{"WriteRegister", 0x06, 1, 0, 1, {0x1234}, Display::Values};
-const Request kWords{"WriteRegister", 0x10, 1, 0, 3, {0x123, 0x12, 0x1214}, Display::Values};
+const Request kRead{"ReadRegister", F::ReadHoldingRegisters, 1, 0, 1, {}, Display::Values};
+const Request kWrite{"WriteRegister", F::WriteSingleRegister, 1, 0, 1, {0x1234}, Display::Values};
+const Request kWords{"WriteRegister", F::WriteMultipleRegisters, 1, 0, 3, {0x123, 0x12, 0x1214},
+                     Display::Values};
 const Bytes kReadFrame = Frame("01 03 00 00 00 01 84 0A");
 const Bytes kReadReply = Frame("01 03 02 AB CD 06 E1");
 const Bytes kWriteFrame = Frame("01 06 00 00 12 34 84 BD");
@@ -33,30 +37,37 @@ struct EchoRow {
     Request request;
     Bytes received;
     bool lineEchoes;
-    std::uint8_t status;
+    S status;
     Bytes echo;     // as the outcome keeps it apart
     bool showsEcho; // a line of unknown kind gives itself away
 };
 
 const EchoRow kRows[] = {
-    {"ReadAfterItsEcho", kRead, Join(kReadFrame, kReadReply), true, STATUS_CORRECT, kReadFrame,
-     true},
-    {"ReadEchoAlone", kRead, kReadFrame, true, STATUS_NO_RESPONSE, kReadFrame, true},
+    {"ReadAfterItsEcho", kRead, Join(kReadFrame, kReadReply), true, S::Correct, kReadFrame, true},
+    {"ReadEchoAlone", kRead, kReadFrame, true, S::NoResponse, kReadFrame, true},
     {"ReadEchoCutShortIsStillNoReply", kRead, Bytes(kReadFrame.begin(), kReadFrame.begin() + 5),
-     true, STATUS_NO_RESPONSE, Bytes(kReadFrame.begin(), kReadFrame.begin() + 5), false},
-    {"ReadWithoutEchoOnAnEchoingLineIsJudgedWhole", kRead, kReadReply, true, STATUS_CORRECT, {},
+     true, S::NoResponse, Bytes(kReadFrame.begin(), kReadFrame.begin() + 5), false},
+    {"ReadWithoutEchoOnAnEchoingLineIsJudgedWhole", kRead, kReadReply, true, S::Correct, {}, false},
+    {"ReadAfterItsEchoOnAnUnknownLineIsACrcError",
+     kRead,
+     Join(kReadFrame, kReadReply),
+     false,
+     S::CrcError,
+     {},
+     true},
+    {"WriteEchoAloneIsNoReply", kWrite, kWriteFrame, true, S::NoResponse, kWriteFrame, false},
+    {"WriteAfterItsEcho", kWrite, Join(kWriteFrame, kWriteFrame), true, S::Correct, kWriteFrame,
      false},
-    {"ReadAfterItsEchoOnAnUnknownLineIsACrcError", kRead, Join(kReadFrame, kReadReply), false,
-     STATUS_CRC_ERROR, {}, true},
-    {"WriteEchoAloneIsNoReply", kWrite, kWriteFrame, true, STATUS_NO_RESPONSE, kWriteFrame,
+    {"WriteEchoAloneOnAnUnknownLineCannotBeToldFromItsReply",
+     kWrite,
+     kWriteFrame,
+     false,
+     S::Correct,
+     {},
      false},
-    {"WriteAfterItsEcho", kWrite, Join(kWriteFrame, kWriteFrame), true, STATUS_CORRECT,
-     kWriteFrame, false},
-    {"WriteEchoAloneOnAnUnknownLineCannotBeToldFromItsReply", kWrite, kWriteFrame, false,
-     STATUS_CORRECT, {}, false},
-    {"WordsAfterTheirEcho", kWords, Join(kWordsFrame, kWordsReply), true, STATUS_CORRECT,
-     kWordsFrame, true},
-    {"WordsEchoAlone", kWords, kWordsFrame, true, STATUS_NO_RESPONSE, kWordsFrame, true},
+    {"WordsAfterTheirEcho", kWords, Join(kWordsFrame, kWordsReply), true, S::Correct, kWordsFrame,
+     true},
+    {"WordsEchoAlone", kWords, kWordsFrame, true, S::NoResponse, kWordsFrame, true},
 };
 
 class EchoOutcome : public ::testing::TestWithParam<EchoRow> {};
@@ -64,14 +75,15 @@ class EchoOutcome : public ::testing::TestWithParam<EchoRow> {};
 TEST_P(EchoOutcome, IsJudgedAfterTheEcho) {
     const EchoRow& row = GetParam();
     ASSERT_EQ(exchange::BuildFrame(row.request).sent().size(),
-              row.request.function == 0x10 ? kWordsFrame.size() : kReadFrame.size());
+              row.request.function == F::WriteMultipleRegisters ? kWordsFrame.size()
+                                                                : kReadFrame.size());
     const exchange::Outcome o = exchange::Judge(row.request, row.received, row.lineEchoes);
-    EXPECT_EQ(o.status, row.status) << o.verdict;
-    EXPECT_EQ(o.record.echo, row.echo);
+    EXPECT_EQ(o.status, row.status) << exchange::VerdictOf(o);
+    EXPECT_EQ(o.echo, row.echo);
     const Bytes reply(row.received.begin() + static_cast<std::ptrdiff_t>(row.echo.size()),
                       row.received.end());
-    EXPECT_EQ(o.record.response, reply);
-    EXPECT_EQ(o.echoHex.empty(), row.echo.empty());
+    EXPECT_EQ(o.response, reply);
+    EXPECT_EQ(exchange::EchoHex(o).empty(), row.echo.empty());
     EXPECT_EQ(exchange::ShowsEcho(row.request, row.received), row.showsEcho);
 }
 

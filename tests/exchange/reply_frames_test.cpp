@@ -2,6 +2,7 @@
 // passed over, the first whole frame from the station asked is the reply, and what is no whole
 // frame is judged as it stands. Frames written here, CRCs by the test.
 #include "exchange/outcome.h"
+#include "exchange/outcome_text.h"
 #include "exchange/reply_frames.h"
 #include "exchange/status.h"
 #include "tests/support/frame_text.h"
@@ -13,10 +14,13 @@ namespace {
 
 using exchange::Display;
 using exchange::Request;
+using F = protocol::Function;
+using S = exchange::Status;
 using ravelin_test::PrintTo;
 
-const Request kRead{"read-registers", 0x03, 1, 0, 2, {}, Display::Values};
-const Request kBroadcastRead{"ReadPlcAddress", 0x03, 0, 0x4D00, 1, {}, Display::PlcAddr};
+const Request kRead{"read-registers", F::ReadHoldingRegisters, 1, 0, 2, {}, Display::Values};
+const Request kBroadcastRead{"ReadPlcAddress", F::ReadHoldingRegisters, 0, 0x4D00, 1, {},
+                             Display::PlcAddr};
 
 const Bytes kReply = WithTestCrc(Frame("01 03 04 12 34 56 78"));
 const Bytes kOther = WithTestCrc(Frame("02 03 04 AB CD EF 01"));
@@ -39,7 +43,7 @@ struct FindRow {
     std::vector<Bytes> passedOver;
     std::size_t replyAt; // where the reply starts in what came
     bool complete;
-    std::uint8_t status;
+    S status;
 };
 
 const FindRow kRows[] = {
@@ -49,60 +53,60 @@ const FindRow kRows[] = {
      {kOther},
      kOther.size(),
      true,
-     STATUS_CORRECT},
-    {"OtherStationOnly", kRead, kOther, {}, 0, false, STATUS_MISMATCH},
+     S::Correct},
+    {"OtherStationOnly", kRead, kOther, {}, 0, false, S::Mismatch},
     {"TwoOtherStationsOnlyAreJudgedFromTheFirst",
      kRead,
      Join({kOtherShort, kOther}),
      {},
      0,
      false,
-     STATUS_MISMATCH},
-    {"TheReplyThenAnotherStation", kRead, Join({kReply, kOther}), {}, 0, true, STATUS_CORRECT},
-    {"GarbageThenTheReply", kRead, Join({kGarbage, kReply}), {}, 0, false, STATUS_CRC_ERROR},
+     S::Mismatch},
+    {"TheReplyThenAnotherStation", kRead, Join({kReply, kOther}), {}, 0, true, S::Correct},
+    {"GarbageThenTheReply", kRead, Join({kGarbage, kReply}), {}, 0, false, S::CrcError},
     {"OtherStationThenGarbage",
      kRead,
      Join({kOther, kGarbage}),
      {kOther},
      kOther.size(),
      false,
-     STATUS_CRC_ERROR},
+     S::CrcError},
     {"OtherStationThenTheReplyCutShort",
      kRead,
      Join({kOther, Bytes(kReply.begin(), kReply.begin() + 5)}),
      {kOther},
      kOther.size(),
      false,
-     STATUS_CRC_ERROR},
+     S::CrcError},
     {"OtherStationsExceptionThenTheReply",
      kRead,
      Join({kOtherException, kReply}),
      {kOtherException},
      kOtherException.size(),
      true,
-     STATUS_CORRECT},
+     S::Correct},
     {"OtherStationThenTheStationsException",
      kRead,
      Join({kOther, kOwnException}),
      {kOther},
      kOther.size(),
      true,
-     STATUS_EXCEPTION},
+     S::Exception},
     {"OtherStationsOfOtherLengthsThenTheReply",
      kRead,
      Join({kOtherShort, kOther, kReply}),
      {kOtherShort, kOther},
      kOtherShort.size() + kOther.size(),
      true,
-     STATUS_CORRECT},
+     S::Correct},
     {"EveryStationAnswersABroadcast",
      kBroadcastRead,
      Join({kOtherShort, kOther}),
      {},
      0,
      true,
-     STATUS_CORRECT},
-    {"NothingCame", kRead, {}, {}, 0, false, STATUS_NO_RESPONSE},
+     S::Correct},
+    {"NothingCame", kRead, {}, {}, 0, false, S::NoResponse},
 };
 
 class FindReply : public ::testing::TestWithParam<FindRow> {};
@@ -122,9 +126,9 @@ TEST_P(FindReply, PassesOverOtherStationsFrames) {
 
     // The judge keeps them apart: the response begins at the reply.
     const exchange::Outcome o = exchange::Judge(row.request, row.received);
-    EXPECT_EQ(o.status, row.status) << o.verdict;
-    EXPECT_EQ(o.record.passedOver, row.passedOver);
-    EXPECT_EQ(o.record.response, Bytes(found.reply.begin(), found.reply.end()));
+    EXPECT_EQ(o.status, row.status) << exchange::VerdictOf(o);
+    EXPECT_EQ(o.passedOver, row.passedOver);
+    EXPECT_EQ(o.response, Bytes(found.reply.begin(), found.reply.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Received, FindReply, ::testing::ValuesIn(kRows), ravelin_test::RowName{});
@@ -134,10 +138,10 @@ TEST(FindReplyOnAnEchoingLine, TheEchoThenAnotherStationThenTheReply) {
     const exchange::Frame frame = exchange::BuildFrame(kRead);
     const Bytes sent(frame.sent().begin(), frame.sent().end());
     const exchange::Outcome o = exchange::Judge(kRead, Join({sent, kOther, kReply}), true);
-    EXPECT_EQ(o.status, STATUS_CORRECT);
-    EXPECT_EQ(o.record.echo, sent);
-    EXPECT_EQ(o.record.passedOver, std::vector<Bytes>{kOther});
-    EXPECT_EQ(o.record.response, kReply);
+    EXPECT_EQ(o.status, S::Correct);
+    EXPECT_EQ(o.echo, sent);
+    EXPECT_EQ(o.passedOver, std::vector<Bytes>{kOther});
+    EXPECT_EQ(o.response, kReply);
 }
 
 TEST(PassedOverNote, NamesEachFrameOnce) {

@@ -76,7 +76,7 @@ TEST_P(EchoLine, AnEchoAloneIsNoReplyOnceTheEchoIsKnown) {
     const ConsoleCommand& row = *GetParam();
     const Command& command = CommandOf(row);
     const Bytes request = Frame(command.request);
-    const bool write = exchange::IsWrite(request[1]);
+    const bool write = exchange::IsWrite(static_cast<protocol::Function>(request[1]));
     for (const EchoCase& c : kCases) {
         SCOPED_TRACE(c.name);
         if (dlg_.comm().GetPortOpen())

@@ -44,7 +44,7 @@ Transaction ReadRegisters() {
     t.request = {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A};
     t.response = {0x01, 0x03, 0x02, 0x10, 0x00, 0xB5, 0x84};
     t.verdict = "Correct!";
-    t.status = STATUS_CORRECT;
+    t.status = protocol::Status::Correct;
     t.values = {{"R 0000 \xEF\xBC\x9A" "1000", 0, 4096}};
     return t;
 }
@@ -118,20 +118,20 @@ TEST(JournalLines, TimeComesFirst) {
 TEST(JournalLines, StatusAndExceptionByOutcome) {
     struct Case {
         const char* name;
-        std::uint8_t status;
+        protocol::Status status;
         journal::Bytes response;
         const char* statusName;
         int code; // -1: exception is null
         const char* codeName;
     };
     const Case cases[] = {
-        {"exception reply names its code", STATUS_EXCEPTION, {0x01, 0x86, 0x02, 0xC3, 0xA1},
+        {"exception reply names its code", protocol::Status::Exception, {0x01, 0x86, 0x02, 0xC3, 0xA1},
          "exception", 2, "illegal data address"},
-        {"a code the standard does not name", STATUS_EXCEPTION, {0x01, 0x83, 0x07, 0x00, 0x00},
+        {"a code the standard does not name", protocol::Status::Exception, {0x01, 0x83, 0x07, 0x00, 0x00},
          "exception", 7, "unknown"},
-        {"crc error has no exception", STATUS_CRC_ERROR, {0x01, 0x03, 0x02}, "crc_error", -1, ""},
-        {"no response has no exception", STATUS_NO_RESPONSE, {}, "no_response", -1, ""},
-        {"exception status on a cut reply has no code", STATUS_EXCEPTION, {0x01, 0x86},
+        {"crc error has no exception", protocol::Status::CrcError, {0x01, 0x03, 0x02}, "crc_error", -1, ""},
+        {"no response has no exception", protocol::Status::NoResponse, {}, "no_response", -1, ""},
+        {"exception status on a cut reply has no code", protocol::Status::Exception, {0x01, 0x86},
          "exception", -1, ""},
     };
     for (const Case& c : cases) {

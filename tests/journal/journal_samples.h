@@ -11,7 +11,7 @@ inline journal::Transaction Sample() {
     journal::Transaction t;
     t.command = "Read register";
     t.port = "COM1";
-    t.status = STATUS_NO_RESPONSE;
+    t.status = protocol::Status::NoResponse;
     t.verdict = "Error! No Respond!";
     return t;
 }
@@ -21,7 +21,7 @@ inline journal::Transaction ReadOf(int registers) {
     journal::Transaction t;
     t.command = "Read register";
     t.port = "COM1";
-    t.status = STATUS_CORRECT;
+    t.status = protocol::Status::Correct;
     t.verdict = "Correct!";
     t.response.assign(5 + 2 * registers, 0x10);
     for (int k = 0; k < registers; ++k)

@@ -27,7 +27,7 @@ journal::Transaction WideRead() {
     journal::Transaction t;
     t.command = "Read register";
     t.port = "COM1";
-    t.status = STATUS_CORRECT;
+    t.status = protocol::Status::Correct;
     t.verdict = "Correct!";
     t.response.assign(5 + 2 * 100, 0x10);
     for (int k = 0; k < 100; ++k)

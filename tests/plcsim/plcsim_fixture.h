@@ -42,7 +42,7 @@ struct Checked {
 };
 
 // The read check with `bitIndex` (ignored for registers).
-inline Checked CheckRead(std::uint8_t type, const Bytes& reply, ExchangeInfo info,
+inline Checked CheckRead(std::uint8_t type, const Bytes& reply, ExpectedReply info,
                          std::uint8_t bitIndex = 0) {
     Store store(reply);
     Checked c;
@@ -52,7 +52,7 @@ inline Checked CheckRead(std::uint8_t type, const Bytes& reply, ExchangeInfo inf
 }
 
 // The write echo check.
-inline Checked CheckWrite(const Bytes& reply, ExchangeInfo info) {
+inline Checked CheckWrite(const Bytes& reply, ExpectedReply info) {
     Store store(reply);
     Checked c;
     std::array<std::uint8_t, kMaxRequestLength> unused{};
@@ -64,7 +64,7 @@ inline Checked CheckWrite(const Bytes& reply, ExchangeInfo info) {
 // A request as the protocol core built it.
 struct Request {
     std::array<std::uint8_t, kMaxRequestLength> frame{};
-    ExchangeInfo info;
+    ExpectedReply info;
     Bytes bytes() const { return Bytes(frame.begin(), frame.begin() + info.requestLength); }
 };
 

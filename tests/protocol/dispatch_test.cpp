@@ -15,7 +15,7 @@ static_assert(OP_REGISTER_READ == 3 && OP_COIL_READ == 4 && OP_WRITE == 5);
 struct Buffers {
     Bytes request = Bytes(kMaxRequestLength, kUntouched);
     Bytes reply = ReceiveStore({});
-    ExchangeInfo info{0x11, 0x22, 0x33};
+    ExpectedReply info{0x11, 0x22, 0x33};
     Bytes result = Bytes(kDecodeResultSize, kUntouched);
 };
 
@@ -32,7 +32,7 @@ struct BuildCase {
     std::uint8_t count;
     std::int32_t value;
     const char* frame;
-    ExchangeInfo info;
+    ExpectedReply info;
 };
 
 const BuildCase kBuildCases[] = {
@@ -132,7 +132,7 @@ struct CheckCase {
     const char* name;
     std::uint8_t mode, type, count;
     const char* reply;
-    ExchangeInfo info;
+    ExpectedReply info;
     const char* result; // result[0..]
 };
 
@@ -221,10 +221,10 @@ TEST(ModbusRtuProcess, UnknownModeOrTypeChangesNothing) {
         Buffers b;
         // A reply every check would accept, so any check that ran would leave a mark.
         b.reply = ReceiveStore(Frame("01 03 04 12 34 56 78 81 07"));
-        b.info = ExchangeInfo{9, 0x83, 8};
+        b.info = ExpectedReply{9, 0x83, 8};
         Process(b, c.mode, 1, c.type, 0, 2, 1);
         EXPECT_EQ(b.request, Bytes(kMaxRequestLength, kUntouched));
-        EXPECT_EQ(b.info, (ExchangeInfo{9, 0x83, 8}));
+        EXPECT_EQ(b.info, (ExpectedReply{9, 0x83, 8}));
         EXPECT_EQ(b.result, Bytes(kDecodeResultSize, kUntouched));
     }
 }
@@ -236,7 +236,7 @@ TEST(ModbusRtuProcess, ModeThreeTypeZeroKeepsAMultipleWriteFrame) {
     Process(b, MODE_BUILD_WRITE, 1, TYPE_NONE, 0, 0, 0);
     const Bytes frame = Frame("01 10 00 00 00 03 06 01 23 00 12 12 14 8E 3C");
     EXPECT_EQ(Bytes(b.request.begin(), b.request.begin() + 15), frame);
-    EXPECT_EQ(b.info, (ExchangeInfo{8, 0x90, 15}));
+    EXPECT_EQ(b.info, (ExpectedReply{8, 0x90, 15}));
 }
 
 } // namespace

@@ -82,11 +82,11 @@ TEST(InputRegisters, BuilderWritesWhatLibmodbusSends) {
     for (const ReadCase& c : kCases) {
         SCOPED_TRACE(c.name);
         std::array<std::uint8_t, 8> frame{};
-        ExchangeInfo info;
+        ExpectedReply info;
         BuildReadInputRegisters(static_cast<std::uint8_t>(c.slave), c.start,
                                 static_cast<std::uint8_t>(c.quantity), frame, info);
         EXPECT_EQ(Bytes(frame.begin(), frame.end()), LibmodbusRequest(c));
-        EXPECT_EQ(info, (ExchangeInfo{static_cast<std::uint8_t>(2 * c.quantity + 5), 0x84, 8}));
+        EXPECT_EQ(info, (ExpectedReply{static_cast<std::uint8_t>(2 * c.quantity + 5), 0x84, 8}));
     }
 }
 
@@ -94,7 +94,7 @@ TEST(InputRegisters, CheckDecodesLibmodbusReplies) {
     for (const ReadCase& c : kCases) {
         SCOPED_TRACE(c.name);
         std::array<std::uint8_t, 8> frame{};
-        ExchangeInfo info;
+        ExpectedReply info;
         BuildReadInputRegisters(static_cast<std::uint8_t>(c.slave), c.start,
                                 static_cast<std::uint8_t>(c.quantity), frame, info);
         const Bytes reply = LibmodbusReply(Bytes(frame.begin(), frame.end()), c.slave, 0x10000,
@@ -116,7 +116,7 @@ TEST(InputRegisters, CheckDecodesLibmodbusReplies) {
 
 TEST(InputRegisters, LibmodbusExceptionIsCompleteAndAnException) {
     std::array<std::uint8_t, 8> frame{};
-    ExchangeInfo info;
+    ExpectedReply info;
     BuildReadInputRegisters(1, 0x0100, 4, frame, info);
     // Only 16 registers mapped: libmodbus answers exception 02, illegal data address.
     const Bytes reply = LibmodbusReply(Bytes(frame.begin(), frame.end()), 1, 16, 5);
@@ -131,7 +131,7 @@ TEST(InputRegisters, LibmodbusExceptionIsCompleteAndAnException) {
 
 TEST(InputRegisters, ReplyToAnotherFunctionIsNoException) {
     std::array<std::uint8_t, 8> frame{};
-    ExchangeInfo info;
+    ExpectedReply info;
     BuildReadInputRegisters(1, 0x0100, 4, frame, info);
     // An exception of function 0x03 is not what a read of input registers waits for.
     const Bytes wrongFunction = {0x01, 0x83, 0x02, 0xC0, 0xF1};

@@ -1,4 +1,4 @@
-// The protocol tests' receive stores, and ExchangeInfo as a failing check prints it. Frames are
+// The protocol tests' receive stores, and ExpectedReply as a failing check prints it. Frames are
 // written as they are printed ("01 03 00 00 00 0A C5 CD") with tests/support/frame_text.h.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ostream>
 
-inline std::ostream& operator<<(std::ostream& out, const ExchangeInfo& info) {
+inline std::ostream& operator<<(std::ostream& out, const ExpectedReply& info) {
     return out << "{" << int{info.expectedLength} << ", 0x" << std::hex << int{info.exceptionCode}
                << std::dec << ", " << int{info.requestLength} << "}";
 }

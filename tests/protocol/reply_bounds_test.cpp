@@ -21,7 +21,7 @@ Bytes RegisterReply(std::size_t count) {
 struct BoundsCase {
     const char* name;
     Bytes store;
-    ExchangeInfo info;
+    ExpectedReply info;
     std::uint8_t status;
 };
 
@@ -81,7 +81,7 @@ TEST(ReplyBounds, RegisterCheckStaysInsideTheStore) {
 TEST(ReplyBounds, LongestRegisterReplyDecodesInFull) {
     const Bytes reply = RegisterReply(125);
     Bytes result(kDecodeResultSize, kUntouched);
-    CheckRegisterResponse(reply, result, ExchangeInfo{255, 0x83, 8});
+    CheckRegisterResponse(reply, result, ExpectedReply{255, 0x83, 8});
     ASSERT_EQ(result[0], STATUS_CORRECT);
     EXPECT_EQ(result[1], 124); // last register first
     EXPECT_EQ(result[250], 0); // first register last
@@ -102,7 +102,7 @@ TEST(ReplyBounds, BitCheckStaysInsideTheStore) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes result(kDecodeResultSize, kUntouched);
-        CheckBitResponse(reply, result, ExchangeInfo{6, 0x81, 8}, c.bitIndex);
+        CheckBitResponse(reply, result, ExpectedReply{6, 0x81, 8}, c.bitIndex);
         EXPECT_EQ(result[0], c.status);
         EXPECT_EQ(result[1], c.status == STATUS_CORRECT ? 1 : kUntouched);
     }
@@ -111,24 +111,24 @@ TEST(ReplyBounds, BitCheckStaysInsideTheStore) {
 TEST(ReplyBounds, WriteCheckNeedsEightBytes) {
     const Bytes echo = Frame("01 06 00 00 12 34 84 BD");
     Bytes result(kDecodeResultSize, kUntouched);
-    CheckWriteResponse(std::span(echo).first(7), ExchangeInfo{8, 0x86, 8}, result);
+    CheckWriteResponse(std::span(echo).first(7), ExpectedReply{8, 0x86, 8}, result);
     EXPECT_EQ(result[0], STATUS_CRC_ERROR);
-    CheckWriteResponse(echo, ExchangeInfo{8, 0x86, 8}, result);
+    CheckWriteResponse(echo, ExpectedReply{8, 0x86, 8}, result);
     EXPECT_EQ(result[0], STATUS_CORRECT);
 }
 
 TEST(ReplyBounds, ResultTooSmallForTheCopyGetsNoData) {
     const Bytes reply = Frame("01 03 04 12 34 56 78 81 07");
     Bytes small(4, kUntouched);
-    CheckRegisterResponse(reply, small, ExchangeInfo{9, 0x83, 8});
+    CheckRegisterResponse(reply, small, ExpectedReply{9, 0x83, 8});
     EXPECT_EQ(small, (Bytes{STATUS_CRC_ERROR, kUntouched, kUntouched, kUntouched}));
 
     Bytes exact(5, kUntouched);
-    CheckRegisterResponse(reply, exact, ExchangeInfo{9, 0x83, 8});
+    CheckRegisterResponse(reply, exact, ExpectedReply{9, 0x83, 8});
     EXPECT_EQ(exact, Frame("FF 56 78 12 34"));
 
     Bytes one(1, kUntouched);
-    CheckBitResponse(Frame("01 01 01 05 91 8B"), one, ExchangeInfo{6, 0x81, 8}, 0);
+    CheckBitResponse(Frame("01 01 01 05 91 8B"), one, ExpectedReply{6, 0x81, 8}, 0);
     EXPECT_EQ(one[0], STATUS_CRC_ERROR);
 }
 
@@ -136,9 +136,9 @@ TEST(ReplyBounds, EmptyResultIsLeftAlone) {
     const Bytes echo = Frame("01 06 00 00 12 34 84 BD");
     std::uint8_t guard[2] = {kUntouched, kUntouched};
     const std::span<std::uint8_t> empty(guard, 0);
-    CheckWriteResponse(echo, ExchangeInfo{8, 0x86, 8}, empty);
-    CheckRegisterResponse(echo, empty, ExchangeInfo{8, 0x86, 8});
-    CheckBitResponse(echo, empty, ExchangeInfo{8, 0x86, 8}, 0);
+    CheckWriteResponse(echo, ExpectedReply{8, 0x86, 8}, empty);
+    CheckRegisterResponse(echo, empty, ExpectedReply{8, 0x86, 8});
+    CheckBitResponse(echo, empty, ExpectedReply{8, 0x86, 8}, 0);
     EXPECT_EQ(guard[0], kUntouched);
 }
 

@@ -5,13 +5,13 @@
 
 namespace {
 
-using Builder = std::function<void(std::span<std::uint8_t>, ExchangeInfo&)>;
+using Builder = std::function<void(std::span<std::uint8_t>, ExpectedReply&)>;
 
 struct FrameCase {
     const char* name;
     Builder build;
     const char* frame;
-    ExchangeInfo info;
+    ExpectedReply info;
 };
 
 const FrameCase kFrameCases[] = {
@@ -104,7 +104,7 @@ TEST(RequestBuilders, WritePrintedFramesByteForByte) {
         SCOPED_TRACE(c.name);
         const Bytes expected = Frame(c.frame);
         Bytes buffer(kMaxRequestLength, kUntouched);
-        ExchangeInfo info;
+        ExpectedReply info;
         c.build(buffer, info);
         EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + expected.size()), expected);
         EXPECT_EQ(buffer[expected.size()], kUntouched) << "wrote past the frame";
@@ -114,7 +114,7 @@ TEST(RequestBuilders, WritePrintedFramesByteForByte) {
 
 struct LengthCase {
     const char* name;
-    std::function<void(std::uint8_t, std::span<std::uint8_t>, ExchangeInfo&)> build;
+    std::function<void(std::uint8_t, std::span<std::uint8_t>, ExpectedReply&)> build;
     std::uint8_t quantity;
     std::uint8_t expectedLength;
 };
@@ -142,7 +142,7 @@ TEST(RequestBuilders, ExpectedLengthIsEightBit) {
     for (const LengthCase& c : kLengthCases) {
         SCOPED_TRACE(c.name);
         Bytes buffer(8);
-        ExchangeInfo info;
+        ExpectedReply info;
         c.build(c.quantity, buffer, info);
         EXPECT_EQ(info.expectedLength, c.expectedLength);
         EXPECT_EQ(info.requestLength, 8);
@@ -154,7 +154,7 @@ TEST(RequestBuilders, ExpectedLengthIsEightBit) {
 
 TEST(RequestBuilders, CoilOffAndFullWidthRegisterValue) {
     Bytes buffer(8);
-    ExchangeInfo info;
+    ExpectedReply info;
     BuildWriteCoil(1, 0, false, buffer, info);
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 6), Frame("01 05 00 00 00 00"));
     EXPECT_EQ(TestCrc(buffer.data(), 8), 0x0000U);
@@ -170,9 +170,9 @@ TEST(RequestBuilders, LargestWriteFillsTheOneByteRequestLength) {
         values[k] = static_cast<std::int32_t>(0x100 * k + k);
     }
     Bytes buffer(kMaxRequestLength);
-    ExchangeInfo info;
+    ExpectedReply info;
     BuildWriteRegisters(7, 0x4D00, kMaxWriteRegisters, values, buffer, info);
-    EXPECT_EQ(info, (ExchangeInfo{8, 0x90, 255}));
+    EXPECT_EQ(info, (ExpectedReply{8, 0x90, 255}));
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 7), Frame("07 10 4D 00 00 7B F6"));
     EXPECT_EQ(buffer[7 + 2 * 122], 122);
     EXPECT_EQ(buffer[8 + 2 * 122], 122);
@@ -185,9 +185,9 @@ TEST(RequestBuilders, LargestCoilWriteFillsTheOneByteRequestLength) {
         states[k] = k % 3 == 0 ? 1 : 0;
     }
     Bytes buffer(kMaxRequestLength);
-    ExchangeInfo info;
+    ExpectedReply info;
     BuildWriteCoils(7, 0, kMaxWriteCoils, states, buffer, info);
-    EXPECT_EQ(info, (ExchangeInfo{8, 0x8F, 255}));
+    EXPECT_EQ(info, (ExpectedReply{8, 0x8F, 255}));
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 10), Frame("07 0F 00 00 07 B0 F6 49 92 24"));
     EXPECT_EQ(TestCrc(buffer.data(), 255), 0x0000U);
 }
@@ -235,10 +235,10 @@ TEST(RequestBuilders, FrameThatDoesNotFitWritesNothing) {
     for (const RefusedCase& c : kRefusedCases) {
         SCOPED_TRACE(c.name);
         Bytes buffer(kMaxRequestLength, kUntouched);
-        ExchangeInfo info{0x11, 0x22, 0x33};
+        ExpectedReply info{0x11, 0x22, 0x33};
         c.build(buffer, info);
         EXPECT_EQ(buffer, Bytes(kMaxRequestLength, kUntouched));
-        EXPECT_EQ(info, (ExchangeInfo{0x11, 0x22, 0x33}));
+        EXPECT_EQ(info, (ExpectedReply{0x11, 0x22, 0x33}));
     }
 }
 

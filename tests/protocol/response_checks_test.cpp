@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr ExchangeInfo kTwoRegisters{9, 0x83, 8};
-constexpr ExchangeInfo kNoRegisters{5, 0x83, 8};
-constexpr ExchangeInfo kThreeCoils{6, 0x81, 8};
-constexpr ExchangeInfo kTenInputs{7, 0x82, 8};
-constexpr ExchangeInfo kRegisterWrite{8, 0x86, 8};
-constexpr ExchangeInfo kCoilWrite{8, 0x85, 8};
-constexpr ExchangeInfo kMultipleWrite{8, 0x90, 15};
+constexpr ExpectedReply kTwoRegisters{9, 0x83, 8};
+constexpr ExpectedReply kNoRegisters{5, 0x83, 8};
+constexpr ExpectedReply kThreeCoils{6, 0x81, 8};
+constexpr ExpectedReply kTenInputs{7, 0x82, 8};
+constexpr ExpectedReply kRegisterWrite{8, 0x86, 8};
+constexpr ExpectedReply kCoilWrite{8, 0x85, 8};
+constexpr ExpectedReply kMultipleWrite{8, 0x90, 15};
 
 Bytes FreshResult() {
     return Bytes(kDecodeResultSize, kUntouched);
@@ -27,7 +27,7 @@ void ExpectUntouchedFrom(const Bytes& result, std::size_t from) {
 struct RegisterCase {
     const char* name;
     const char* reply;
-    ExchangeInfo info;
+    ExpectedReply info;
     std::uint8_t status;
     const char* data; // result[1..]; the rest must stay untouched
 };
@@ -64,7 +64,7 @@ TEST(CheckRegisterResponse, ClassifiesAndDecodes) {
 TEST(CheckRegisterResponse, ByteCountIsNotComparedWithTheRequest) {
     // A four-register payload against a two-register request: the copy follows byte 2.
     const Bytes reply = ReceiveStore(WithTestCrc(Frame("01 03 08 00 01 00 02 00 03 00 04")));
-    const ExchangeInfo info{13, 0x83, 8};
+    const ExpectedReply info{13, 0x83, 8};
     Bytes result = FreshResult();
     CheckRegisterResponse(reply, result, info);
     EXPECT_EQ(result[0], STATUS_CORRECT);
@@ -75,7 +75,7 @@ TEST(CheckRegisterResponse, ByteCountIsNotComparedWithTheRequest) {
 struct BitCase {
     const char* name;
     const char* reply;
-    ExchangeInfo info;
+    ExpectedReply info;
     std::uint8_t bitIndex;
     std::uint8_t status;
     int bit; // -1: result[1] untouched
@@ -111,7 +111,7 @@ TEST(CheckBitResponse, ClassifiesAndDecodesOneBit) {
 struct WriteCase {
     const char* name;
     const char* reply;
-    ExchangeInfo info;
+    ExpectedReply info;
     std::uint8_t status;
 };
 
@@ -120,7 +120,7 @@ const WriteCase kWriteCases[] = {
     {"register echo with last byte changed", "01 06 00 00 12 34 84 BE", kRegisterWrite,
      STATUS_CRC_ERROR},
     {"coil echo", "01 05 00 00 FF 00 8C 3A", kCoilWrite, STATUS_CORRECT},
-    {"echo length is fixed at 8", "01 06 00 00 12 34 84 BD", ExchangeInfo{25, 0x86, 8},
+    {"echo length is fixed at 8", "01 06 00 00 12 34 84 BD", ExpectedReply{25, 0x86, 8},
      STATUS_CORRECT},
     {"echo is not compared with the request", "00 06 4D 00 00 02 1E B6", kRegisterWrite,
      STATUS_CORRECT},
@@ -157,7 +157,7 @@ struct CompletionCase {
 };
 
 TEST(ReplyCompletion, ReturnsOnlyOnAWholeReplyOrAWholeException) {
-    ExchangeInfo twoRegisters;
+    ExpectedReply twoRegisters;
     std::array<std::uint8_t, 8> frame{};
     BuildReadRegisters(1, 0, 2, frame, twoRegisters);
     const CompletionCase cases[] = {
@@ -176,11 +176,11 @@ TEST(ReplyCompletion, ReturnsOnlyOnAWholeReplyOrAWholeException) {
 }
 
 // No Modbus RTU reply is shorter than station, function, one byte and the CRC, whatever
-// length the ExchangeInfo says: four bytes that end in their CRC are not a reply.
+// length the ExpectedReply says: four bytes that end in their CRC are not a reply.
 TEST(ReplyCompletion, NeedsAtLeastFiveBytes) {
     struct LengthCase {
         const char* name;
-        ExchangeInfo info;
+        ExpectedReply info;
         const char* reply;
         bool complete;
     };
@@ -199,7 +199,7 @@ TEST(ReplyCompletion, NeedsAtLeastFiveBytes) {
 }
 
 TEST(ReplyCompletion, WriteEchoIsCompleteAtEightBytes) {
-    ExchangeInfo write;
+    ExpectedReply write;
     std::array<std::uint8_t, 8> frame{};
     BuildWriteRegister(1, 0, 0x1234, frame, write);
     EXPECT_TRUE(IsReplyComplete(Frame("01 06 00 00 12 34 84 BD"), write));
@@ -240,7 +240,7 @@ TEST(WholeFrame, AtTheRequestsLengthOrTheFramesOwn) {
         {"a read whose byte count is not in yet", Frame("01 03"), 0, 0},
         {"cut before its CRC", Frame("01 03 02 10 00 B5"), 7, 0},
     };
-    ExchangeInfo twoRegisters;
+    ExpectedReply twoRegisters;
     std::array<std::uint8_t, 8> frame{};
     BuildReadRegisters(1, 0, 2, frame, twoRegisters);
     for (const FrameCase& c : cases) {
@@ -253,7 +253,7 @@ TEST(WholeFrame, AtTheRequestsLengthOrTheFramesOwn) {
 // The request's length is taken first: a reply of the length asked for with a byte count
 // that says otherwise is whole at that length, as the check takes it.
 TEST(WholeFrame, TheRequestsLengthComesFirst) {
-    ExchangeInfo twoRegisters;
+    ExpectedReply twoRegisters;
     std::array<std::uint8_t, 8> frame{};
     BuildReadRegisters(1, 0, 2, frame, twoRegisters);
     EXPECT_EQ(WholeFrameLength(WithTestCrc(Frame("01 03 02 12 34 56 78")), twoRegisters), 9U);

@@ -1,6 +1,6 @@
-// Modbus TCP behind the line interface: RTU frames in, MBAP ADUs on the wire, the reply ADU
-// back as an RTU frame with its CRC. Against a libmodbus server, and against a scripted peer
-// for what a server can get wrong.
+// Modbus TCP behind the line interface: RTU frames in, MBAP ADUs on the wire, the reply back
+// whole as its unit id and PDU, without a CRC. Against a libmodbus server, and against a
+// scripted peer for what a server can get wrong.
 #include "tests/support/libmodbus_tcp_server.h"
 #include "link/tcp/modbus_tcp_link.h"
 #include "loopback.h"
@@ -76,26 +76,33 @@ protected:
     ModbusTcpLink link_ = LinkTo(server_.port());
 };
 
-TEST_F(ModbusTcpLibmodbus, ReadGivesTheRtuReplyWithItsCrc) {
-    EXPECT_EQ(exchange(kReadTwo, 9), (Bytes{0x01, 0x03, 0x04, 0x30, 0x00, 0x30, 0x01, 0x20, 0xF3}));
+TEST_F(ModbusTcpLibmodbus, ReadGivesTheUnitAndPduOfTheReply) {
+    EXPECT_EQ(exchange(kReadTwo, 7), (Bytes{0x01, 0x03, 0x04, 0x30, 0x00, 0x30, 0x01}));
 }
 
 TEST_F(ModbusTcpLibmodbus, WriteIsEchoedAndStored) {
     const Bytes write = {0x01, 0x06, 0x00, 0x05, 0x12, 0x34, 0x94, 0xBC};
-    EXPECT_EQ(exchange(write, 8), write);
+    EXPECT_EQ(exchange(write, 6), Bytes(write.begin(), write.end() - 2));
     EXPECT_EQ(server_.holding(5), 0x1234);
 }
 
-TEST_F(ModbusTcpLibmodbus, ExceptionComesBackAsTheRtuException) {
+TEST_F(ModbusTcpLibmodbus, ExceptionComesBackAsItsPdu) {
     const Bytes outside = {0x01, 0x03, 0x00, 0xC8, 0x00, 0x01, 0x05, 0xF4}; // register 200 of 100
-    EXPECT_EQ(exchange(outside, 5), (Bytes{0x01, 0x83, 0x02, 0xC0, 0xF1}));
+    EXPECT_EQ(exchange(outside, 3), (Bytes{0x01, 0x83, 0x02}));
 }
 
 TEST_F(ModbusTcpLibmodbus, EachRequestHasItsOwnTransaction) {
-    EXPECT_EQ(exchange(kReadTwo, 9).size(), 9U);
+    EXPECT_EQ(exchange(kReadTwo, 7).size(), 7U);
     link_.write(kReadTwo, Link::Clock::now() + 5s);
-    EXPECT_EQ(TakeUntil(link_, 9).size(), 9U) << "libmodbus answers with the second id";
+    EXPECT_EQ(TakeUntil(link_, 7).size(), 7U) << "libmodbus answers with the second id";
     EXPECT_EQ(server_.requests(), 2);
+}
+
+TEST_F(ModbusTcpLibmodbus, ARequestWhoseCrcFailsIsNotSent) {
+    link_.open(LineSettings{});
+    const Bytes spoiled = {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0C};
+    EXPECT_THROW(link_.write(spoiled, Link::Clock::now() + 5s), SerialError);
+    EXPECT_EQ(server_.requests(), 0);
 }
 
 TEST(ModbusTcpSilent, ASilentServerGivesNothing) {
@@ -112,7 +119,7 @@ TEST(ModbusTcpSilent, ASilentServerGivesNothing) {
 struct PeerRow {
     const char* name;
     Bytes sent;     // what the server sends after reading kReadTwoAdu
-    Bytes expected; // what the link gives, as RTU
+    Bytes expected; // what the link gives: unit id and PDU
 };
 
 using ravelin_test::PrintTo;
@@ -138,7 +145,7 @@ TEST_P(ModbusTcpPeer, OnlyTheReplyToTheRequestIsTaken) {
 
 const Bytes kTwoRegistersAdu = {0x00, 0x01, 0x00, 0x00, 0x00, 0x07, 0x01,
                                 0x03, 0x04, 0x10, 0x00, 0x10, 0x01};
-const Bytes kTwoRegisters = {0x01, 0x03, 0x04, 0x10, 0x00, 0x10, 0x01, 0x32, 0xF3};
+const Bytes kTwoRegisters = {0x01, 0x03, 0x04, 0x10, 0x00, 0x10, 0x01};
 
 Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes all;
@@ -160,15 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
                 kTwoRegisters},
         PeerRow{"Exception",
                 {0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x01, 0x83, 0x02},
-                {0x01, 0x83, 0x02, 0xC0, 0xF1}},
+                {0x01, 0x83, 0x02}},
         // The reply to the request in flight comes whole whatever its size: its judge calls
         // it a mismatch, and no byte of it is lost.
         PeerRow{"ReplyOfAnotherSizeComesWhole",
                 Join({{0x00, 0x01, 0x00, 0x00, 0x00, 0x05, 0x01, 0x03, 0x02, 0x10, 0x00}}),
-                {0x01, 0x03, 0x02, 0x10, 0x00, 0xB5, 0x84}},
+                {0x01, 0x03, 0x02, 0x10, 0x00}},
         PeerRow{"ExceptionOfAnotherSizeComesWhole",
                 {0x00, 0x01, 0x00, 0x00, 0x00, 0x04, 0x01, 0x83, 0x02, 0x00},
-                {0x01, 0x83, 0x02, 0x00, 0xF1, 0x50}},
+                {0x01, 0x83, 0x02, 0x00}},
         PeerRow{"NotModbusProtocolIsNoReply",
                 {0x00, 0x01, 0x00, 0x01, 0x00, 0x07, 0x01, 0x03, 0x04, 0x10, 0x00, 0x10, 0x01},
                 {}},

@@ -122,7 +122,7 @@ TEST(PlcsimTcp, TakesTheNextConnectionAfterOneCloses) {
     }
 }
 
-TEST(PlcsimTcp, AnswersTheModbusTcpLinkWithTheRtuReply) {
+TEST(PlcsimTcp, AnswersTheModbusTcpLinkWithTheReplysPdu) {
     PlcsimTcp plcsim;
     ASSERT_GT(plcsim.port(), 0) << plcsim.firstLine();
     const auto link = MakeModbusTcpLink(plcsim.firstLine());
@@ -132,9 +132,9 @@ TEST(PlcsimTcp, AnswersTheModbusTcpLinkWithTheRtuReply) {
     link->write(read, Link::Clock::now() + 5s);
     std::vector<std::uint8_t> got;
     const auto deadline = Link::Clock::now() + 5s;
-    while (got.size() < 9 && link->waitReadable(deadline))
-        link->take(got, 9 - got.size());
-    EXPECT_EQ(got, (std::vector<std::uint8_t>{0x01, 0x03, 0x04, 0x10, 0x00, 0x10, 0x01, 0x32, 0xF3}));
+    while (got.size() < 7 && link->waitReadable(deadline))
+        link->take(got, 7 - got.size());
+    EXPECT_EQ(got, (std::vector<std::uint8_t>{0x01, 0x03, 0x04, 0x10, 0x00, 0x10, 0x01}));
 }
 
 } // namespace
