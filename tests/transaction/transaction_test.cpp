@@ -2,6 +2,7 @@
 // the device: each row's peer reads the request, then sends its pieces at their times (or
 // hangs up), and the row says how the wait ended and what was judged.
 #include "cli/link_line.h"
+#include "exchange/outcome_text.h"
 #include "exchange/status.h"
 #include "exchange/transaction.h"
 #include "link/make_link.h"
@@ -21,8 +22,11 @@ using ravelin_test::PrintTo;
 using Clock = std::chrono::steady_clock;
 using End = Transaction::End;
 using Kind = Wait::Kind;
+using F = protocol::Function;
+using S = exchange::Status;
 
-const exchange::Request kRead{"read-registers", 0x03, 1, 0, 2, {}, exchange::Display::Values};
+const exchange::Request kRead{
+    "read-registers", F::ReadHoldingRegisters, 1, 0, 2, {}, exchange::Display::Values};
 const Bytes kRequest = Frame("01 03 00 00 00 02 C4 0B");
 const Bytes kReply = WithTestCrc(Frame("01 03 04 12 34 56 78"));
 const Bytes kOther = WithTestCrc(Frame("02 03 04 AB CD EF 01"));
@@ -44,7 +48,7 @@ struct Asked {
 };
 
 struct Expected {
-    std::uint8_t status;
+    S status;
     End end;
     std::size_t echoed;
     std::size_t passedOver;
@@ -68,63 +72,63 @@ const Row kRows[] = {
     {"UntilReplyEndsAtTheReply",
      {Kind::UntilReply, kLong, Echo::None, -1},
      {{0, kReply}},
-     {STATUS_CORRECT, End::Waited, 0, 0, true, false}},
+     {S::Correct, End::Waited, 0, 0, true, false}},
     {"UntilReplyPassesOverAnotherStation",
      {Kind::UntilReply, kLong, Echo::None, -1},
      {{0, kOther}, {60, kReply}},
-     {STATUS_CORRECT, End::Waited, 0, 1, true, false}},
+     {S::Correct, End::Waited, 0, 1, true, false}},
     {"UntilReplyTakesAReplyInPieces",
      {Kind::UntilReply, kLong, Echo::None, -1},
      {{0, kHead}, {80, kTail}},
-     {STATUS_CORRECT, End::Waited, 0, 0, true, false}},
+     {S::Correct, End::Waited, 0, 0, true, false}},
     {"UntilReplyTakesTheEchoOff",
      {Kind::UntilReply, kLong, Echo::Known, -1},
      {{0, kRequest}, {40, kReply}},
-     {STATUS_CORRECT, End::Waited, kEcho, 0, true, false}},
+     {S::Correct, End::Waited, kEcho, 0, true, false}},
     {"UntilReplyWaitsOnAfterAnotherStationAlone",
      {Kind::UntilReply, kShort, Echo::None, -1},
      {{0, kOther}},
-     {STATUS_MISMATCH, End::Waited, 0, 0, false, false}},
+     {S::Mismatch, End::Waited, 0, 0, false, false}},
     {"UntilReplyWaitsOutSilence",
      {Kind::UntilReply, kShort, Echo::None, -1},
      {},
-     {STATUS_NO_RESPONSE, End::Waited, 0, 0, false, false}},
+     {S::NoResponse, End::Waited, 0, 0, false, false}},
     {"UnknownEchoIsJudgedWhereNotLearned",
      {Kind::UntilReply, kShort, Echo::None, -1},
      {{0, kRequest}},
-     {STATUS_MISMATCH, End::Waited, 0, 0, false, true}},
+     {S::Mismatch, End::Waited, 0, 0, false, true}},
     {"FixedWaitsTheWholeTime",
      {Kind::Fixed, kShort, Echo::None, -1},
      {{0, kReply}},
-     {STATUS_CORRECT, End::Waited, 0, 0, false, false}},
+     {S::Correct, End::Waited, 0, 0, false, false}},
     {"FixedJudgesThePiecesAfterIt",
      {Kind::Fixed, kShort, Echo::None, -1},
      {{0, kHead}, {150, kTail}},
-     {STATUS_CORRECT, End::Waited, 0, 0, false, false}},
+     {S::Correct, End::Waited, 0, 0, false, false}},
     {"FixedPassesOverAnotherStation",
      {Kind::Fixed, kShort, Echo::None, -1},
      {{0, kOther}, {60, kReply}},
-     {STATUS_CORRECT, End::Waited, 0, 1, false, false}},
+     {S::Correct, End::Waited, 0, 1, false, false}},
     {"FixedLearnsAnEcho",
      {Kind::Fixed, kShort, Echo::Learned, -1},
      {{0, kRequest}, {40, kReply}},
-     {STATUS_CORRECT, End::Waited, kEcho, 0, false, true}},
+     {S::Correct, End::Waited, kEcho, 0, false, true}},
     {"LossDuringTheWaitEndsIt",
      {Kind::UntilReply, kLong, Echo::None, -1},
      kHangUp,
-     {STATUS_PORT_ERROR, End::Lost, 0, 0, true, false}},
+     {S::PortError, End::Lost, 0, 0, true, false}},
     {"LossDuringTheFixedWait",
      {Kind::Fixed, kShort, Echo::None, -1},
      kHangUp,
-     {STATUS_PORT_ERROR, End::Lost, 0, 0, false, false}},
+     {S::PortError, End::Lost, 0, 0, false, false}},
     {"CutShortEndsTheWait",
      {Kind::UntilReply, kLong, Echo::None, 100},
      {},
-     {STATUS_INTERRUPTED, End::CutShort, 0, 0, true, false}},
+     {S::Interrupted, End::CutShort, 0, 0, true, false}},
     {"NoWaitForABroadcast",
      {Kind::None, kLong, Echo::None, -1},
      {},
-     {STATUS_NO_RESPONSE, End::Waited, 0, 0, true, false}},
+     {S::NoResponse, End::Waited, 0, 0, true, false}},
 };
 
 // The device: reads the request, then plays the row's steps.
@@ -168,13 +172,13 @@ TEST_P(EngineOnPty, EndsAndJudgesAsTheWaitSays) {
 
     EXPECT_EQ(heard, kRequest) << "the frame on the wire";
     EXPECT_EQ(t.end, expected.end);
-    EXPECT_EQ(int{t.outcome.status}, int{expected.status}) << t.outcome.verdict;
+    EXPECT_EQ(t.outcome.status, expected.status) << exchange::VerdictOf(t.outcome);
     EXPECT_EQ(t.echoed, expected.echoed);
     EXPECT_EQ(t.echoSeen, expected.echoSeen);
-    EXPECT_EQ(t.outcome.record.passedOver.size(), expected.passedOver);
+    EXPECT_EQ(t.outcome.passedOver.size(), expected.passedOver);
     EXPECT_EQ(t.lostMessage.empty(), expected.end != End::Lost) << t.lostMessage;
-    if (expected.status == STATUS_CORRECT) {
-        EXPECT_EQ(t.outcome.record.response, kReply) << "the frame judged";
+    if (expected.status == S::Correct) {
+        EXPECT_EQ(t.outcome.response, kReply) << "the frame judged";
     }
     EXPECT_EQ(waited < wait.time, expected.early)
         << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
