@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace cli {
 
@@ -68,10 +67,10 @@ std::string ExceptionText(const Outcome& o) {
 std::string TextReport(const Record& r, bool withReadData) {
     const Outcome& o = r.outcome;
     const std::string readData = withReadData ? exchange::ReadDataText(r.request, o) : "";
-    const char* verdict = exchange::StatusText(o.status); // with its line break
+    const std::string verdict = exchange::VerdictOf(o);
     std::string out;
     out.reserve(64 + 3 * (o.request.size() + o.echo.size() + o.response.size()) +
-                std::strlen(verdict) + readData.size());
+                verdict.size() + readData.size());
     out += "request:  ";
     journal::AppendHexBytes(out, o.request);
     out += '\n';
@@ -83,7 +82,7 @@ std::string TextReport(const Record& r, bool withReadData) {
     out += "response: ";
     journal::AppendHexBytes(out, o.framed ? exchange::ResponseFrame(o) : o.response);
     out += '\n';
-    out += exchange::VerdictOf(o);
+    out += verdict;
     out += '\n';
     if (o.exception) {
         out += ExceptionText(o);
