@@ -29,7 +29,7 @@ void MonitorPairs::add(const exchange::SplitFrame& frame, std::vector<MonitorEve
             out.emplace_back(frame);
         } else if (exchange::ExpectsNoReply(*request)) {
             Watched w = Begin(*request, frame);
-            w.outcome = exchange::CutShort(*request, {}, STATUS_BROADCAST);
+            w.outcome = exchange::CutShort(*request, {}, exchange::Status::Broadcast);
             out.emplace_back(std::move(w));
         } else {
             open_ = Open{*request, frame, {}, {}};
@@ -58,8 +58,8 @@ void MonitorPairs::close(std::vector<MonitorEvent>& out) {
         return;
     Watched w = Begin(open_->request, open_->frame);
     w.outcome = exchange::Judge(open_->request, open_->received);
-    const std::size_t reply = open_->received.size() - w.outcome.record.response.size();
-    if (!w.outcome.record.response.empty()) {
+    const std::size_t reply = open_->received.size() - w.outcome.response.size();
+    if (!w.outcome.response.empty()) {
         // The reply starts at a frame's start: the frames passed over are whole.
         exchange::Micros start = open_->starts.front().second;
         for (const auto& [offset, time] : open_->starts)

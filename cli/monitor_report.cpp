@@ -48,23 +48,24 @@ std::string Address(std::int32_t address) {
 
 // The values a request writes, or a correct read brings: registers in hexadecimal, bits as 0
 // or 1.
-std::string ValuesText(std::uint8_t function, const std::vector<std::int32_t>& values) {
+std::string ValuesText(protocol::Function function, const std::vector<std::int32_t>& values) {
     std::string text;
     for (const std::int32_t v : values)
         text += (text.empty() ? "" : " ") +
-                (exchange::ReadsBits(function) || function == 0x0F ? std::to_string(v != 0)
+                (exchange::ReadsBits(function) || function == protocol::Function::WriteMultipleCoils
+                     ? std::to_string(v != 0)
                                                                    : Hex4(v));
     return text;
 }
 
 std::string ReplyText(const Watched& w) {
     const exchange::Outcome& o = w.outcome;
-    if (o.exceptionCode)
+    if (o.exception)
         return ExceptionText(o);
-    if (o.status != STATUS_CORRECT || exchange::IsWrite(w.request.function))
+    if (o.status != exchange::Status::Correct || exchange::IsWrite(w.request.function))
         return "";
-    if (w.request.display != exchange::Display::Values)
-        return o.record.values.empty() ? "" : o.record.values.front().shown;
+    if (w.request.display != exchange::Display::Values) // as Read Data shows it
+        return o.values.empty() ? "" : exchange::ReadDataText(w.request, o);
     std::vector<std::int32_t> values;
     for (const auto& v : o.values)
         values.push_back(static_cast<std::int32_t>(v.value));
@@ -111,38 +112,35 @@ std::string WhatItAsked(const exchange::Request& r) {
     if (r.display != exchange::Display::Values)
         return r.command;
     const std::string at = r.command + " " + Address(r.address);
-    switch (r.function) {
-    case 0x05:
+    using protocol::Function;
+    if (r.function == Function::WriteSingleCoil)
         return at + (r.values.front() != 0 ? " on" : " off");
-    case 0x06:
+    if (r.function == Function::WriteSingleRegister)
         return at + " = 0x" + Hex4(r.values.front());
-    case 0x0F:
-    case 0x10:
+    if (r.function == Function::WriteMultipleCoils || r.function == Function::WriteMultipleRegisters)
         return at + " ×" + std::to_string(r.count) + " = " + ValuesText(r.function, r.values);
-    default:
-        return at + " ×" + std::to_string(r.count);
-    }
+    return at + " ×" + std::to_string(r.count);
 }
 
 std::string MonitorText(const Watched& w, Wall when) {
     std::string line = LocalTimeOfDay(when, false) + "  station " +
-                       std::to_string(w.outcome.record.slave) + "  " + WhatItAsked(w.request);
+                       std::to_string(w.outcome.slave) + "  " + WhatItAsked(w.request);
     if (const std::string reply = ReplyText(w); !reply.empty())
         line += "  " + reply;
-    line += "  " + w.outcome.verdict;
+    line += "  " + exchange::VerdictOf(w.outcome);
     if (w.response)
         line += "  " + Milliseconds(*w.response);
-    if (const std::string passed = exchange::PassedOverNote(w.outcome.record.passedOver);
+    if (const std::string passed = exchange::PassedOverNote(w.outcome.passedOver);
         !passed.empty())
         line += "  (" + passed + ")";
-    if (w.outcome.status != STATUS_CORRECT && w.outcome.status != STATUS_BROADCAST &&
-        !w.outcome.record.response.empty())
-        line += "  [" + w.outcome.responseHex + "]";
+    if (w.outcome.status != exchange::Status::Correct &&
+        w.outcome.status != exchange::Status::Broadcast && !w.outcome.response.empty())
+        line += "  [" + exchange::ResponseHex(w.outcome) + "]";
     return line + "\n";
 }
 
 std::string MonitorJson(const Watched& w, const MonitorLine& line, Wall when, std::int64_t id) {
-    exchange::Record record = w.outcome.record;
+    exchange::Record record = exchange::RecordOf(w.request, w.outcome);
     record.command = w.request.command;
     record.port = line.port;
     record.device = line.device;

@@ -8,15 +8,15 @@ namespace cli {
 
 void MonitorSummary::add(const Watched& w) {
     ++transactions_;
-    const int station = w.outcome.record.slave;
+    const int station = w.outcome.slave;
     auto at = std::find_if(counts_.begin(), counts_.end(),
                            [&](const Count& c) { return c.station == station; });
     if (at == counts_.end())
         at = counts_.insert(counts_.end(), Count{station, 0, 0});
     ++at->requests;
-    at->replies += w.outcome.record.response.empty() ? 0 : 1;
-    const auto bytes = static_cast<long long>(w.outcome.record.request.size() +
-                                              w.outcome.record.response.size());
+    at->replies += w.outcome.response.empty() ? 0 : 1;
+    const auto bytes =
+        static_cast<long long>(w.outcome.request.size() + w.outcome.response.size());
     stats_.add(station, std::string(exchange::StatusName(w.outcome.status)), w.response,
                line_.character * bytes + line_.silence);
 }

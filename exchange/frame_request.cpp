@@ -39,34 +39,30 @@ std::vector<std::int32_t> Words(std::span<const std::uint8_t> data, unsigned cou
 
 // The request value as the frame's fields give it, before it is built again.
 Request Fields(std::span<const std::uint8_t> frame) {
+    using protocol::Function;
     Request r;
-    r.function = frame[1];
+    r.function = static_cast<Function>(frame[1]);
     r.station = frame[0];
     r.address = static_cast<std::int32_t>(Word(frame, 2));
-    r.command = FunctionCommand(r.function);
+    r.command = FunctionCommand(frame[1]);
     const unsigned fourth = Word(frame, 4);
     const std::span<const std::uint8_t> data =
         frame.size() > 9 ? frame.subspan(7, frame.size() - 9) : std::span<const std::uint8_t>{};
-    switch (r.function) {
-    case 0x05:
+    if (r.function == Function::WriteSingleCoil) {
         r.values = {fourth == 0xFF00 ? 1 : 0};
-        break;
-    case 0x06:
+    } else if (r.function == Function::WriteSingleRegister) {
         r.values = {static_cast<std::int32_t>(fourth)};
-        break;
-    case 0x0F:
+    } else if (r.function == Function::WriteMultipleCoils) {
         r.count = fourth;
         r.values = Bits(data, fourth);
-        break;
-    case 0x10:
+    } else if (r.function == Function::WriteMultipleRegisters) {
         r.count = fourth;
         r.values = Words(data, fourth);
-        break;
-    default:
+    } else {
         r.count = fourth;
-        break;
     }
-    if (r.function == 0x03 && r.station == 0 && r.address == kPlcAddrRegister && r.count == 1) {
+    if (r.function == Function::ReadHoldingRegisters && r.station == 0 &&
+        r.address == kPlcAddrRegister && r.count == 1) {
         r.command = "read-plc-address";
         r.display = Display::PlcAddr;
     }
@@ -141,7 +137,8 @@ std::optional<Request> RequestOfFrame(std::span<const std::uint8_t> frame) {
 }
 
 bool ExpectsNoReply(const Request& r) {
-    const bool stationAddress = r.function == 0x06 && r.address == kPlcAddrRegister;
+    const bool stationAddress =
+        r.function == protocol::Function::WriteSingleRegister && r.address == kPlcAddrRegister;
     return r.station == 0 && IsWrite(r.function) && !stationAddress;
 }
 

@@ -38,36 +38,36 @@ SplitFrame At(FrameKind kind, const Bytes& bytes, long startUs) {
 struct PairRow {
     const char* name;
     std::vector<SplitFrame> frames;
-    std::uint8_t status;           // of the first transaction
+    exchange::Status status;       // of the first transaction
     Bytes response;                // its response, after other stations' frames
     std::optional<long> responseUs; // end of the request to the start of the reply
 };
 
 const PairRow kRows[] = {
     {"Correct", {At(FrameKind::Request, kRead, 0), At(FrameKind::Reply, kReply, 10000)},
-     STATUS_CORRECT, kReply, 2000},
+     exchange::Status::Correct, kReply, 2000},
     {"AnotherStationPassedOver",
      {At(FrameKind::Request, kRead, 0), At(FrameKind::Reply, kOther, 9000),
       At(FrameKind::Reply, kReply, 20000)},
-     STATUS_CORRECT, kReply, 12000},
+     exchange::Status::Correct, kReply, 12000},
     {"OnlyAnotherStationIsAMismatch",
      {At(FrameKind::Request, kRead, 0), At(FrameKind::Reply, kOther, 9000),
       At(FrameKind::Request, kNextRead, 40000)},
-     STATUS_MISMATCH, kOther, 1000},
+     exchange::Status::Mismatch, kOther, 1000},
     {"Exception", {At(FrameKind::Request, kRead, 0), At(FrameKind::Reply, kException, 9000)},
-     STATUS_EXCEPTION, kException, 1000},
+     exchange::Status::Exception, kException, 1000},
     {"AnotherByteCountIsAMismatch",
      {At(FrameKind::Request, kRead, 0), At(FrameKind::Reply, kShortReply, 9000),
       At(FrameKind::Request, kNextRead, 40000)},
-     STATUS_MISMATCH, kShortReply, 1000},
+     exchange::Status::Mismatch, kShortReply, 1000},
     {"ABadCrcIsACrcError",
      {At(FrameKind::Request, kRead, 0), At(FrameKind::Noise, kBadCrc, 9000),
       At(FrameKind::Request, kNextRead, 40000)},
-     STATUS_CRC_ERROR, kBadCrc, 1000},
+     exchange::Status::CrcError, kBadCrc, 1000},
     {"NothingBeforeTheNextRequestIsNoReply",
      {At(FrameKind::Request, kRead, 0), At(FrameKind::Request, kNextRead, 40000)},
-     STATUS_NO_RESPONSE, {}, std::nullopt},
-    {"ABroadcastWriteAwaitsNothing", {At(FrameKind::Request, kBroadcast, 0)}, STATUS_BROADCAST,
+     exchange::Status::NoResponse, {}, std::nullopt},
+    {"ABroadcastWriteAwaitsNothing", {At(FrameKind::Request, kBroadcast, 0)}, exchange::Status::Broadcast,
      {}, std::nullopt},
 };
 
@@ -83,8 +83,8 @@ TEST_P(Pairs, JudgeWhatCameAsTheMasterDoes) {
     const auto* w = std::get_if<cli::Watched>(&events.front());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(exchange::StatusName(w->outcome.status), exchange::StatusName(row.status));
-    EXPECT_EQ(w->outcome.record.request, row.frames.front().bytes);
-    EXPECT_EQ(w->outcome.record.response, row.response);
+    EXPECT_EQ(w->outcome.request, row.frames.front().bytes);
+    EXPECT_EQ(w->outcome.response, row.response);
     EXPECT_EQ(w->response ? std::optional<long>(w->response->count()) : std::nullopt,
               row.responseUs);
 }
@@ -108,7 +108,7 @@ TEST(PairsAtTheEnd, TheOpenRequestIsJudgedOnWhatCame) {
     EXPECT_TRUE(events.empty());
     pairs.finish(events);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(std::get<cli::Watched>(events[0]).outcome.status, STATUS_NO_RESPONSE);
+    EXPECT_EQ(std::get<cli::Watched>(events[0]).outcome.status, exchange::Status::NoResponse);
 }
 
 struct AskedRow {
