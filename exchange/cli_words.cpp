@@ -7,6 +7,7 @@
 namespace exchange {
 namespace {
 
+using protocol::Function;
 using Words = std::vector<std::string>;
 
 constexpr int kMaxStation = 247;
@@ -41,16 +42,17 @@ std::optional<Words> WriteList(const char* command, const Request& r, bool bits,
 
 // The station's own registers by their commands; the baud register with the station option.
 std::optional<Words> Parameter(const Request& r) {
-    const bool one = r.count == 1 || r.function == 0x06;
+    const bool one = r.count == 1 || r.function == Function::WriteSingleRegister;
     const std::int32_t value = r.values.empty() ? 0 : r.values.front();
     const std::uint16_t address = static_cast<std::uint16_t>(r.address & 0xFFFF);
     if (!one || (address != kPlcAddrRegister && address != kBaudRegister))
         return std::nullopt;
     if (address == kBaudRegister)
-        return r.function == 0x03 ? Words{"read-baud"} : Words{"write-baud", Value(value)};
+        return r.function == Function::ReadHoldingRegisters ? Words{"read-baud"}
+                                                            : Words{"write-baud", Value(value)};
     if (r.station != 0)
         return std::nullopt;
-    if (r.function == 0x03)
+    if (r.function == Function::ReadHoldingRegisters)
         return Words{"read-plc-address"};
     const int station = value & 0xFFFF;
     if (station >= 1 && station <= kMaxStation)
@@ -59,33 +61,33 @@ std::optional<Words> Parameter(const Request& r) {
 }
 
 std::optional<Words> Command(const Request& r) {
-    if (r.function == 0x03 || r.function == 0x06)
+    if (r.function == Function::ReadHoldingRegisters ||
+        r.function == Function::WriteSingleRegister)
         if (std::optional<Words> named = Parameter(r))
             return named;
     switch (r.function) {
-    case 0x01:
+    case Function::ReadCoils:
         return Read("read-coils", r, kMaxReadBits);
-    case 0x02:
+    case Function::ReadDiscreteInputs:
         return Read("read-inputs", r, kMaxReadBits);
-    case 0x03:
+    case Function::ReadHoldingRegisters:
         return Read("read-registers", r, kMaxReadRegisters);
-    case 0x04:
+    case Function::ReadInputRegisters:
         return Read("read-input-registers", r, kMaxReadRegisters);
-    case 0x05:
+    case Function::WriteSingleCoil:
         if (r.values.empty())
             return std::nullopt;
         return Words{"write-coil", Hex(r.address), r.values.front() != 0 ? "on" : "off"};
-    case 0x06:
+    case Function::WriteSingleRegister:
         if (r.values.empty())
             return std::nullopt;
         return Words{"write-register", Hex(r.address), Value(r.values.front())};
-    case 0x0F:
+    case Function::WriteMultipleCoils:
         return WriteList("write-coils", r, true, kMaxWriteCoils);
-    case 0x10:
+    case Function::WriteMultipleRegisters:
         return WriteList("write-registers", r, false, kMaxWriteRegisters);
-    default:
-        return std::nullopt;
     }
+    return std::nullopt; // a function code of no name
 }
 
 } // namespace

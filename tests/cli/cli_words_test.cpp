@@ -15,7 +15,7 @@ using Words = std::vector<std::string>;
 Request R(std::uint8_t function, std::uint8_t station, std::int32_t address, unsigned count,
           std::vector<std::int32_t> values = {}) {
     Request r;
-    r.function = function;
+    r.function = static_cast<protocol::Function>(function);
     r.station = station;
     r.address = address;
     r.count = count;
