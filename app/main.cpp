@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
     const StopSignals stop;
     CModbusTestApp app(&journal, early.echo, std::get<Rs485Mode>(rs485));
     app.setStartFields(fields);
-    if (line.waitMs)
-        app.setReplyWait(std::chrono::milliseconds(*line.waitMs));
+    if (early.waitMs) // --wait, else the profile's
+        app.setReplyWait(std::chrono::milliseconds(*early.waitMs));
     if (app.InitInstance())
         return stop.exitCode(QApplication::exec());
     return stop.exitCode(0);

@@ -48,6 +48,17 @@ std::string Station(const std::string& value, StartFields& fields) {
     return {};
 }
 
+std::string Wait(const std::string& value, ConsoleProfile& taken) {
+    int ms = value.empty() || value.size() > 5 ? -1 : 0;
+    for (const char c : value)
+        ms = c >= '0' && c <= '9' && ms >= 0 ? ms * 10 + (c - '0') : -1;
+    if (ms < kMinWaitMs || ms > kMaxWaitMs)
+        return "wait " + Quoted(value) + ": expected a wait in milliseconds (" +
+               std::to_string(kMinWaitMs) + ".." + std::to_string(kMaxWaitMs) + ")";
+    taken.waitMs = ms;
+    return {};
+}
+
 std::string Take(const profiles::Entry& entry, ConsoleProfile& taken) {
     if (entry.key == "port")
         return Port(entry.value, taken.fields);
@@ -55,6 +66,8 @@ std::string Take(const profiles::Entry& entry, ConsoleProfile& taken) {
         return Settings(entry.value, taken.fields);
     if (entry.key == "station")
         return Station(entry.value, taken.fields);
+    if (entry.key == "wait")
+        return Wait(entry.value, taken);
     if (entry.key == "echo") {
         taken.echo = entry.value == "yes";
         return entry.value == "yes" || entry.value == "no"
@@ -94,5 +107,7 @@ std::string TakeProfile(CommandLine& line, StartFields& fields) {
     line.echo = line.echo || profile.echo;
     if (!line.rs485)
         line.rs485 = profile.rs485;
+    if (!line.waitMs)
+        line.waitMs = profile.waitMs;
     return {};
 }

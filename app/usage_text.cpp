@@ -43,7 +43,7 @@ std::string UsageText(platform::System system) {
            "                  by the driver's RS-485 mode, else around each send;\n"
            "                  RAVELIN_RS485=MODE does the same\n"
            "  --profile NAME  open with the port, line settings and station of the saved\n"
-           "                  setup NAME (and its echo and rs485) filled in, from\n" +
+           "                  setup NAME (and its echo, rs485 and wait) filled in, from\n" +
            words.profiles +
            "  --wait MS       wait MS milliseconds (1..60000, default 2000) after each\n"
            "                  request before its reply is read, for a device that answers\n"

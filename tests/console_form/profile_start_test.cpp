@@ -53,6 +53,7 @@ TEST(ConsoleProfile, TheConsolesFieldsFromTheKeys) {
     EXPECT_EQ(p.fields.plcAddr, 9);
     EXPECT_TRUE(p.echo);
     EXPECT_EQ(p.rs485, Rs485Mode::RtsAfterSend);
+    EXPECT_EQ(p.waitMs, 300);
 }
 
 TEST(ConsoleProfile, WhatTheConsoleCannotShowIsRefusedWithItsLine) {
@@ -74,6 +75,12 @@ TEST(ConsoleProfile, WhatTheConsoleCannotShowIsRefusedWithItsLine) {
          at + "station \"248\": expected one station address (decimal 0..247)"},
         {"echo", "echo", "1", at + "echo \"1\": expected yes or no"},
         {"rs485", "rs485", "on", at + "rs485"},
+        {"a wait of none", "wait", "0",
+         at + "wait \"0\": expected a wait in milliseconds (1..60000)"},
+        {"a wait past a minute", "wait", "60001",
+         at + "wait \"60001\": expected a wait in milliseconds (1..60000)"},
+        {"a wait with its unit", "wait", "2s",
+         at + "wait \"2s\": expected a wait in milliseconds (1..60000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,15 +110,17 @@ protected:
 };
 
 TEST_F(ProfileStart, TheOptionsGivenStayOverTheProfiles) {
-    Write("[bench]\nport = COM2\necho = yes\nrs485 = rts-after-send\n");
+    Write("[bench]\nport = COM2\necho = yes\nrs485 = rts-after-send\nwait = 150\n");
     CommandLine line;
     StartFields fields;
-    ASSERT_EQ(Take({"--profile", "bench", "--rs485"}, line, fields), "");
+    ASSERT_EQ(Take({"--profile", "bench", "--rs485", "--wait", "40"}, line, fields), "");
     EXPECT_EQ(fields.port, "COM2");
     EXPECT_TRUE(line.echo);
     EXPECT_EQ(line.rs485, Rs485Mode::RtsOnSend);
+    EXPECT_EQ(line.waitMs, 40);
     ASSERT_EQ(Take({"--profile=bench"}, line, fields), "");
     EXPECT_EQ(line.rs485, Rs485Mode::RtsAfterSend);
+    EXPECT_EQ(line.waitMs, 150);
     // Without the option nothing is read: a malformed file does not matter.
     Write("garbage\n");
     fields = {};
