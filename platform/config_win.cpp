@@ -2,35 +2,16 @@
 // user's own by its permissions, so a file in it is taken as the user's.
 #include "platform/config_files.h"
 #include "platform/files.h"
+#include "platform/wide_text_win.h"
 
 #include <windows.h>
 
 namespace platform {
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    const int size =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                          size);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                          nullptr, nullptr);
-    return text;
-}
-
-std::string Variable(const wchar_t* name) {
-    wchar_t value[32768];
-    const DWORD length = ::GetEnvironmentVariableW(name, value, 32768);
-    return length == 0 || length >= 32768 ? std::string() : Narrow(std::wstring(value, length));
-}
+using win::Narrow;
+using win::Variable;
+using win::Wide;
 
 std::string LastError() {
     return ErrorText(static_cast<int>(::GetLastError()));

@@ -2,6 +2,7 @@
 // ports under HARDWARE\DEVICEMAP\SERIALCOMM (the kernel's device name = "COMn"); the device
 // manager knows a friendly name for those that belong to a device it installed.
 #include "platform/platform.h"
+#include "platform/wide_text_win.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -17,16 +18,7 @@ const GUID kPortsClass = {0x4d36e978, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0
 const GUID kComPortInterface = {
     0x86e0d1e0, 0x8089, 0x11d0, {0x9c, 0xe4, 0x08, 0x00, 0x3e, 0x30, 0x1f, 0x73}};
 
-std::string Narrow(const std::wstring& wide) {
-    if (wide.empty())
-        return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                          nullptr, nullptr);
-    return text;
-}
+using win::Narrow;
 
 // Registry text may or may not end in its terminator, and may hold several.
 std::wstring RegistryText(const wchar_t* data, std::size_t bytes) {
