@@ -174,6 +174,22 @@ const OptionRow kOptions[] = {
          inv.forSeconds = n ? std::optional<int>(int(*n)) : std::nullopt;
          return n ? "" : Bad("--for", v, "a time in seconds (1..31622400)");
      }},
+    {0, "level", "LEVEL",
+     [](Invocation& inv, const std::string& v) {
+         const std::uint8_t code = v == "basic" ? 1 : v == "regular" ? 2 : v == "extended" ? 3 : 0;
+         inv.functions.level = code;
+         return code != 0 ? "" : Bad("--level", v, "a level of identification (basic, regular or extended)");
+     }},
+    {0, "data", "HEX",
+     [](Invocation& inv, const std::string& v) {
+         inv.functions.data = v; // read as bytes by diagnose, which names it in its refusal
+         return std::string();
+     }},
+    {0, "as-is", nullptr,
+     [](Invocation& inv, const std::string&) {
+         inv.functions.asIs = true;
+         return std::string();
+     }},
     {0, "echo", nullptr,
      [](Invocation& inv, const std::string&) {
          inv.echo = true;

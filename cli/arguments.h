@@ -2,6 +2,7 @@
 // argument and its range, never a silent default. No Qt, so it is tested on its own.
 #pragma once
 
+#include "cli/function_options.h"
 #include "cli/line_options.h"
 #include "link/serial/rs485.h"
 #include "platform/platform.h"
@@ -43,6 +44,7 @@ struct Invocation {
     std::optional<std::string> pcapFile;
     bool raw = false;
     std::optional<int> forSeconds;
+    FunctionOptions functions;   // identify --level, diagnose --data, raw --as-is
 };
 
 // What the caller does instead of running a command.

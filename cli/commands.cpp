@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/messages.h"
+#include "cli/more_commands.h"
 #include "exchange/frame_request.h"
 #include "values/references.h"
 
@@ -10,8 +11,6 @@
 namespace cli {
 
 using F = protocol::Function;
-
-namespace {
 
 UsageError BadArgument(const char* command, const char* name, const std::string& given,
                        const char* range) {
@@ -29,15 +28,24 @@ values::Table TableOf(const std::string& command) {
     return values::Table::HoldingRegisters;
 }
 
+namespace {
+
+// The table's own reads and writes; mask-write and read-write say theirs in the help.
+bool OfOneTable(const CommandRow& row) {
+    const std::string name = row.name;
+    return *row.arguments == 'A' && (name.rfind("read-", 0) == 0 || name.rfind("write-", 0) == 0);
+}
+
 std::string CommandsOf(values::Table table) {
     std::string names;
     for (const CommandRow& row : Commands())
-        if (*row.arguments == 'A' && TableOf(row.name) == table)
+        if (OfOneTable(row) && TableOf(row.name) == table)
             names += (names.empty() ? "" : ", ") + std::string(row.name);
     return names;
 }
 
-// Parses ADDR (hexadecimal or a reference that fits the command), or leaves `error` set.
+} // namespace
+
 bool Address(const Invocation& inv, std::size_t at, std::int32_t& address, BuildResult& error) {
     const auto parsed = values::ParseAddress(inv.arguments[at]);
     if (const auto* why = std::get_if<std::string>(&parsed)) {
@@ -57,6 +65,8 @@ bool Address(const Invocation& inv, std::size_t at, std::int32_t& address, Build
     address = a.wire;
     return true;
 }
+
+namespace {
 
 bool Count(const Invocation& inv, long hi, unsigned& count, BuildResult& error) {
     if (inv.arguments.size() < 2) {
@@ -227,6 +237,8 @@ std::string WhatItWrites(const Request& r) {
         list += (list.empty() ? "" : ",") +
                 (r.function == F::WriteMultipleCoils ? std::to_string(v) : hex(v));
     const std::string last = hex(r.address + static_cast<std::int32_t>(r.count) - 1);
+    if (const std::string more = WhatMoreWrites(r); !more.empty())
+        return more;
     if (r.function == F::WriteSingleCoil)
         return "sets coil " + hex(r.address) + (first != 0 ? " on" : " off");
     if (r.function == F::WriteMultipleCoils)
@@ -252,6 +264,10 @@ const std::vector<CommandRow>& Commands() {
         {"write-plc-address", "N", 1, 1, MakeWritePlcAddr},
         {"read-baud", "", 0, 0, MakeReadBaud},
         {"write-baud", "CODE", 1, 1, MakeWriteBaud},
+        {"mask-write", "ADDR AND OR", 3, 3, MakeMaskWrite},
+        {"read-write", "READ_ADDR COUNT WRITE_ADDR V1,V2,...", 4, 4, MakeReadWrite},
+        {"diagnose", "", 0, 0, MakeDiagnose},
+        {"raw", "HEX...", 1, kMaxRawWords, MakeRaw},
     };
     return rows;
 }

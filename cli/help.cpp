@@ -103,6 +103,9 @@ std::string Options(const SystemWords& words) {
       --station N       commission: the station address to give, 1..247
       --baud-code C     commission: the baud-rate code to give, 0 = 9600,
                         1 = 19200                    [the code is left as it is]
+      --level LEVEL     identify: basic, regular or extended             [basic]
+      --data HEX        diagnose: the query data, 1..250 bytes           [12 34]
+      --as-is           raw: send the bytes as given, their CRC among them
       --echo            the line returns what is sent (an RS-485 adapter without
                         echo suppression; also RAVELIN_ECHO=1): the echo is
                         taken off the front of each reply, and an echo alone is
@@ -168,6 +171,24 @@ inputs, coil:1.. coils; counts and station addresses decimal):
                                      and reads both back; each step on its own
                                      line (with --json one object per step,
                                      "step" naming it)
+  mask-write ADDR AND OR             function 22: the register becomes
+                                     (value AND AND) OR (OR AND NOT AND)
+  read-write READ_ADDR COUNT WRITE_ADDR V1,V2,...
+                                     function 23: writes 1..121 values, then
+                                     reads COUNT 1..125 registers
+  diagnose                           function 08 sub-function 00 (return query
+                                     data, --data HEX): the reply must be the
+                                     request sent back
+  identify                           function 43/14 (read device
+                                     identification) of --level, every object
+                                     ("vendor name: ..."), asking again while
+                                     the device says more follows
+  raw HEX...                         any frame: the bytes (01 03 or 0103) with
+                                     the CRC added (--as-is: as given), the
+                                     reply taken until the line falls silent
+                                     for 3.5 characters or the wait ends, its
+                                     CRC checked and, where the function is
+                                     one Ravelin knows, decoded
   list-ports                         COM1..COMn with the device each leads to
                                      and why (as the console's tooltip)
   profile save NAME [OPTIONS]        keeps -p, -s, -a, -w, --echo, --rs485,

@@ -13,7 +13,8 @@ namespace cli {
 namespace {
 
 bool ShowsParameter(const Request& request) {
-    return request.display != exchange::Display::Values;
+    return request.display == exchange::Display::PlcAddr ||
+           request.display == exchange::Display::Baud;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -50,6 +51,7 @@ std::string CsvType(const Request& request, const LinePlan& plan) {
     case exchange::Display::Baud:
         return "baud";
     case exchange::Display::Values:
+    case exchange::Display::Raw:
         break;
     }
     if (exchange::ReadsBits(request.function))

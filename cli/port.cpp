@@ -65,6 +65,9 @@ exchange::Transaction Port::transact(const Request& request, const exchange::Fra
     wait.time = std::chrono::milliseconds(waitMs);
     wait.lineEchoes = echo_;
     wait.cutShort = cut_;
+    // A raw frame's reply is what comes until the line falls silent: nothing tells its length.
+    if (request.display == exchange::Display::Raw)
+        wait.untilSilence = FrameSilence(settings_);
     quiet_.wait();
     const exchange::Transaction t = run(request, frame, wait);
     quiet_.ended(Broadcast(frame));

@@ -39,9 +39,10 @@ _ravelin_cli() {
     prev=${COMP_WORDS[COMP_CWORD-1]}
     local commands="read-registers read-input-registers read-coils read-inputs write-register
         write-registers write-coil write-coils read-plc-address write-plc-address read-baud
-        write-baud scan commission list-ports read write profile monitor"
+        write-baud mask-write read-write diagnose identify raw scan commission list-ports read write
+        profile monitor"
     local options="-p --port -s --settings -a --slave -w --wait --gap --turnaround --type --order --find --map --profile --expect
-        --poll --count --for --raw --pcap --csv --sweep --all --try-wait --station --baud-code --echo --rs485 --json -q --quiet -v --verbose --yes --journal --no-journal
+        --poll --count --for --raw --pcap --csv --sweep --all --try-wait --station --baud-code --level --data --as-is --echo --rs485 --json -q --quiet -v --verbose --yes --journal --no-journal
         -h --help --version"
 
     # bash breaks "--rs485=rts" at the "=": the value is the word after a lone "=".
@@ -74,6 +75,13 @@ _ravelin_cli() {
         COMPREPLY=($(compgen -W "0 1" -- "$cur"))
         return
         ;;
+    --level)
+        COMPREPLY=($(compgen -W "basic regular extended" -- "$cur"))
+        return
+        ;;
+    --data)
+        return # bytes the user knows
+        ;;
     --journal | --map | --pcap)
         COMPREPLY=($(compgen -f -- "$cur"))
         return
@@ -103,7 +111,7 @@ _ravelin_cli() {
             ;;
         -p | --port | -s | --settings | -a | --slave | -w | --wait | --gap | --turnaround | \
             --type | --order | --expect | --poll | --count | --for | --pcap | --try-wait | \
-            --station | --baud-code | --journal | --find | --profile)
+            --station | --baud-code | --journal | --find | --profile | --level | --data)
             ((i++))
             ;;
         =) ((i++)) ;; # an option's "=VALUE", broken apart by bash

@@ -2,6 +2,7 @@
 
 #include "cli/commission.h"
 #include "cli/messages.h"
+#include "cli/more_commands.h"
 #include "cli/session.h"
 #include "exchange/echo.h"
 #include "link/line_settings.h"
@@ -35,6 +36,8 @@ std::string UsageRefusal(const Invocation& inv) {
         return "--settings: " + *error;
     if (const auto error = CheckCommission(inv))
         return error->message;
+    if (const auto refusal = FunctionOptionsRefusal(inv))
+        return *refusal;
     if (const std::string refusal = NetworkNameRefusal(inv.port); !refusal.empty())
         return "--port: " + refusal;
     if (inv.command == "list-ports")

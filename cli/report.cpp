@@ -35,6 +35,7 @@ std::string QuietValue(const Request& request, const ReadValue& v) {
     case exchange::Display::PlcAddr:
         return std::to_string(v.value & 0xFFu);
     case exchange::Display::Values:
+    case exchange::Display::Raw:
         break;
     }
     if (exchange::ReadsBits(request.function))
@@ -94,6 +95,10 @@ std::string TextReport(const Record& r, bool withReadData) {
 
 std::string QuietReport(const Record& r) {
     std::string out;
+    // A raw frame's reply that carries no values Ravelin reads is its bytes.
+    if (r.request.display == exchange::Display::Raw && r.outcome.values.empty() &&
+        !r.outcome.response.empty())
+        return exchange::ResponseHex(r.outcome) + "\n";
     for (const ReadValue& v : r.outcome.values)
         out += QuietValue(r.request, v) + "\n";
     return out;

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/commission.h"
+#include "cli/identify.h"
 #include "cli/line_loop.h"
 #include "cli/line_plan.h"
 #include "cli/line_quiet.h"
@@ -284,6 +285,11 @@ int Run(const Invocation& inv, const Confirm& confirm) {
             return RunMonitor(inv);
         if (inv.mapFile || IsMapCommand(inv.command))
             return Map(inv, confirm);
+        if (inv.command == "identify") {
+            if (const std::string refusal = IdentifyRefusal(inv); !refusal.empty())
+                return Refuse(inv.json, kExitUsage, refusal);
+            return InSession(inv, [&](Session& session) { return Identify(inv, session); });
+        }
         if (inv.command == "list-ports" || inv.command == "scan") {
             if (!inv.arguments.empty())
                 return Refuse(inv.json, kExitUsage,

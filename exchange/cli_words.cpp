@@ -86,6 +86,11 @@ std::optional<Words> Command(const Request& r) {
         return WriteList("write-coils", r, true, kMaxWriteCoils);
     case Function::WriteMultipleRegisters:
         return WriteList("write-registers", r, false, kMaxWriteRegisters);
+    case Function::Diagnostics: // no console command sends these
+    case Function::MaskWriteRegister:
+    case Function::ReadWriteMultipleRegisters:
+    case Function::EncapsulatedInterface:
+        break;
     }
     return std::nullopt; // a function code of no name
 }

@@ -139,7 +139,7 @@ std::optional<Request> RequestOfFrame(std::span<const std::uint8_t> frame) {
 bool ExpectsNoReply(const Request& r) {
     const bool stationAddress =
         r.function == protocol::Function::WriteSingleRegister && r.address == kPlcAddrRegister;
-    return r.station == 0 && IsWrite(r.function) && !stationAddress;
+    return r.station == 0 && exchange::IsWrite(r.function) && !stationAddress;
 }
 
 std::string FunctionCommand(std::uint8_t function) {

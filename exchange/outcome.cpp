@@ -1,7 +1,9 @@
 #include "exchange/outcome.h"
 
+#include "exchange/more_replies.h"
 #include "exchange/reply_frames.h"
 #include "exchange/status.h"
+#include "protocol/more_functions.h"
 #include "protocol/rtu_frame.h"
 
 #include <algorithm>
@@ -23,8 +25,16 @@ void Check(const Request& r, std::span<const std::uint8_t> store, const Expected
         CheckRegisterResponse(store, result, info);
     else if (r.function == Function::ReadInputRegisters)
         CheckInputRegisterResponse(store, result, info);
+    else if (IsMoreFunction(r.function))
+        CheckMoreResponse(r.function, store, result, info);
     else
         CheckWriteResponse(store, info, result);
+}
+
+// Reads, and 0x17's read: registers or bits a correct reply carries.
+bool CarriesValues(Function function) {
+    return ReadsBits(function) || ReadsRegisters(function) ||
+           function == Function::ReadWriteMultipleRegisters;
 }
 
 void Decode(const Request& r, std::span<const std::uint8_t> store, const ExpectedReply& info,
@@ -33,7 +43,7 @@ void Decode(const Request& r, std::span<const std::uint8_t> store, const Expecte
         o.values = RegisterValues(r.address, 1, store[2], result);
         return;
     }
-    if (IsWrite(r.function))
+    if (!CarriesValues(r.function)) // a write's echo; 08, 43/14's objects come from the reply
         return;
     o.values = ReadsBits(r.function) ? CoilValues(r.address, r.count, store, info, result)
                                      : RegisterValues(r.address, r.count, store[2], result);
@@ -81,6 +91,8 @@ Outcome Judge(const Request& request, std::span<const std::uint8_t> received) {
 }
 
 Outcome Judge(const Request& request, const Frame& frame, std::span<const std::uint8_t> received) {
+    if (request.display == Display::Raw)
+        return JudgeRaw(request, received);
     const ReplyFrames found =
         FindReply(frame.sent(), frame.info, received.first(std::min(received.size(), kStoreSize)));
     Store store;
@@ -104,6 +116,8 @@ Outcome JudgeFramed(const Request& request, std::span<const std::uint8_t> receiv
 
 Outcome JudgeFramed(const Request& request, const Frame& frame,
                     std::span<const std::uint8_t> received) {
+    if (request.display == Display::Raw)
+        return JudgeRawFramed(request, received);
     Outcome o = Sent(request, frame);
     const std::span<const std::uint8_t> kept =
         received.first(std::min(received.size(), kStoreSize));
@@ -120,7 +134,7 @@ Outcome JudgeFramed(const Request& request, const Frame& frame,
     o.status = protocol::CheckFramedReply(*asked, {kept[0], *pdu});
     if (o.status == Status::Exception)
         o.exception = static_cast<protocol::ExceptionCode>(pdu->data()[0]);
-    if (o.status == Status::Correct && !IsWrite(request.function))
+    if (o.status == Status::Correct && CarriesValues(request.function))
         o.values = DataValues(request, pdu->data());
     return o;
 }

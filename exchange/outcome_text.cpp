@@ -1,5 +1,6 @@
 #include "exchange/outcome_text.h"
 
+#include "exchange/more_replies.h"
 #include "exchange/status.h"
 #include "hex/hex_text.h"
 #include "protocol/rtu_frame.h"
@@ -30,6 +31,16 @@ void AppendValueLine(const Request& r, std::string& out, const ReadValue& v) {
     ReadsBits(r.function) ? AppendCoilLine(out, v) : AppendRegisterLine(out, v);
 }
 
+// A device identification reply's objects, one "vendor name: ABC" each; none unless correct.
+std::vector<std::string> ObjectLines(const Outcome& o) {
+    std::vector<std::string> lines;
+    if (o.status != Status::Correct)
+        return lines;
+    for (const DeviceObject& object : DeviceObjects(ResponseFrame(o)))
+        lines.push_back(object.name + ": " + object.text);
+    return lines;
+}
+
 } // namespace
 
 std::string VerdictOf(const Outcome& outcome) {
@@ -37,6 +48,16 @@ std::string VerdictOf(const Outcome& outcome) {
 }
 
 std::string ReadDataText(const Request& request, const Outcome& outcome) {
+    if (request.display == Display::Raw) {
+        const std::optional<Request> known = KnownRequestOf(request.data);
+        return known ? ReadDataText(*known, outcome) : RawReadDataText(request, outcome);
+    }
+    if (request.function == protocol::Function::EncapsulatedInterface) {
+        std::string text;
+        for (const std::string& line : ObjectLines(outcome))
+            text += line + "\t\r\n";
+        return text;
+    }
     if (request.display != Display::Values)
         return ParameterText(request, outcome);
     std::string text;
@@ -81,6 +102,19 @@ Record RecordOf(const Request& request, const Outcome& outcome) {
     record.passedOver = outcome.passedOver;
     record.verdict = VerdictOf(outcome);
     record.status = outcome.status;
+    if (request.display == Display::Raw) {
+        const std::optional<Request> known = KnownRequestOf(request.data);
+        record.values = known ? RecordOf(*known, outcome).values : record.values;
+        return record;
+    }
+    if (request.function == protocol::Function::EncapsulatedInterface) {
+        const std::vector<DeviceObject> objects =
+            outcome.status == Status::Correct ? DeviceObjects(ResponseFrame(outcome))
+                                              : std::vector<DeviceObject>{};
+        for (const DeviceObject& object : objects)
+            record.values.push_back({object.name + ": " + object.text, object.id, 0});
+        return record;
+    }
     if (request.display != Display::Values) {
         if (outcome.status == Status::Correct && !outcome.values.empty())
             record.values.push_back({ParameterText(request, outcome),

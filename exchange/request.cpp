@@ -1,5 +1,7 @@
 #include "exchange/request.h"
 
+#include "exchange/more_replies.h"
+
 namespace exchange {
 
 namespace {
@@ -10,10 +12,19 @@ std::int32_t FirstValue(const Request& r) {
 
 } // namespace
 
+bool IsWrite(protocol::Function function) {
+    return protocol::IsWrite(function) || function == protocol::Function::MaskWriteRegister ||
+           function == protocol::Function::ReadWriteMultipleRegisters;
+}
+
 Frame BuildFrame(const Request& r) {
     using protocol::Function;
     Frame f;
     const auto count = static_cast<std::uint8_t>(r.count);
+    if (r.display == Display::Raw) {
+        BuildMoreFrame(r, f);
+        return f;
+    }
     switch (r.function) {
     case Function::ReadCoils:
     case Function::ReadDiscreteInputs:
@@ -45,6 +56,12 @@ Frame BuildFrame(const Request& r) {
     case Function::WriteMultipleRegisters:
         BuildWriteRegisters(r.station, r.address, static_cast<int>(r.count), r.values, f.bytes,
                             f.info);
+        break;
+    case Function::Diagnostics:
+    case Function::MaskWriteRegister:
+    case Function::ReadWriteMultipleRegisters:
+    case Function::EncapsulatedInterface:
+        BuildMoreFrame(r, f);
         break;
     }
     return f;

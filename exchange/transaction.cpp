@@ -40,22 +40,41 @@ bool PullOnce(Line& line, Clock::time_point until, Clock::time_point written,
     return true;
 }
 
+// Ends at `wait.untilSilence` of silence after what came beyond the echo; false while the
+// wait goes on. The next pull ends by then at the latest.
+bool FellSilent(const Wait& wait, std::size_t echo, Clock::time_point last, const Transaction& t,
+                Clock::time_point& until) {
+    if (t.received.size() <= echo)
+        return false;
+    if (Clock::now() >= last + wait.untilSilence)
+        return true;
+    until = std::min(until, last + wait.untilSilence);
+    return false;
+}
+
 // Ends at a whole frame from the station asked; another station's frame does not end it, the
 // reply may still follow. On a line that echoes, the reply comes after the echo.
 void AwaitReply(Line& line, const Frame& frame, const Wait& wait, Clock::time_point deadline,
                 Clock::time_point written, Transaction& t) {
     const std::span<const std::uint8_t> sent = frame.sent();
+    const bool bySilence = wait.untilSilence.count() > 0;
     std::vector<std::uint8_t> input;
+    auto last = written; // when the last bytes came
     while (Clock::now() < deadline) {
         if (wait.cutShort && wait.cutShort()) {
             t.end = Transaction::End::CutShort;
             return;
         }
-        const auto until = wait.cutShort ? std::min(deadline, Clock::now() + kStopLook) : deadline;
+        auto until = wait.cutShort ? std::min(deadline, Clock::now() + kStopLook) : deadline;
+        if (bySilence && FellSilent(wait, wait.lineEchoes ? sent.size() : 0, last, t, until))
+            return;
         if (!PullOnce(line, until, written, input, t))
             return;
+        last = input.empty() ? last : Clock::now();
         if (line.framesReplies() && !t.received.empty())
             return;
+        if (bySilence)
+            continue;
         const std::size_t echoed = wait.lineEchoes ? std::min(sent.size(), t.received.size()) : 0;
         if (FindReply(sent, frame.info, std::span(t.received).subspan(echoed)).complete)
             return;

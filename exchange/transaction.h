@@ -47,6 +47,10 @@ struct Wait {
     bool learnsEcho = false;
     // Asked while a reply is awaited (UntilReply): true ends the wait at once.
     std::function<bool()> cutShort;
+    // UntilReply of a frame whose reply's length nothing tells (a raw frame): above zero, the
+    // wait ends once the line has been silent this long after the reply's first byte (after
+    // the echo on a line that echoes), not at a whole frame.
+    std::chrono::microseconds untilSilence{0};
 };
 
 struct Transaction {

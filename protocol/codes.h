@@ -18,6 +18,10 @@ enum class Function : std::uint8_t {
     WriteSingleRegister = 0x06,
     WriteMultipleCoils = 0x0F,
     WriteMultipleRegisters = 0x10,
+    Diagnostics = 0x08,
+    MaskWriteRegister = 0x16,
+    ReadWriteMultipleRegisters = 0x17,
+    EncapsulatedInterface = 0x2B,
 };
 
 // An exception reply carries its request's function code with this bit set.

@@ -114,7 +114,8 @@ bool IsReplyComplete(std::span<const std::uint8_t> reply, const ExpectedReply& i
 
 // The length of the frame at the start of `frame` as its own function code and byte count
 // give it: 5 for an exception (0x80 set), 5 + the byte count for a read (01..04), 8 for a
-// write's echo (05, 06, 0F, 10); 0 for another function or before the bytes that tell.
+// write's echo (05, 06, 0F, 10), and for 0x16, 0x17 and 0x2B what MoreFrameLength gives
+// (protocol/more_functions.h); 0 for another function or before the bytes that tell.
 std::size_t OwnFrameLength(std::span<const std::uint8_t> frame);
 // The length of a whole frame with a good CRC at the start of `bytes`: the normal reply's
 // length that `info` gives, else the frame's own (OwnFrameLength), a reply to some other

@@ -1,6 +1,7 @@
 #include "protocol/pdu.h"
 
 #include "protocol/modbus_rtu.h"
+#include "protocol/more_functions.h"
 
 #include <algorithm>
 
@@ -54,12 +55,26 @@ std::size_t ReplyPduSize(std::span<const std::uint8_t> requestPdu) {
     if (ReadsRegisters(function))
         return requestPdu.size() >= 5 ? 2 + 2U * WordAt(requestPdu, 3) : 0;
     // A write's reply echoes its address and its value or quantity.
-    return IsWrite(function) ? 5 : 0;
+    if (IsWrite(function))
+        return 5;
+    switch (requestPdu[0]) {
+    case Code(Function::Diagnostics): // the request back whole
+        return requestPdu.size();
+    case Code(Function::MaskWriteRegister): // address and both masks echoed
+        return 7;
+    case Code(Function::ReadWriteMultipleRegisters): // a read of the quantity at 1
+        return requestPdu.size() >= 5 ? 2 + 2U * WordAt(requestPdu, 3) : 0;
+    default:
+        return 0;
+    }
 }
 
 Status CheckFramedReply(const StationPdu& request, const StationPdu& reply) {
     const Pdu& answer = reply.pdu;
-    const std::size_t normal = request.pdu.replySize();
+    // A device identification reply is as long as its objects make it.
+    const std::size_t normal = request.pdu.function() == Function::EncapsulatedInterface
+                                   ? DeviceIdPduSize(answer.bytes())
+                                   : request.pdu.replySize();
     Status status = Status::Mismatch;
     if (answer.functionCode() == ExceptionFunctionCode(request.pdu.function()))
         // As on a line: the exception's own size, or the size the normal reply has.

@@ -58,15 +58,17 @@ struct StationPdu {
     friend bool operator==(const StationPdu&, const StationPdu&) = default;
 };
 
-// The size of the normal reply PDU to a request PDU of function 01, 02, 03, 04, 05, 06, 0F
-// or 10 (a read's from its quantity); 0 for other functions, or a PDU too short to tell.
+// The size of the normal reply PDU to a request PDU of function 01, 02, 03, 04, 05, 06, 0F,
+// 10, 08 (its request back), 16 or 17 (a read's from its quantity); 0 for other functions
+// (43/14's reply is as long as its objects), or a PDU too short to tell.
 // An exception reply's PDU is 2 bytes whatever the request.
 std::size_t ReplyPduSize(std::span<const std::uint8_t> requestPdu);
 inline constexpr std::size_t kExceptionPduSize = 2;
 
 // What a reply on a line that frames it (Modbus TCP: no CRC, each reply whole) is to its
 // request: Exception for the request's function with the exception flag and one code byte,
-// Correct for the request's function at the reply size the request implies, Mismatch for
+// Correct for the request's function at the reply size the request implies (a device
+// identification reply's objects give its size), Mismatch for
 // anything else and for a reply from another station (any answers a request to station 0).
 // Whether a correct reply's data answers the request is ReplyMatchesRequest's to say.
 Status CheckFramedReply(const StationPdu& request, const StationPdu& reply);

@@ -3,6 +3,7 @@
 // exception from another station, of another function or with other data passes them, and
 // this catches it.
 #include "protocol/modbus_rtu.h"
+#include "protocol/more_functions.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ unsigned ExpectedByteCount(std::uint8_t function, unsigned quantity) {
 bool ReplyMatchesRequest(std::span<const std::uint8_t> request,
                          std::span<const std::uint8_t> reply) {
     constexpr std::size_t kFixedPart = 6; // station, function, two words
-    if (request.size() < kFixedPart || reply.size() < 3)
+    // Shorter requests are 08's and 2B's without their CRC, from a line that frames replies.
+    if (request.size() < 4 || reply.size() < 3)
         return false;
     // Every station answers a request to station 0, each under its own address.
     if (request[0] != 0 && reply[0] != request[0])
@@ -36,15 +38,16 @@ bool ReplyMatchesRequest(std::span<const std::uint8_t> request,
     case 0x02:
     case 0x03:
     case 0x04:
-        return reply[2] == ExpectedByteCount(function, Word(request, 4));
+        return request.size() >= kFixedPart &&
+               reply[2] == ExpectedByteCount(function, Word(request, 4));
     case 0x05:
     case 0x06:
     case 0x0F:
     case 0x10:
         // The echo repeats the address and the value, or the address and the quantity.
-        return reply.size() >= kFixedPart && Word(reply, 2) == Word(request, 2) &&
+        return request.size() >= kFixedPart && reply.size() >= kFixedPart && Word(reply, 2) == Word(request, 2) &&
                Word(reply, 4) == Word(request, 4);
     default:
-        return true;
+        return MoreReplyMatches(request, reply);
     }
 }

@@ -11,6 +11,7 @@
 // outside it gives STATUS_CRC_ERROR (test 1 is simply skipped when the store holds fewer than
 // five bytes). Data bytes are written only when every byte they need lies inside both spans.
 #include "protocol/modbus_rtu.h"
+#include "protocol/more_functions.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ std::size_t OwnFrameLength(std::span<const std::uint8_t> frame) {
     case 0x10:
         return kWriteEchoLength;
     default:
-        return 0;
+        return MoreFrameLength(frame);
     }
 }
 

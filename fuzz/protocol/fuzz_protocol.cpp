@@ -1,10 +1,12 @@
 // Arbitrary replies, ExpectedReply, bit index, type and store size through the check modes of
 // ModbusRtuProcess, plus the build modes, the coil write and the two-byte bit read into
-// requests of arbitrary size, and arbitrary bytes through RTU and MBAP framing and the check
-// of a framed reply. The reply store and
+// requests of arbitrary size, arbitrary bytes through RTU and MBAP framing and the check of a
+// framed reply, and the requests of functions 08, 16, 17 and 2B and their replies' checks,
+// lengths and objects the same way. The reply store and
 // the buffers are heap blocks of exactly their size, so any access past them is reported.
 #include "protocol/mbap.h"
 #include "protocol/modbus_rtu.h"
+#include "protocol/more_functions.h"
 #include "protocol/rtu_frame.h"
 
 #include <algorithm>
@@ -183,6 +185,63 @@ void FuzzFraming(Input& in) {
     }
 }
 
+// A request of 08, 16, 17 or 2B into a frame of arbitrary size, then an arbitrary reply in a
+// store of arbitrary size through its check, match, length and objects.
+void FuzzMoreFunctions(Input& in) {
+    using protocol::Function;
+    constexpr Function kFunctions[] = {Function::Diagnostics, Function::MaskWriteRegister,
+                                       Function::ReadWriteMultipleRegisters,
+                                       Function::EncapsulatedInterface};
+    const Function function = kFunctions[in.Byte() % 4];
+    const std::size_t frameSize = in.Byte() + 1U;
+    const std::size_t count = in.Byte();
+    std::int32_t values[128];
+    std::uint8_t data[256];
+    for (std::size_t k = 0; k < count && k < 128; ++k)
+        values[k] = static_cast<std::int32_t>(in.Word(2));
+    for (std::size_t k = 0; k < count; ++k)
+        data[k] = in.Byte();
+    const auto frame = std::make_unique<std::uint8_t[]>(frameSize);
+    const std::span<std::uint8_t> out(frame.get(), frameSize);
+    ExpectedReply info;
+    if (function == Function::Diagnostics)
+        BuildDiagnostic(1, 0, std::span(data, count), out, info);
+    else if (function == Function::MaskWriteRegister)
+        BuildMaskWrite(1, 4, 0xF2, 0x25, out, info);
+    else if (function == Function::ReadWriteMultipleRegisters)
+        BuildReadWriteRegisters(1, 0, in.Byte(), 0, std::span(values, count < 128 ? count : 128),
+                                out, info);
+    else
+        BuildReadDeviceId(1, in.Byte() & 7, in.Byte(), out, info);
+    if (info.requestLength == 0)
+        return;
+    Require(info.requestLength <= frameSize && ModbusCrc16(frame.get(), info.requestLength) == 0);
+    const std::size_t storeSize = in.Word(2) % (kMaxStore + 1);
+    const auto store = std::make_unique<std::uint8_t[]>(storeSize);
+    std::memset(store.get(), 0xCC, storeSize);
+    std::memcpy(store.get(), in.data, in.size < storeSize ? in.size : storeSize);
+    const std::span<const std::uint8_t> reply(store.get(), storeSize);
+    std::uint8_t result[kDecodeResultSize];
+    result[0] = kFill;
+    const protocol::Status status = CheckMoreResponse(function, reply, result, info);
+    Require(result[0] == STATUS_CORRECT || result[0] == STATUS_EXCEPTION ||
+            result[0] == STATUS_CRC_ERROR);
+    Require(protocol::Code(status) == result[0]);
+    if (storeSize >= 3)
+        ReplyMatchesRequest(std::span(frame.get(), info.requestLength), reply);
+    Require(DeviceIdFrameLength(reply) <= 256 && MoreFrameLength(reply) <= 256);
+    DeviceIdHeader header;
+    if (!DeviceIdHeaderOf(reply, header))
+        return;
+    std::uint8_t id = 0;
+    std::span<const std::uint8_t> value;
+    unsigned k = 0;
+    for (; DeviceIdObjectAt(reply, k, id, value); ++k)
+        Require(value.data() >= reply.data() &&
+                value.data() + value.size() <= reply.data() + storeSize);
+    Require(k == header.objects);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -202,6 +261,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 15:
         FuzzFraming(in);
+        break;
+    case 4:
+        FuzzMoreFunctions(in);
         break;
     default:
         FuzzCheck(in);

@@ -57,6 +57,7 @@ expect_exactly "temp " --map "$map" write te
 expect_exactly "" --map "$map" write temp ""
 rm -f "$map"
 expect_exactly "off on " write-coil 3 ""
+expect_exactly "basic extended regular " identify --level ""
 expect_exactly "" -a 3 read-registers ""
 expect_exactly "" -w 100 read-registers 0x10 ""
 expect_exactly "0 1 " --baud-code ""

@@ -73,6 +73,26 @@ TEST_F(CliOnLibmodbus, WritesLandInItsTables) {
     EXPECT_FALSE(slave_.coil(10));
 }
 
+// Functions 22 and 23 and a raw frame, as a peer of its own judges them: libmodbus's
+// modbus_reply masks and reads/writes its registers.
+TEST_F(CliOnLibmodbus, MaskWriteReadWriteAndRawReachItsRegisters) {
+    EXPECT_EQ(Cli({"mask-write", "7", "F0F0", "0505"}).status, 0);
+    // (0x3007 AND 0xF0F0) OR (0x0505 AND NOT 0xF0F0)
+    EXPECT_EQ(slave_.holding(7), 0x3505);
+    const CliResult r = Cli({"read-write", "0x10", "3", "0x11", "AAAA,BBBB"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Values(Only(r)), (std::vector<int>{0x3010, 0xAAAA, 0xBBBB}));
+    EXPECT_EQ(slave_.holding(0x12), 0xBBBB);
+    // The frame names its station: no -a.
+    const CliResult raw = RunCli({"--json", "-p", slave_.devicePath(), "raw", "03", "03", "00",
+                                  "20", "00", "02"});
+    EXPECT_EQ(raw.status, 0) << raw.err;
+    EXPECT_EQ(Values(Only(raw)), (std::vector<int>{0x3020, 0x3021}));
+    const CliResult past = Cli({"mask-write", "0x64", "0", "0"});
+    EXPECT_EQ(past.status, 1) << "past its 100 registers";
+    EXPECT_EQ(Only(past)["exception"].toObject()["code"].toInt(), 2);
+}
+
 TEST_F(CliOnLibmodbus, BitReadsOfTheWholeRangeAndFunction15) {
     struct Case {
         const char* command;

@@ -20,7 +20,8 @@ for file in "$src"/platform/*_win.cpp "$src"/link/ports/port_names.cpp \
             "$src"/link/tcp/tcp_link.cpp "$src"/link/tcp/tcp_socket_win.cpp \
             "$src"/link/tcp/modbus_tcp_link.cpp "$src"/protocol/mbap.cpp "$src"/protocol/crc16.cpp \
             "$src"/protocol/pdu.cpp "$src"/protocol/rtu_frame.cpp "$src"/protocol/codes.cpp \
-            "$src"/protocol/reply_match.cpp \
+            "$src"/protocol/reply_match.cpp "$src"/protocol/more_functions.cpp \
+            "$src"/protocol/response_checks.cpp \
             "$src"/tests/platform/win_check.cpp; do
   echo "compiling $(realpath --relative-to="$src" "$file")"
   object="$work/$(basename "$file" .cpp).o"

@@ -66,8 +66,8 @@ TEST_P(PlcsimUnsupported, GetsExceptionIllegalFunction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, PlcsimUnsupported,
-                         ::testing::Values(UnsupportedCase{"ReadDeviceIdentification",
-                                                           WithTestCrc(Frame("01 2B 0E 01 00")),
+                         ::testing::Values(UnsupportedCase{"CanopenGeneralReference",
+                                                           WithTestCrc(Frame("01 2B 0D 01 00")),
                                                            WithTestCrc(Frame("01 AB 01"))},
                                            UnsupportedCase{"ReadExceptionStatus",
                                                            WithTestCrc(Frame("01 07")),

@@ -26,14 +26,14 @@ inline constexpr MalformedCase kMalformed[] = {
     {"ReadOfNoRegisters", "01 03 00 00 00 00", "01 83 03"},
     {"ReadOfMoreRegistersThanAReplyHolds", "01 03 00 00 00 7E", "01 83 03"},
     {"ReadOfMoreCoilsThanAReplyHolds", "01 01 00 00 07 D1", "01 81 03"},
-    {"ReadDeviceIdentification", "01 2B 0E 01 00", "01 AB 01"},
+    {"ReadDeviceIdentificationOfNoSuchCode", "01 2B 0E 05 00", "01 AB 03"},
     {"ReadExceptionStatusWithExtraBytes", "01 07 01 02", "01 87 01"},
-    {"ReadWriteMultipleRegisters", "01 17 00 00 00 01 00 10 00 01 02 12 34", "01 97 01"},
+    {"ReadWriteCountAboveQuantity", "01 17 00 00 00 01 00 10 00 01 04 12 34 56 78", "01 97 03"},
     {"ReadWithATrailingByte", "01 03 00 00 00 01 00", ""},
     {"WriteRegistersCutShort", "01 10 00 10 00 02 04 00 01", ""},
     {"BadCountToAnotherStation", "02 10 00 10 00 02 03 00 01 00", ""},
     {"BroadcastWithABadCount", "00 10 00 10 00 02 03 00 01 00", ""},
-    {"BroadcastReadWriteMultiple", "00 17 00 00 00 01 00 10 00 01 02 12 34", ""},
+    {"BroadcastReadWriteWithABadCount", "00 17 00 00 00 01 00 10 00 01 04 12 34 56 78", ""},
     {"BroadcastServerId", "00 11", ""},
 };
 

@@ -171,7 +171,7 @@ TEST_F(PlcsimTcpFraming, UnitIdFFIsThisStation) {
         {"FF 03 00 10 00 01", "FF 03 02 10 10"},
         {"FF 06 00 10 AB CD", "FF 06 00 10 AB CD"},
         {"01 03 00 10 00 01", "01 03 02 AB CD"},
-        {"FF 2B 0E 01 00", "FF AB 01"},
+        {"FF 07", "FF 87 01"},
     };
     std::uint16_t transaction = 1;
     for (const auto& row : rows) {

@@ -1,6 +1,7 @@
 #include "controller.h"
 
 #include "frame.h"
+#include "identity.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -87,7 +88,21 @@ int Controller::ExceptionFor(std::span<const std::uint8_t> request) const {
         return code;
     if (TouchesParameters(request) && !ParameterWriteValid(request))
         return kIllegalDataValue;
+    if (MasksParameters(request))
+        return kIllegalDataValue;
     return 0;
+}
+
+// The parameter registers take 06 and 16 alone, whose values are checked; 22 and 23 would
+// change the station address unchecked.
+bool Controller::MasksParameters(std::span<const std::uint8_t> request) const {
+    const std::uint8_t fc = request[1];
+    if (fc == 0x16)
+        return Word(request, 2) == kAddressRegister || Word(request, 2) == kBaudRegister;
+    if (fc != 0x17 || request.size() < 10)
+        return false;
+    const AddressRange written{Word(request, 6), std::max<std::uint32_t>(Word(request, 8), 1)};
+    return written.Overlaps(kAddressRegister, kBaudRegister);
 }
 
 int Controller::RuleFor(std::span<const std::uint8_t> request) const {
@@ -199,6 +214,10 @@ std::vector<std::uint8_t> Controller::Answer(std::span<const std::uint8_t> reque
         return ExceptionReply(request, static_cast<std::uint8_t>(code));
     if (request[1] == kReportServerId)
         return ServerId(request);
+    if (request[1] == 0x08)
+        return DiagnosticReply(request);
+    if (request[1] == 0x2B)
+        return DeviceIdReply(request, options_.identity, address_, baudCode_);
     std::vector<std::uint8_t> reply = ReplyThroughLibmodbus(request);
     TakeParameters();
     return reply;

@@ -1,6 +1,7 @@
 // The simulated controller: its data tables, its two parameter registers and the decision
 // which request gets which reply. Reads and writes are answered by libmodbus's modbus_reply;
-// exceptions and the server ID (0x11) by the controller itself.
+// exceptions, the server ID (0x11), return query data (0x08/00) and device identification
+// (0x2B/0x0E) by the controller itself.
 #pragma once
 
 #include "map_tables.h"
@@ -45,6 +46,7 @@ private:
     int ExceptionFor(std::span<const std::uint8_t> request) const;
     int RuleFor(std::span<const std::uint8_t> request) const;
     bool ParameterWriteValid(std::span<const std::uint8_t> request) const;
+    bool MasksParameters(std::span<const std::uint8_t> request) const;
     std::vector<std::uint8_t> Captured();
     std::vector<std::uint8_t> ReplyThroughLibmodbus(std::span<const std::uint8_t> request);
     static std::vector<std::uint8_t> ExceptionReply(std::span<const std::uint8_t> request,

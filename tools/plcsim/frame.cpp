@@ -1,5 +1,6 @@
 #include "frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace plcsim {
@@ -54,6 +55,15 @@ std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> head) {
         return 8;
     case 0x11: // report server ID: no payload
         return 4;
+    case 0x16: // mask write: address, AND, OR
+        return 10;
+    case 0x17: // byte count at offset 10
+        if (head.size() < 11) {
+            return 0;
+        }
+        return Bounded(std::size_t{13} + head[10]);
+    case 0x2B: // MEI type, read code, object id
+        return 7;
     case 0x0F:
     case 0x10: // byte count at offset 6
         if (head.size() < 7) {
@@ -74,6 +84,8 @@ std::string FrameProblem(std::span<const std::uint8_t> frame) {
         return "bad CRC";
     if (!IsSupportedFunction(frame[1]) || ByteCountDisagrees(frame))
         return ""; // answered with an exception
+    if (frame[1] == 0x08) // diagnostics: sub-function and any data, up to the silence
+        return frame.size() >= 6 ? "" : "incomplete frame";
     const auto length = RequestLength(frame);
     if (!length || *length == 0)
         return "incomplete frame";
@@ -94,6 +106,10 @@ bool IsSupportedFunction(std::uint8_t function) {
     case 0x0F:
     case 0x10:
     case 0x11:
+    case 0x08:
+    case 0x16:
+    case 0x17:
+    case 0x2B:
         return true;
     default:
         return false;
@@ -110,7 +126,8 @@ bool ByteCountDisagrees(std::span<const std::uint8_t> request) {
 }
 
 bool Writes(std::uint8_t function) {
-    return function == 0x05 || function == 0x0F || WritesRegisters(function);
+    return function == 0x05 || function == 0x0F || function == 0x16 || function == 0x17 ||
+           WritesRegisters(function);
 }
 
 std::optional<AddressRange> TouchedRange(std::span<const std::uint8_t> request) {
@@ -130,7 +147,10 @@ std::optional<AddressRange> TouchedRange(std::span<const std::uint8_t> request) 
     }
     case 0x05:
     case 0x06:
+    case 0x16:
         return AddressRange{start, 1};
+    case 0x17: // the registers read; those written are at offset 6
+        return AddressRange{start, std::max<std::uint32_t>(Word(request, 4), 1)};
     default:
         return std::nullopt;
     }

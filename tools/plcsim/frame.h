@@ -37,8 +37,8 @@ bool IsSupportedFunction(std::uint8_t function);
 // however long the frame is.
 bool ByteCountDisagrees(std::span<const std::uint8_t> request);
 
-// True for the functions that change the tables (0x05, 0x06, 0x0F, 0x10): a broadcast of one
-// is carried out.
+// True for the functions that change the tables (0x05, 0x06, 0x0F, 0x10, 0x16, 0x17): a
+// broadcast of one is carried out.
 bool Writes(std::uint8_t function);
 
 // The 16-bit word at `at`, high byte first.

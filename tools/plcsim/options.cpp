@@ -193,6 +193,20 @@ const OptionRow kOptions[] = {
      "request reaching an address no point covers, reading a\n"
      "write-only point or writing a read-only one gets\n"
      "exception 02"},
+    {"identity", "TEXT", kText, kNoNumber,
+     [](Options& o, const std::string& t, long) { return ParseIdentity(t, o.identity); },
+     "\"VENDOR;PRODUCT;REVISION\": the basic objects that\n"
+     "device identification (FC43, 0x2B/0x0E) answers, each\n"
+     "1..64 printable characters (default\n"
+     "\"Ravelin;PLCSIM;" RAVELIN_VERSION "\")"},
+    {"identity-per-reply", "N", 1, 255,
+     [](Options& o, const std::string&, long n) {
+         o.identity.perReply = int(n);
+         return true;
+     },
+     "put at most N objects in one identification\n"
+     "reply, the rest after \"more follows\" (default: as\n"
+     "many as fit a frame)"},
     {"log", nullptr, kText, kNoNumber,
      [](Options& o, const std::string&, long) {
          o.log = true;
@@ -257,18 +271,28 @@ std::string ServedHelp() {
   parameter register 0x4D01              baud-rate code
 
 Functions served, and no others (decimal, hexadecimal in brackets):
-  FC01 (0x01) read coils                 FC06 (0x06) write single register
-  FC02 (0x02) read discrete inputs       FC15 (0x0F) write multiple coils
-  FC03 (0x03) read holding registers     FC16 (0x10) write multiple registers
-  FC04 (0x04) read input registers       FC17 (0x11) report server ID
-  FC05 (0x05) write single coil
+  FC01 (0x01) read coils                 FC15 (0x0F) write multiple coils
+  FC02 (0x02) read discrete inputs       FC16 (0x10) write multiple registers
+  FC03 (0x03) read holding registers     FC17 (0x11) report server ID
+  FC04 (0x04) read input registers       FC22 (0x16) mask write register
+  FC05 (0x05) write single coil          FC23 (0x17) read/write registers
+  FC06 (0x06) write single register      FC43 (0x2B) device identification
+  FC08 (0x08) diagnostics, sub-function 0x0000 (return query data) alone
 Report server ID answers the station address as server ID, run status ON
 (0xFF) and ")" + std::string(kIdentity) +
-           R"(". Any other function (FC07, FC23 and
-FC43 among them: 0x07, 0x17, 0x2B) gets exception 01, illegal function. A
-quantity out of range (reads of 1..125 registers or 1..2000 coils, writes of
-1..123 registers or 1..1968 coils) gets exception 03, illegal data value, and
-so does FC15 or FC16 whose byte count is not the one its quantity gives
+           R"(". Return query data sends the request back
+as it came; another sub-function gets exception 01. Mask write and read/write
+registers work on the holding registers (FC23 writes before it reads); on
+0x4D00 and 0x4D01 they get exception 03. Device identification (MEI type
+0x0E) answers the read codes 1 (basic: vendor name, product code, revision
+from --identity), 2 (regular: adds product name 0x04 and model name 0x05) and
+3 (extended: adds 0x80 station address and 0x81 baud-rate code as text) as a
+stream from the object asked, with "more follows" while objects remain, and 4
+with one object. Any other function (FC07 among them) gets exception 01,
+illegal function. A quantity out of range (reads of 1..125 registers or
+1..2000 coils, writes of 1..123 registers or 1..1968 coils, FC23's 1..125 read
+and 1..121 written) gets exception 03, illegal data value, and so does FC15,
+FC16 or FC23 whose byte count is not the one its quantity gives
 (quantity / 8 rounded up; 2 x quantity).
 )";
 }
@@ -320,13 +344,14 @@ Options:
 )" + OptionHelp() +
            "\n" + ServedHelp() + R"(
 Requests to other station addresses are ignored. Slave 0 is broadcast: the
-writes FC05, FC06, FC15 and FC16 through it are carried out without a reply,
-nothing else is done or answered, except that a request touching 0x4D00 or
-0x4D01 through slave 0 is answered (reply address byte 0), as the console's
-"Read PLC Address" and "Write PLC Address" expect. Writing 0x4D00 changes the
-station address (1..247, others get exception 3) once the reply is sent;
-writing 0x4D01 stores the baud-rate code, and a new code 0 or 1 moves the
-device's own line to 9600 or 19200 baud once the reply is sent (see --line).
+writes FC05, FC06, FC15, FC16, FC22 and FC23 through it are carried out
+without a reply, nothing else is done or answered, except that a request
+touching 0x4D00 or 0x4D01 through slave 0 is answered (reply address byte 0),
+as the console's "Read PLC Address" and "Write PLC Address" expect. Writing
+0x4D00 changes the station address (1..247, others get exception 3) once the
+reply is sent; writing 0x4D01 stores the baud-rate code, and a new code 0 or 1
+moves the device's own line to 9600 or 19200 baud once the reply is sent (see
+--line).
 A frame ends at 3.5 characters of silence. Frames with a bad CRC, cut short,
 longer than their function's length (a trailing byte) or than 256 bytes are
 ignored.

@@ -2,6 +2,7 @@
 // the help text.
 #pragma once
 
+#include "identity.h"
 #include "line.h"
 #include "values/register_map.h"
 
@@ -36,6 +37,7 @@ struct Options {
     int tcpPort = -1;                  // -1: serve a serial line; 0: any free port
     std::string mapFile;               // --map: serve this register map's points alone
     values::RegisterMap map;
+    Identity identity; // --identity, --identity-per-reply: device identification (0x2B/0x0E)
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

@@ -35,12 +35,13 @@ _ravelin_plcsim() {
         COMPREPLY=($(compgen -W "0 1" -- "$cur"))
         return
         ;;
-    --address | --exception | --delay | --noise | --tcp)
-        return # a number the user knows
+    --address | --exception | --delay | --noise | --tcp | --identity | --identity-per-reply)
+        return # a number or a text the user knows
         ;;
     esac
     COMPREPLY=($(compgen -W "--device --address --baud-code --line --fixed-address --exception
-        --silent --delay --bad-crc --noise --echo --tcp --map --log --help --version" -- "$cur"))
+        --silent --delay --bad-crc --noise --echo --tcp --map --identity --identity-per-reply --log --help
+        --version" -- "$cur"))
 }
 
 complete -F _ravelin_plcsim ravelin-plcsim
