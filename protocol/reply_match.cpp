@@ -45,8 +45,8 @@ bool ReplyMatchesRequest(std::span<const std::uint8_t> request,
     case 0x0F:
     case 0x10:
         // The echo repeats the address and the value, or the address and the quantity.
-        return request.size() >= kFixedPart && reply.size() >= kFixedPart && Word(reply, 2) == Word(request, 2) &&
-               Word(reply, 4) == Word(request, 4);
+        return request.size() >= kFixedPart && reply.size() >= kFixedPart &&
+               Word(reply, 2) == Word(request, 2) && Word(reply, 4) == Word(request, 4);
     default:
         return MoreReplyMatches(request, reply);
     }
