@@ -1,39 +1,17 @@
 // The user's configuration on POSIX.
 #include "platform/config_files.h"
 #include "platform/files.h"
+#include "platform/user_files_posix.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
-        return user->pw_dir;
-    return "/";
-}
-
-// Why a file described by `info` is not the user's own plain file; empty when it is.
-std::string NotOwn(const struct stat& info, const std::string& subject) {
-    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
-        return subject + " is a FIFO or socket, not a plain file";
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        return subject + " is a device, not a plain file";
-    if (!S_ISREG(info.st_mode))
-        return subject + " is not a plain file";
-    if (info.st_uid != ::geteuid())
-        return subject + " belongs to another user";
-    return {};
-}
 
 // Looked at before it is opened: missing, refused, or the file to open (a link resolved).
 std::string LookAt(const std::string& path, bool& missing, bool& link) {
@@ -44,14 +22,14 @@ std::string LookAt(const std::string& path, bool& missing, bool& link) {
         return missing ? std::string() : ErrorText(errno);
     }
     if (!S_ISLNK(there.st_mode))
-        return NotOwn(there, "it");
+        return posix::NotOwnPlainFile(there, "it");
     link = true;
     if (there.st_uid != ::geteuid())
         return "it is a symbolic link of another user";
     struct stat target {};
     if (::stat(path.c_str(), &target) != 0)
         return errno == ENOENT ? "it is a symbolic link that leads nowhere" : ErrorText(errno);
-    return NotOwn(target, "what the symbolic link leads to");
+    return posix::NotOwnPlainFile(target, "what the symbolic link leads to");
 }
 
 std::string WriteAll(int fd, std::string_view text) {
@@ -70,14 +48,7 @@ std::string WriteAll(int fd, std::string_view text) {
 } // namespace
 
 std::string ConfigFolder() {
-    // A relative XDG_CONFIG_HOME is invalid and is ignored, as the base directory rules say.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string base =
-        config != nullptr && config[0] == '/' ? std::string(config) : HomeFolder() + "/.config";
-    std::string folder = std::filesystem::path(base + "/ravelin").lexically_normal().string();
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
+    return posix::RavelinFolder("XDG_CONFIG_HOME", ".config");
 }
 
 ReadFile ReadOwnFile(const std::string& path, std::size_t largest) {
@@ -96,7 +67,7 @@ ReadFile ReadOwnFile(const std::string& path, std::size_t largest) {
         return file;
     }
     // Looked at again once open: something swapped in after the first look is refused too.
-    file.refused = NotOwn(info, link ? "what the symbolic link leads to" : "it");
+    file.refused = posix::NotOwnPlainFile(info, link ? "what the symbolic link leads to" : "it");
     if (file.refused.empty() && static_cast<std::size_t>(info.st_size) > largest)
         file.refused = "it is larger than " + std::to_string(largest) + " bytes";
     char buffer[4096];

@@ -1,5 +1,6 @@
 // Files a program keeps for its user, on POSIX.
 #include "platform/files.h"
+#include "platform/user_files_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,8 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <filesystem>
-#include <pwd.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,14 +15,6 @@
 
 namespace platform {
 namespace {
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
-        return user->pw_dir;
-    return "/";
-}
 
 int Descriptor(std::intptr_t handle) {
     return static_cast<int>(handle);
@@ -64,19 +55,6 @@ int OpenNamedFolder(const std::string& path, std::string& refused) {
     return fd;
 }
 
-// Why `info` may not be written, `subject` ("it") named in the reason; empty when it may.
-std::string Refusal(const struct stat& info, const std::string& subject) {
-    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
-        return subject + " is a FIFO or socket, not a plain file";
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        return subject + " is a device, not a plain file";
-    if (!S_ISREG(info.st_mode))
-        return subject + " is not a plain file";
-    if (info.st_uid != ::geteuid())
-        return subject + " belongs to another user";
-    return {};
-}
-
 // A symbolic link is followed only when it and what it leads to are this user's.
 std::string LinkRefusal(int folder, const std::string& name, const struct stat& link) {
     if (link.st_uid != ::geteuid())
@@ -85,7 +63,7 @@ std::string LinkRefusal(int folder, const std::string& name, const struct stat& 
     if (::fstatat(folder, name.c_str(), &target, 0) != 0)
         return errno == ENOENT ? "it is a symbolic link that leads nowhere"
                                : "it is a symbolic link: " + ErrorText(errno);
-    return Refusal(target, "what the symbolic link leads to");
+    return posix::NotOwnPlainFile(target, "what the symbolic link leads to");
 }
 
 // What `name` in `folder` is, looked at before it is opened, so that a FIFO or a device is
@@ -96,7 +74,7 @@ std::string LookBeforeOpening(int folder, const std::string& name, Guard guard, 
     if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? std::string() : ErrorText(errno);
     if (!S_ISLNK(there.st_mode))
-        return Refusal(there, "it");
+        return posix::NotOwnPlainFile(there, "it");
     if (guard == Guard::OwnFolder)
         return "it is a symbolic link";
     std::string refused = LinkRefusal(folder, name, there);
@@ -139,35 +117,8 @@ bool LockForAWhile(int fd) {
 
 } // namespace
 
-namespace {
-
-// True when lexically_normal would give `path` back as it is: no empty, "." or ".."
-// component, no trailing slash. Most state folders are, and normalising one costs a
-// path's worth of allocations.
-bool IsNormal(std::string_view path) {
-    for (std::size_t at = path.empty() || path[0] != '/' ? 0 : 1; at <= path.size();) {
-        const std::size_t end = std::min(path.find('/', at), path.size());
-        const std::string_view part = path.substr(at, end - at);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        at = end + 1;
-    }
-    return true;
-}
-
-} // namespace
-
 std::string StateFolder() {
-    // A relative XDG_STATE_HOME is invalid and is ignored, as the base directory rules say.
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const std::string base =
-        state != nullptr && state[0] == '/' ? std::string(state) : HomeFolder() + "/.local/state";
-    std::string folder = base + "/ravelin";
-    if (!IsNormal(folder))
-        folder = std::filesystem::path(folder).lexically_normal().string();
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
+    return posix::RavelinFolder("XDG_STATE_HOME", ".local/state");
 }
 
 std::string MakeFolders(const std::string& folder) {
@@ -245,7 +196,7 @@ std::string AppendFile::open(const std::string& path, Guard guard) {
     if (fd >= 0 && ::fstat(fd, &info) != 0)
         refused = ErrorText(errno);
     else if (fd >= 0)
-        refused = Refusal(info, follow ? "what the symbolic link leads to" : "it");
+        refused = posix::NotOwnPlainFile(info, follow ? "what the symbolic link leads to" : "it");
     if (fd >= 0 && refused.empty() && follow &&
         (::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
          link.st_ino != there.st_ino || link.st_dev != there.st_dev))
